@@ -1,0 +1,38 @@
+// Writes a new version of a file without ever leaving a half-written one in its
+// place: the bytes go to a temporary file in the same directory, which is
+// flushed to disk and then renamed over the target in one step.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+class ReplacementFile {
+  public:
+    // Opens the temporary file beside `path`. Fails (isOpen() false) also when
+    // `path` exists but cannot be opened for writing, so a read-only target is
+    // refused like a file that cannot be created.
+    explicit ReplacementFile(const char* path);
+    // Removes the temporary file unless Commit succeeded.
+    ~ReplacementFile();
+    ReplacementFile(const ReplacementFile&) = delete;
+    ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+    bool isOpen() const { return stream_ != nullptr; }
+
+    // Each returns false on failure; error() then tells why.
+    bool Write(const void* data, std::size_t count);
+    // Flushes and closes the temporary file and renames it over the target.
+    bool Commit();
+
+    const std::string& error() const { return error_; }
+
+  private:
+    bool Fail();
+
+    std::string target_;
+    std::string temporary_;
+    std::FILE* stream_ = nullptr;
+    bool committed_ = false;
+    std::string error_;
+};

@@ -1,0 +1,24 @@
+// What a regeneration run needs of the window (or of any other front end): two
+// labels, an immediate repaint of the file label and a modal message box.
+#pragma once
+
+#include <string>
+
+enum class MessageIcon { IconWarning, IconInformation };
+enum class MessageButtons { ButtonsOk, ButtonsOkCancel };
+enum class MessageAnswer { AnswerOk, AnswerCancel };
+
+class RunView {
+  public:
+    virtual ~RunView() = default;
+
+    // Each replaces the whole text of its label. Texts are byte strings, shown as
+    // they come.
+    virtual void SetArchiveLabel(const std::string& text) = 0;
+    virtual void SetFileLabel(const std::string& text) = 0;
+    // Makes the file label's current text visible before returning.
+    virtual void RepaintFileLabel() = 0;
+    // Modal: returns only once the user has answered.
+    virtual MessageAnswer ShowMessage(const std::string& text, const std::string& caption,
+                                      MessageIcon icon, MessageButtons buttons) = 0;
+};

@@ -1,0 +1,90 @@
+#include "formats/fat_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "formats/format_error.h"
+
+namespace {
+
+struct TypeCase {
+    std::string name;
+    std::uint32_t typeCode;
+};
+
+TEST(TypeCodeTest, EveryRowAndCaseFolding) {
+    const TypeCase cases[] = {
+        {"x.fsh", 0},        {"x.FSH", 0},   {"x.Fsh", 0},   {"x.jdi", 32},  {"x.ini", 32},
+        {"x.tvb", 64},       {"x.irr", 64},  {"x.loc", 96},  {"x.cs", 96},   {"x.shd", 128},
+        {"x.txt", 128},      {"x.dat", 128}, {"x.hud", 128}, {"x.ttf", 192}, {"x.bin", 192},
+        {"x.skn", 192},      {"x.o", 224},   {"x.big", 224}, {"x.EBO", 224}, {"a.b.txt", 128},
+        {"dir.v2/x.o", 224}, {"..fsh", 0},
+    };
+    for (const TypeCase& c : cases) {
+        EXPECT_EQ(TypeCodeOf(c.name), c.typeCode) << c.name;
+    }
+}
+
+struct UnsupportedCase {
+    std::string name;
+    std::string message;
+};
+
+TEST(TypeCodeTest, UnsupportedExtensionsNameTheEntryAndTheExtension) {
+    const UnsupportedCase cases[] = {
+        {"readme", "Unsupported file type: readme (type=)"},
+        {"file.", "Unsupported file type: file. (type=)"},
+        {".txt", "Unsupported file type: .txt (type=)"},
+        {"x.fshx", "Unsupported file type: x.fshx (type=fshx)"},
+        {"x.fs", "Unsupported file type: x.fs (type=fs)"},
+        {"X.FSHX", "Unsupported file type: X.FSHX (type=FSHX)"},
+        {"maps.new\\readme", "Unsupported file type: maps.new\\readme (type=new\\readme)"},
+        {"", "Unsupported file type:  (type=)"},
+        {"x.%s%n", "Unsupported file type: x.%s%n (type=%s%n)"},
+        {"x.\xC6SH", "Unsupported file type: x.\xC6SH (type=\xC6SH)"},
+        {"x." + std::string(300, 'e'), "Unsupported file type: x." + std::string(300, 'e') +
+                                           " (type=" + std::string(300, 'e') + ")"},
+    };
+    for (const UnsupportedCase& c : cases) {
+        try {
+            TypeCodeOf(c.name);
+            ADD_FAILURE() << "no failure for " << c.name;
+        } catch (const FormatError& error) {
+            EXPECT_EQ(error.message(), c.message);
+        }
+    }
+}
+
+TEST(ExtensionTest, LastDotFromPositionOne) {
+    EXPECT_EQ(ExtensionOf("a.b.txt"), "txt");
+    EXPECT_EQ(ExtensionOf(".txt"), "");
+    EXPECT_EQ(ExtensionOf("x."), "");
+    EXPECT_EQ(ExtensionOf("..x"), "x");
+    EXPECT_EQ(ExtensionOf(""), "");
+}
+
+TEST(NameHashTest, KnownValues) {
+    EXPECT_EQ(NameHash(""), 0x0047B8A2u);
+    EXPECT_EQ(NameHash("abc"), 0x545C6BC8u);
+    EXPECT_EQ(NameHash("a.fsh"), 0xD97D1F52u);
+    EXPECT_EQ(NameHash("A.FSH"), 0x8EC5F2D2u);
+    EXPECT_EQ(NameHash("aB.txt"), 0x33D3B953u);
+    EXPECT_EQ(NameHash("b!.txt"), 0x33D3B953u);
+}
+
+TEST(NameHashTest, HighBytesCountAsNegative) {
+    // 0xE9 adds -23 before the multiplication.
+    const std::uint32_t expected = (0x0047B8A2u - 23u) * 33u;
+    EXPECT_EQ(NameHash("\xE9"), expected);
+    EXPECT_EQ(NameHash("\x80"), (0x0047B8A2u - 128u) * 33u);
+}
+
+TEST(BucketTest, KnownValues) {
+    EXPECT_EQ(BucketOf(0xD97D1F52u, 0), 146u);
+    EXPECT_EQ(BucketOf(0x8EC5F2D2u, 0), 18u);
+    EXPECT_EQ(BucketOf(0x33D3B953u, 128), 51u);
+    EXPECT_EQ(BucketOf(0xFFFFFFFFu, 224), (0xFFFFFFFFu * 33u + 224u) & 0xFFu);
+}
+
+}  // namespace

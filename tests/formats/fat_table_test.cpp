@@ -1,0 +1,177 @@
+#include "formats/fat_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "formats/format_error.h"
+#include "tests/support/big_builder.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+FatRecord Record(std::uint32_t nameHash, std::uint32_t bucket, std::uint32_t entryIndex = 0) {
+    FatRecord r;
+    r.nameHash = nameHash;
+    r.bucket = bucket;
+    r.entryIndex = entryIndex;
+    return r;
+}
+
+bool IsRefused(FatTable& table, const FatRecord& record) {
+    try {
+        table.AddRecord(record);
+        return false;
+    } catch (const FormatError& error) {
+        EXPECT_EQ(error.message(), "");
+        return true;
+    }
+}
+
+Bytes Slot(const Bytes& fat, int slot) {
+    auto start = fat.begin() + 12 + 16 * slot;
+    return Bytes(start, start + 16);
+}
+
+Bytes SlotBytes(std::string_view text) {
+    Bytes b(text.begin(), text.end());
+    b.resize(16, 0);
+    return b;
+}
+
+TEST(FatTableTest, EmptyTableIsWrittenAs1612Bytes) {
+    ScopedTempDir dir;
+    FatTable table;
+    table.Write("fifa.fat");
+    Bytes fat = ReadFile("fifa.fat");
+    ASSERT_EQ(fat.size(), 1612u);
+    Bytes expected = ToBytes("BFAT");
+    AppendLittleEndian32(expected, 142434);
+    AppendLittleEndian32(expected, 99);
+    for (int slot = 0; slot < 99; ++slot) {
+        Bytes filler = SlotBytes(std::string("zelvor\0", 7));
+        expected.insert(expected.end(), filler.begin(), filler.end());
+    }
+    AppendLittleEndian32(expected, 0xFFFFFFFFu);
+    AppendLittleEndian32(expected, 20);
+    AppendLittleEndian32(expected, 0);
+    AppendLittleEndian32(expected, 0xFFFFFFFFu);
+    EXPECT_EQ(fat, expected);
+}
+
+TEST(FatTableTest, RecordsAreLaidOutLittleEndianInOrderOfAdding) {
+    ScopedTempDir dir;
+    FatTable table;
+    FatRecord first = Record(0x11223344u, 200, 7);
+    first.unpackedSize = 0xA1B2C3u;
+    first.archiveIndex = 98;
+    first.compressed = 1;
+    FatRecord second = Record(0xCAFEBABEu, 3, 0xFFFFFFFFu);
+    table.AddRecord(first);
+    table.AddRecord(second);
+    table.Write("fifa.fat");
+
+    Bytes fat = ReadFile("fifa.fat");
+    ASSERT_EQ(fat.size(), 1612u + 2 * 20);
+    EXPECT_EQ(ReadLittleEndian32(fat, 1604), 2u);
+    const Bytes expectedRecords = {
+        0x44, 0x33, 0x22, 0x11, 200, 0, 0,    0,    7,    0,    0, 0, 0xC3, 0xB2,
+        0xA1, 0,    98,   1,    0,   0, 0xBE, 0xBA, 0xFE, 0xCA, 3, 0, 0,    0,
+        0xFF, 0xFF, 0xFF, 0xFF, 0,   0, 0,    0,    0,    0,    0, 0,
+    };
+    EXPECT_EQ(Bytes(fat.begin() + 1608, fat.begin() + 1648), expectedRecords);
+    EXPECT_EQ(ReadLittleEndian32(fat, 1648), 0xFFFFFFFFu);
+}
+
+TEST(FatTableTest, SlotNamesOverTheFiller) {
+    ScopedTempDir dir;
+    FatTable table;
+    table.SetArchiveName(0, ".big");
+    table.SetArchiveName(1, "x.big");
+    table.SetArchiveName(2, "abcdefghijk.big");  // 15 bytes, the longest name
+    table.SetArchiveName(98, "a");
+    table.SetArchiveName(3, "first-long.big");
+    table.SetArchiveName(3, "b.big");  // a second name over a longer first one
+    table.Write("fifa.fat");
+    Bytes fat = ReadFile("fifa.fat");
+    EXPECT_EQ(Slot(fat, 0), SlotBytes(std::string(".big\0r", 6)));
+    EXPECT_EQ(Slot(fat, 1), SlotBytes("x.big"));
+    EXPECT_EQ(Slot(fat, 2), SlotBytes("abcdefghijk.big"));
+    EXPECT_EQ(Slot(fat, 3), SlotBytes(std::string("b.big\0long.big", 14)));
+    EXPECT_EQ(Slot(fat, 4), SlotBytes("zelvor"));
+    EXPECT_EQ(Slot(fat, 98), SlotBytes(std::string("a\0lvor", 6)));
+    EXPECT_EQ(ReadLittleEndian32(fat, 8), 99u);
+}
+
+TEST(FatTableTest, OutOfRangeSlotsAndLongNamesStayInsideTheSlots) {
+    FatTable table;
+    table.SetArchiveName(-1, "neg.big");
+    table.SetArchiveName(99, "past.big");
+    table.SetArchiveName(5,
+                         "sixteen-bytes.bi"
+                         "g-and-more");
+    const auto& slots = table.archiveNameSlots();
+    EXPECT_EQ(std::memcmp(slots.data(), "zelvor", 7), 0);
+    EXPECT_EQ(std::memcmp(slots.data() + 98 * 16, "zelvor", 7), 0);
+    EXPECT_EQ(std::memcmp(slots.data() + 5 * 16, "sixteen-bytes.b\0", 16), 0);
+    EXPECT_EQ(std::memcmp(slots.data() + 6 * 16, "zelvor", 7), 0);
+}
+
+TEST(FatTableTest, DuplicatesAreRefusedPerBucket) {
+    FatTable table;
+    table.AddRecord(Record(0x33D3B953u, 51, 0));                // aB.txt
+    EXPECT_TRUE(IsRefused(table, Record(0x33D3B953u, 51, 1)));  // b!.txt: same hash, same bucket
+    table.AddRecord(Record(0x33D3B953u, 52, 2));                // same hash, other bucket
+    table.AddRecord(Record(0x12345678u, 51, 3));                // same bucket, other hash
+    EXPECT_TRUE(IsRefused(table, Record(0x33D3B953u, 52, 4)));
+    ASSERT_EQ(table.recordList().size(), 3u);
+    EXPECT_EQ(table.recordList()[0].entryIndex, 0u);
+    EXPECT_EQ(table.recordList()[1].entryIndex, 2u);
+    EXPECT_EQ(table.recordList()[2].entryIndex, 3u);
+}
+
+TEST(FatTableTest, RefusedRecordsAreNotCountedInTheFile) {
+    ScopedTempDir dir;
+    FatTable table;
+    table.AddRecord(Record(1, 1));
+    EXPECT_TRUE(IsRefused(table, Record(1, 1, 9)));
+    table.AddRecord(Record(2, 1));
+    table.Write("fifa.fat");
+    Bytes fat = ReadFile("fifa.fat");
+    EXPECT_EQ(fat.size(), 1612u + 40);
+    EXPECT_EQ(ReadLittleEndian32(fat, 1604), 2u);
+}
+
+TEST(FatTableTest, WriteReplacesAnOlderFileAndLeavesNoTemporaryFile) {
+    ScopedTempDir dir;
+    dir.Put("fifa.fat", Bytes(5000, 0x55));
+    FatTable table;
+    table.Write("fifa.fat");
+    EXPECT_EQ(ReadFile("fifa.fat").size(), 1612u);
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 1);
+}
+
+TEST(FatTableTest, TargetThatCannotBeOpenedKeepsItsContent) {
+    ScopedTempDir dir;
+    std::filesystem::create_directory("fifa.fat");
+    std::filesystem::create_directory("sub");
+    FatTable table;
+    for (const char* path : {"fifa.fat", "missing-folder/fifa.fat"}) {
+        try {
+            table.Write(path);
+            ADD_FAILURE() << "no failure for " << path;
+        } catch (const FormatError& error) {
+            EXPECT_EQ(error.message(), std::string("Cannot open for writing: ") + path);
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_directory("fifa.fat"));
+}
+
+}  // namespace

@@ -1,0 +1,343 @@
+#include "run/regeneration.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "formats/fat_keys.h"
+#include "tests/support/big_builder.h"
+#include "tests/support/recording_view.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+const std::string kComplete = "Zelvor [I OK]: Fat Regeneration Complete.";
+const std::string kNothingRead =
+    "Error [W OK]: No big files were present to be added in the fat. The fat file was not "
+    "generated.";
+const std::string kCapacity =
+    "Warning [W OK]: The fat file has reached it's maximum capacity of 99 big files. No more big "
+    "files will be processed.";
+
+std::string Duplicate(const std::string& entry, const std::string& archive) {
+    return "Warning [W OKCANCEL]: Could not add file \"" + entry + "\" from \"" + archive +
+           "\". File already exists in fat.\nPress Cancel to skip processing rest of big file.";
+}
+
+std::string TooLong(const std::string& name) {
+    return "Warning [W OK]: File \"" + name +
+           "\" has a name larger than 15 characters which is not supported by the fat format and "
+           "therefore will not be added.";
+}
+
+// The fat as written, taken apart.
+struct WrittenRecord {
+    std::uint32_t nameHash, bucket, entryIndex, unpackedSize;
+    unsigned archiveIndex, compressed, reserved;
+    bool operator==(const WrittenRecord&) const = default;
+};
+
+struct WrittenFat {
+    std::vector<std::string> slots;  // the slot texts up to their NUL
+    std::vector<WrittenRecord> records;
+};
+
+WrittenFat ReadFat() {
+    const Bytes fat = ReadFile("fifa.fat");
+    WrittenFat result;
+    for (int slot = 0; slot < 99; ++slot) {
+        result.slots.emplace_back(reinterpret_cast<const char*>(fat.data() + 12 + 16 * slot));
+    }
+    const std::uint32_t count = ReadLittleEndian32(fat, 1604);
+    EXPECT_EQ(fat.size(), 1612u + 20u * count);
+    for (std::uint32_t k = 0; k < count; ++k) {
+        const std::size_t at = 1608 + 20 * k;
+        result.records.push_back({ReadLittleEndian32(fat, at), ReadLittleEndian32(fat, at + 4),
+                                  ReadLittleEndian32(fat, at + 8), ReadLittleEndian32(fat, at + 12),
+                                  fat[at + 16], fat[at + 17],
+                                  static_cast<unsigned>(fat[at + 18] | fat[at + 19] << 8)});
+    }
+    return result;
+}
+
+WrittenRecord Expected(const std::string& name, std::uint32_t typeCode, std::uint32_t entryIndex,
+                       std::uint32_t unpackedSize, unsigned archiveIndex, unsigned compressed = 0) {
+    const std::uint32_t hash = NameHash(name);
+    return {hash, BucketOf(hash, typeCode), entryIndex, unpackedSize, archiveIndex, compressed, 0};
+}
+
+TEST(RegenerationTest, TypicalRunReportsEveryStepInOrder) {
+    ScopedTempDir dir;
+    dir.Put("a.big",
+            BigBuilder().Add("x.fsh", ToBytes("12345")).Add("y.txt", CompressedData(300)).Build());
+    dir.Put("b.big", BigBuilder().Add("z.o", ToBytes("1")).Build());
+    RecordingView view;
+    EXPECT_EQ(RunRegeneration(view), RunOutcome::FatWritten);
+    EXPECT_EQ(view.calls, (Lines{
+                              "archive: a.big (loading)",
+                              "file: ",
+                              "archive: a.big",
+                              "file: x.fsh",
+                              "repaint",
+                              "file: y.txt",
+                              "repaint",
+                              "archive: b.big (loading)",
+                              "file: ",
+                              "archive: b.big",
+                              "file: z.o",
+                              "repaint",
+                              "archive: ",
+                              "file: ",
+                              kComplete,
+                          }));
+    const WrittenFat fat = ReadFat();
+    EXPECT_EQ(fat.slots[0], "a.big");
+    EXPECT_EQ(fat.slots[1], "b.big");
+    EXPECT_EQ(fat.slots[2], "zelvor");
+    EXPECT_EQ(fat.records, (std::vector<WrittenRecord>{
+                               Expected("x.fsh", 0, 0, 5, 0),
+                               Expected("y.txt", 128, 1, 300, 0, 1),
+                               Expected("z.o", 224, 0, 1, 1),
+                           }));
+}
+
+TEST(RegenerationTest, NoArchivesWritesNothingAndKeepsTheOldFat) {
+    ScopedTempDir dir;
+    dir.Put("fifa.fat", ToBytes("old fat"));
+    dir.Put("notes.txt", ToBytes("not an archive"));
+    RecordingView view;
+    view.archiveLabel = "stale";
+    EXPECT_EQ(RunRegeneration(view), RunOutcome::NothingRead);
+    EXPECT_EQ(view.calls, (Lines{"archive: ", "file: ", kNothingRead}));
+    EXPECT_EQ(ReadFile("fifa.fat"), ToBytes("old fat"));
+}
+
+TEST(RegenerationTest, MatchesThatAllFailAreEachReported) {
+    ScopedTempDir dir;
+    dir.Put("abcdefghijkl.big", ToBytes("BIG4 is not BIGF"));  // 16 bytes: too long
+    dir.Put("b.big", ToBytes("BIG4...."));
+    fs::create_directory("c.big");
+    dir.Put("d.big", ToBytes("BIG"));
+    RecordingView view;
+    EXPECT_EQ(RunRegeneration(view), RunOutcome::NothingRead);
+    EXPECT_EQ(view.MessageLines(), (Lines{
+                                       TooLong("abcdefghijkl.big"),
+                                       "Warning [W OK]: Not a valid big file: b.big",
+                                       "Warning [W OK]: Cannot open file: c.big",
+                                       "Warning [W OK]: Not a valid big file: d.big",
+                                       kNothingRead,
+                                   }));
+    EXPECT_FALSE(fs::exists("fifa.fat"));
+}
+
+TEST(RegenerationTest, NameLengthLimitIsFifteenBytes) {
+    ScopedTempDir dir;
+    dir.Put("abcdefghijk.big", BigBuilder().Add("a.fsh").Build());   // 15 bytes
+    dir.Put("abcdefghijkl.big", BigBuilder().Add("b.fsh").Build());  // 16 bytes
+    RecordingView view;
+    RunRegeneration(view);
+    // The refused name leaves the labels as they were.
+    EXPECT_EQ(view.calls, (Lines{"archive: abcdefghijk.big (loading)",
+                                 "file: ", "archive: abcdefghijk.big", "file: a.fsh", "repaint",
+                                 TooLong("abcdefghijkl.big"), "archive: ", "file: ", kComplete}));
+    const WrittenFat fat = ReadFat();
+    EXPECT_EQ(fat.slots[0], "abcdefghijk.big");
+    EXPECT_EQ(fat.slots[1], "zelvor");
+    EXPECT_EQ(fat.records.size(), 1u);
+}
+
+TEST(RegenerationTest, FailedReadDoesNotUseUpASlot) {
+    ScopedTempDir dir;
+    dir.Put("a.big", ToBytes("garbage"));
+    dir.Put("b.big", BigBuilder().Add("m.ini").Build());
+    RecordingView view;
+    RunRegeneration(view);
+    // The loading label stays until the next archive is announced.
+    EXPECT_EQ(view.calls, (Lines{"archive: a.big (loading)",
+                                 "file: ", "Warning [W OK]: Not a valid big file: a.big",
+                                 "archive: b.big (loading)", "file: ", "archive: b.big",
+                                 "file: m.ini", "repaint", "archive: ", "file: ", kComplete}));
+    const WrittenFat fat = ReadFat();
+    EXPECT_EQ(fat.slots[0], "b.big");
+    ASSERT_EQ(fat.records.size(), 1u);
+    EXPECT_EQ(fat.records[0].archiveIndex, 0u);
+}
+
+TEST(RegenerationTest, EmptyArchiveTakesASlot) {
+    ScopedTempDir dir;
+    dir.Put("a.big", BigBuilder().Build());
+    dir.Put("b.big", BigBuilder().Add("q.bin").Build());
+    RecordingView view;
+    EXPECT_EQ(RunRegeneration(view), RunOutcome::FatWritten);
+    const WrittenFat fat = ReadFat();
+    EXPECT_EQ(fat.slots[0], "a.big");
+    EXPECT_EQ(fat.slots[1], "b.big");
+    ASSERT_EQ(fat.records.size(), 1u);
+    EXPECT_EQ(fat.records[0].archiveIndex, 1u);
+}
+
+TEST(RegenerationTest, UnsupportedEntryIsSkippedAndLeavesAGap) {
+    ScopedTempDir dir;
+    dir.Put("a.big", BigBuilder().Add("one.fsh").Add("readme.md").Add("three.dat").Build());
+    RecordingView view;
+    RunRegeneration(view);
+    EXPECT_EQ(view.MessageLines(),
+              (Lines{"Warning [W OK]: Unsupported file type: readme.md (type=md)", kComplete}));
+    // The warning is shown while the file label names the entry.
+    EXPECT_EQ(view.fileLabelAtMessage[0], "readme.md");
+    const WrittenFat fat = ReadFat();
+    ASSERT_EQ(fat.records.size(), 2u);
+    EXPECT_EQ(fat.records[0].entryIndex, 0u);
+    EXPECT_EQ(fat.records[1].entryIndex, 2u);
+}
+
+TEST(RegenerationTest, DuplicateAcrossArchivesOkGoesOn) {
+    ScopedTempDir dir;
+    dir.Put("a.big", BigBuilder().Add("same.fsh", ToBytes("first")).Build());
+    dir.Put("b.big", BigBuilder().Add("same.fsh", ToBytes("second")).Add("other.fsh").Build());
+    RecordingView view;
+    view.answers = {MessageAnswer::AnswerOk};
+    RunRegeneration(view);
+    EXPECT_EQ(view.MessageLines(), (Lines{Duplicate("same.fsh", "b.big"), kComplete}));
+    EXPECT_EQ(view.fileLabelAtMessage[0], "same.fsh");
+    const WrittenFat fat = ReadFat();
+    EXPECT_EQ(fat.records, (std::vector<WrittenRecord>{Expected("same.fsh", 0, 0, 5, 0),
+                                                       Expected("other.fsh", 0, 1, 10, 1)}));
+}
+
+TEST(RegenerationTest, CancelOnADuplicateEndsOnlyThatArchive) {
+    ScopedTempDir dir;
+    dir.Put("a.big", BigBuilder().Add("dup.fsh").Add("dup.fsh").Add("never.fsh").Build());
+    dir.Put("b.big", BigBuilder().Add("dup.fsh").Add("later.fsh").Build());
+    RecordingView view;
+    view.answers = {MessageAnswer::AnswerCancel, MessageAnswer::AnswerOk};
+    EXPECT_EQ(RunRegeneration(view), RunOutcome::FatWritten);
+    EXPECT_EQ(view.MessageLines(),
+              (Lines{Duplicate("dup.fsh", "a.big"), Duplicate("dup.fsh", "b.big"), kComplete}));
+    const WrittenFat fat = ReadFat();
+    EXPECT_EQ(fat.slots[0], "a.big");
+    EXPECT_EQ(fat.slots[1], "b.big");
+    EXPECT_EQ(fat.records, (std::vector<WrittenRecord>{Expected("dup.fsh", 0, 0, 10, 0),
+                                                       Expected("later.fsh", 0, 1, 10, 1)}));
+}
+
+TEST(RegenerationTest, NamesWithEqualHashAndBucketAreDuplicates) {
+    ScopedTempDir dir;
+    dir.Put("a.big", BigBuilder().Add("aB.txt").Add("b!.txt").Add("aB.fsh").Build());
+    RecordingView view;
+    RunRegeneration(view);
+    EXPECT_EQ(view.MessageLines(), (Lines{Duplicate("b!.txt", "a.big"), kComplete}));
+    EXPECT_EQ(ReadFat().records.size(), 2u);
+}
+
+TEST(RegenerationTest, CapacityIsNinetyNineArchives) {
+    struct Case {
+        const char* label;
+        const char* extra;  // a 100th match, or none
+        bool extraIsDirectory;
+    };
+    const Case cases[] = {{"exactly 99", nullptr, false},
+                          {"one more archive", "zz.big", false},
+                          {"one more, too long", "zzzzzzzzzzzzzzzz.big", false},
+                          {"one more, a directory", "zz.big", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ScopedTempDir dir;
+        for (int i = 0; i < 99; ++i) {
+            const std::string n = std::to_string(100 + i);
+            dir.Put("a" + n + ".big", BigBuilder().Add(n + ".fsh").Build());
+        }
+        if (c.extra != nullptr && c.extraIsDirectory) fs::create_directory(c.extra);
+        if (c.extra != nullptr && !c.extraIsDirectory)
+            dir.Put(c.extra, BigBuilder().Add("z.fsh").Build());
+        RecordingView view;
+        EXPECT_EQ(RunRegeneration(view), RunOutcome::FatWritten);
+        const Lines expected = c.extra ? Lines{kCapacity, kComplete} : Lines{kComplete};
+        EXPECT_EQ(view.MessageLines(), expected);
+        const WrittenFat fat = ReadFat();
+        EXPECT_EQ(fat.slots[98], "a198.big");
+        ASSERT_EQ(fat.records.size(), 99u);
+        EXPECT_EQ(fat.records[98].archiveIndex, 98u);
+    }
+}
+
+#ifndef _WIN32
+// On Windows the file system decides the order (and B.big and b.big are one file).
+TEST(RegenerationTest, ArchivesAreTakenInFoldedNameOrder) {
+    ScopedTempDir dir;
+    for (const char* name : {"c.big", "B.big", "a.BIG", "_.big", "b.big"}) {
+        dir.Put(name, BigBuilder().Build());
+    }
+    dir.Put("x.bigger", BigBuilder().Build());
+    dir.Put("big", BigBuilder().Build());
+    RecordingView view;
+    RunRegeneration(view);
+    const WrittenFat fat = ReadFat();
+    EXPECT_EQ(Lines(fat.slots.begin(), fat.slots.begin() + 6),
+              (Lines{"a.BIG", "B.big", "b.big", "c.big", "_.big", "zelvor"}));
+}
+#endif
+
+TEST(RegenerationTest, FatThatCannotBeOpenedIsReportedThenCompletion) {
+    ScopedTempDir dir;
+    dir.Put("a.big", BigBuilder().Add("x.fsh").Build());
+    fs::create_directory("fifa.fat");
+    RecordingView view;
+    EXPECT_EQ(RunRegeneration(view), RunOutcome::WriteFailed);
+    EXPECT_EQ(view.MessageLines(),
+              (Lines{"Error [W OK]: Cannot open for writing: fifa.fat", kComplete}));
+    EXPECT_TRUE(fs::is_directory("fifa.fat"));
+}
+
+TEST(RegenerationTest, NamesAreShownAsTheyAre) {
+    ScopedTempDir dir;
+    const std::string odd = "%s%n \xE9\x01.o";
+    dir.Put("a.big", BigBuilder().Add(odd).Add(odd).Add("%d%s.xyz").Build());
+    RecordingView view;
+    RunRegeneration(view);
+    EXPECT_EQ(view.MessageLines(),
+              (Lines{Duplicate(odd, "a.big"),
+                     "Warning [W OK]: Unsupported file type: %d%s.xyz (type=xyz)", kComplete}));
+}
+
+// A view that fails like the allocator would once the first entry is shown.
+class ExhaustedView : public RecordingView {
+  public:
+    void RepaintFileLabel() override { throw std::bad_alloc(); }
+};
+
+TEST(RegenerationTest, OutOfMemoryIsReportedAndNothingIsWritten) {
+    ScopedTempDir dir;
+    dir.Put("fifa.fat", ToBytes("old"));
+    dir.Put("a.big", BigBuilder().Add("x.fsh").Build());
+    ExhaustedView view;
+    EXPECT_EQ(RunRegeneration(view), RunOutcome::OutOfMemory);
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_EQ(view.messages[0].caption, "Error");
+    EXPECT_EQ(view.archiveLabel, "");
+    EXPECT_EQ(view.fileLabel, "");
+    EXPECT_EQ(ReadFile("fifa.fat"), ToBytes("old"));
+}
+
+TEST(RegenerationTest, DirectoryTooLargeForMemoryIsReported) {
+    // A sparse file large enough to pass the count check, whose directory could
+    // never be allocated.
+    ScopedTempDir dir;
+    dir.Put("a.big", BigBuilder().Add("x.fsh").EntryCount(INT32_MAX).Build());
+    std::error_code error;
+    fs::resize_file("a.big", std::uintmax_t{20} << 30, error);
+    if (error) GTEST_SKIP() << "cannot make a sparse file here: " << error.message();
+    RecordingView view;
+    EXPECT_EQ(RunRegeneration(view), RunOutcome::OutOfMemory);
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_EQ(view.messages[0].caption, "Error");
+    EXPECT_FALSE(fs::exists("fifa.fat"));
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+// Builds big archives byte by byte for tests: a well-formed archive from names
+// and data, or any damaged variant by editing the bytes afterwards.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using Bytes = std::vector<unsigned char>;
+
+// Bytes from a string of characters, hex escapes included ("\x10\xFB").
+Bytes ToBytes(std::string_view text);
+
+void AppendBigEndian32(Bytes& out, std::uint32_t value);
+void AppendLittleEndian32(Bytes& out, std::uint32_t value);
+std::uint32_t ReadLittleEndian32(const Bytes& bytes, std::size_t offset);
+
+// Data that begins with the RefPack signature and the given unpacked size.
+Bytes CompressedData(std::uint32_t unpackedSize, std::size_t totalSize = 16);
+
+class BigBuilder {
+  public:
+    // An entry whose data is `data`, laid out after the directory.
+    BigBuilder& Add(std::string name, Bytes data = ToBytes("plain data"));
+    // An entry with the given raw offset and size fields; nothing is laid out for it.
+    BigBuilder& AddRaw(std::string name, std::int32_t offset, std::int32_t size);
+
+    BigBuilder& Magic(std::string_view magic);     // default "BIGF"
+    BigBuilder& HeaderSize(std::uint32_t value);   // default: header and directory
+    BigBuilder& ArchiveSize(std::uint32_t value);  // default: the file size
+    BigBuilder& EntryCount(std::int32_t value);    // default: the number of entries
+    BigBuilder& Footer(Bytes bytes);               // bytes between directory and data
+
+    Bytes Build() const;
+
+  private:
+    struct Entry {
+        std::string name;
+        Bytes data;
+        bool raw = false;
+        std::int32_t offset = 0;
+        std::int32_t size = 0;
+    };
+    std::vector<Entry> entries_;
+    std::string magic_ = "BIGF";
+    bool hasHeaderSize_ = false, hasArchiveSize_ = false, hasEntryCount_ = false;
+    std::uint32_t headerSize_ = 0, archiveSize_ = 0;
+    std::int32_t entryCount_ = 0;
+    Bytes footer_;
+};
+
+void WriteFile(const std::string& path, const Bytes& bytes);
+Bytes ReadFile(const std::string& path);
