@@ -1,0 +1,50 @@
+// The console's RunView: messages become lines of text, questions are answered
+// by policy or by a line read from the input, and when standard error is a
+// terminal a progress line (archive and entry count) is drawn there.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "cli/options.h"
+#include "run/run_view.h"
+
+// The three standard streams and what they are connected to.
+struct Console {
+    std::FILE* out = nullptr;
+    std::FILE* err = nullptr;
+    std::FILE* in = nullptr;
+    bool errIsTerminal = false;  // the progress line is drawn only then
+    bool inIsTerminal = false;   // an answer typed at a terminal is echoed by it
+};
+
+class ConsoleView : public RunView {
+  public:
+    ConsoleView(const Console& console, QuestionPolicy questions);
+    ~ConsoleView() override;
+    ConsoleView(const ConsoleView&) = delete;
+    ConsoleView& operator=(const ConsoleView&) = delete;
+
+    void SetArchiveLabel(const std::string& text) override;
+    void SetFileLabel(const std::string& text) override;
+    void RepaintFileLabel() override;
+    // Prints caption, ": ", text and a line feed, flushed at once: information on
+    // the output, warnings on the error stream.
+    MessageAnswer ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
+                              MessageButtons buttons) override;
+
+  private:
+    MessageAnswer AskOkOrCancel();
+    void DrawProgress();
+    void EraseProgress();
+
+    Console console_;
+    QuestionPolicy questions_;
+    std::string archiveLabel_;
+    std::uint64_t entryCount_ = 0;   // entries of the current archive so far
+    bool countShown_ = false;        // whether the line has shown a count for this archive
+    std::size_t progressWidth_ = 0;  // columns the drawn progress line covers; 0: none drawn
+    std::chrono::steady_clock::time_point lastDraw_;
+};

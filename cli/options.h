@@ -1,0 +1,28 @@
+// The command line of zelvor-cli.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// How a question with OK and Cancel (a duplicate file) is answered.
+enum class QuestionPolicy { Ask, Ok, Cancel };
+
+struct CliOptions {
+    std::vector<std::string> directories;       // -C DIR, entered one after the other
+    std::optional<QuestionPolicy> onDuplicate;  // unset: ask when stdin is a terminal, else OK
+    bool showHelp = false;
+    bool showVersion = false;
+};
+
+struct ParsedArguments {
+    CliOptions options;
+    std::string error;  // what was wrong with the command line; empty when nothing was
+};
+
+// Parses the arguments that follow the program name.
+ParsedArguments ParseArguments(const std::vector<std::string_view>& args);
+
+// The text that --help prints.
+extern const char kUsageText[];

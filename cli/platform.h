@@ -1,0 +1,15 @@
+// The few operating-system calls of the console front end, for POSIX and Windows.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+// Whether `stream` is connected to a terminal (a console on Windows).
+bool IsTerminal(std::FILE* stream);
+
+// Makes `directory` the current directory. On failure returns false with errno set.
+bool ChangeDirectory(const std::string& directory);
+
+// Writes `text` to `stream` exactly as it is, NUL bytes and all.
+void WriteText(std::FILE* stream, std::string_view text);

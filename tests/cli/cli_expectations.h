@@ -1,0 +1,61 @@
+// What the tests expect of zelvor-cli: the lines of its messages and the bytes
+// of the fat, written out field by field from archive names and records.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/support/big_builder.h"
+#include "tests/support/temp_dir.h"
+
+struct ExpectedRecord {
+    std::uint32_t nameHash;
+    std::uint32_t bucket;
+    std::uint32_t entryIndex;
+    std::uint32_t unpackedSize;
+    std::uint8_t archiveIndex;
+    std::uint8_t compressed;
+};
+
+// Name hashes and buckets known independently of the code under test.
+namespace known {
+// "a.fsh": type code 0.
+inline constexpr std::uint32_t kLowerFshHash = 0xD97D1F52, kLowerFshBucket = 146;
+// "A.FSH": type code 0.
+inline constexpr std::uint32_t kUpperFshHash = 0x8EC5F2D2, kUpperFshBucket = 18;
+// "aB.txt" and "b!.txt" share hash and bucket (type code 128): duplicates.
+inline constexpr std::uint32_t kTxtPairHash = 0x33D3B953, kTxtPairBucket = 51;
+}  // namespace known
+
+// Archive names take slots 0, 1, ... in order; the other slots hold the filler.
+Bytes ExpectedFat(const std::vector<std::string>& archives,
+                  const std::vector<ExpectedRecord>& records);
+
+// Names a case of a parameterised test after the `name` field of its parameter.
+struct ByName {
+    template <class Param>
+    std::string operator()(const ::testing::TestParamInfo<Param>& p) const {
+        return p.param.name;
+    }
+};
+
+// Whether two byte strings are equal; otherwise where they first differ.
+::testing::AssertionResult SameBytes(const Bytes& actual, const Bytes& expected);
+
+// The lines the messages of a run are printed as.
+inline const std::string kCompleteLine = "Zelvor: Fat Regeneration Complete.\n";
+inline const std::string kNothingReadLine =
+    "Error: No big files were present to be added in the fat. The fat file was not generated.\n";
+std::string DuplicateLines(const std::string& entryName, const std::string& archiveName);
+std::string UnsupportedLine(const std::string& entryName, const std::string& extension);
+
+// A folder with one duplicate: a.big holds aB.txt; b.big holds A.FSH, then
+// b!.txt (a duplicate of aB.txt), then a.fsh, which is added only when the
+// question is answered OK.
+enum class Answer { Ok, Cancel };
+void PutDuplicateFolder(const ScopedTempDir& dir);
+Bytes DuplicateFolderFat(Answer answer);
+inline const std::string kDuplicateQuestion = DuplicateLines("b!.txt", "b.big");

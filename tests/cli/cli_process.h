@@ -1,0 +1,37 @@
+// Runs a program (zelvor-cli unless told otherwise) and collects what it
+// printed and how it ended.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct CliRun {
+    std::vector<std::string> args;  // after the program name
+    // Fed on stdin. On a pipe, stdin is closed after it; on a terminal a byte
+    // 0x04 at the start of a line ends the input.
+    std::string input;
+    // stdin, stderr or both on one pseudo-terminal (no echo, no output
+    // translation) instead of pipes.
+    bool stdinTerminal = false;
+    bool stderrTerminal = false;
+    std::filesystem::path directory;      // the program's current directory; empty: the test's
+    std::uint64_t addressSpaceLimit = 0;  // in bytes; 0: none
+    std::string program = ZELVOR_CLI_PATH;
+};
+
+struct CliResult {
+    int status = -1;  // exit status; -1 when the program did not exit normally
+    std::string out;
+    std::string err;  // with stderrTerminal: every byte the terminal received
+};
+
+CliResult RunProgram(const CliRun& run);
+CliResult RunCli(std::vector<std::string> args, std::string input = "");
+
+// Whether this system can open a pseudo-terminal.
+bool TerminalsAvailable();
+
+// The status and both streams, for failure messages.
+std::string Describe(const CliResult& result);

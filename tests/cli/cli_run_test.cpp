@@ -1,0 +1,219 @@
+// zelvor-cli over folders of archives: which messages reach which stream, the
+// exit status and the bytes of fifa.fat.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/cli/cli_expectations.h"
+#include "tests/cli/cli_process.h"
+#include "tests/support/big_builder.h"
+#include "tests/support/temp_dir.h"
+
+namespace fs = std::filesystem;
+using namespace known;
+
+namespace {
+
+using Files = std::vector<std::pair<std::string, Bytes>>;
+
+struct FolderCase {
+    const char* name;
+    Files files;
+    int status;
+    std::string out;
+    std::string err;
+    std::optional<Bytes> fat;  // the contents of fifa.fat afterwards; none: no such file
+};
+
+void PrintTo(const FolderCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const Bytes kPlain = ToBytes("plain data");  // 10 bytes, not compressed
+
+// Names that would do harm as format strings, control bytes, bytes above 0x7F
+// and a long name: all must come out as they are.
+const std::string kOddArchive = "%s%n%x\xff.big";
+const std::string kOddEntry =
+    std::string("%s%n%p%%\n\x1b[31m\xe9\xff\x80") + std::string(70, 'n') + ".md";
+
+std::vector<FolderCase> FolderCases() {
+    return {
+        {"OneArchive",
+         {{"a.big", BigBuilder().Add("a.fsh", kPlain).Add("A.FSH", CompressedData(65536)).Build()}},
+         0,
+         kCompleteLine,
+         "",
+         ExpectedFat({"a.big"}, {{kLowerFshHash, kLowerFshBucket, 0, 10, 0, 0},
+                                 {kUpperFshHash, kUpperFshBucket, 1, 65536, 0, 1}})},
+        {"NoArchive", {{"notes.txt", kPlain}}, 1, "", kNothingReadLine, std::nullopt},
+        {"NothingReadableKeepsOldFat",
+         {{"fifa.fat", ToBytes("old fat")}, {"x.big", ToBytes("not an archive")}},
+         1,
+         "",
+         "Warning: Not a valid big file: x.big\n" + kNothingReadLine,
+         ToBytes("old fat")},
+        {"UnsupportedExtension",
+         {{"a.big", BigBuilder().Add("readme.md", kPlain).Add("a.fsh", kPlain).Build()}},
+         0,
+         kCompleteLine,
+         UnsupportedLine("readme.md", "md"),
+         ExpectedFat({"a.big"}, {{kLowerFshHash, kLowerFshBucket, 1, 10, 0, 0}})},
+        {"ArchiveNameOf16Bytes",
+         {{"a.big", BigBuilder().Add("a.fsh", kPlain).Build()},
+          {"abcdefghijkl.big", BigBuilder().Add("A.FSH", kPlain).Build()}},
+         0,
+         kCompleteLine,
+         "Warning: File \"abcdefghijkl.big\" has a name larger than 15 characters which is not "
+         "supported by the fat format and therefore will not be added.\n",
+         ExpectedFat({"a.big"}, {{kLowerFshHash, kLowerFshBucket, 0, 10, 0, 0}})},
+        {"NamesPrintedByteForByte",
+         {{kOddArchive, BigBuilder()
+                            .Add("aB.txt", kPlain)
+                            .Add("b!.txt", kPlain)
+                            .Add(kOddEntry, kPlain)
+                            .Build()}},
+         0,
+         kCompleteLine,
+         DuplicateLines("b!.txt", kOddArchive) + UnsupportedLine(kOddEntry, "md"),
+         ExpectedFat({kOddArchive}, {{kTxtPairHash, kTxtPairBucket, 0, 10, 0, 0}})},
+    };
+}
+
+class CliFolderTest : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(CliFolderTest, PrintsMessagesAndWritesFat) {
+    const FolderCase& c = GetParam();
+    ScopedTempDir dir;
+    for (const auto& [name, bytes] : c.files) dir.Put(name, bytes);
+
+    const CliResult result = RunCli({});
+
+    EXPECT_EQ(result.status, c.status) << Describe(result);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, c.err);
+    const fs::path fat = dir.path() / "fifa.fat";
+    if (c.fat) {
+        ASSERT_TRUE(fs::is_regular_file(fat));
+        EXPECT_TRUE(SameBytes(ReadFile(fat.string()), *c.fat));
+    } else {
+        EXPECT_FALSE(fs::exists(fat));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, CliFolderTest, ::testing::ValuesIn(FolderCases()), ByName());
+
+TEST(CliRunTest, FatThatCannotBeWrittenExitsWithTwo) {
+    // A directory named fifa.fat cannot be opened for writing, whoever runs the test.
+    ScopedTempDir dir;
+    dir.Put("a.big", BigBuilder().Add("a.fsh", kPlain).Build());
+    fs::create_directory(dir.path() / "fifa.fat");
+
+    const CliResult result = RunCli({});
+
+    EXPECT_EQ(result.status, 2) << Describe(result);
+    EXPECT_EQ(result.err, "Error: Cannot open for writing: fifa.fat\n");
+    EXPECT_EQ(result.out, kCompleteLine);
+    EXPECT_TRUE(fs::is_directory(dir.path() / "fifa.fat"));
+}
+
+bool RunsUnderSanitizer() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || \
+    __has_feature(thread_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
+}
+
+TEST(CliRunTest, OutOfMemoryExitsWithThreeAndWritesNothing) {
+    if (RunsUnderSanitizer())
+        GTEST_SKIP() << "sanitizers reserve more address space than the limit";
+    // A sparse 1 GiB archive whose directory claims 100 million entries: a count
+    // the file could hold, but whose directory does not fit under the limit.
+    ScopedTempDir dir;
+    dir.Put("a.big", BigBuilder().Add("a.fsh", kPlain).Build());
+    dir.Put("huge.big", BigBuilder().EntryCount(100'000'000).Build());
+    const fs::path huge = dir.path() / "huge.big";
+    fs::resize_file(huge, std::uintmax_t{1} << 30);
+
+    CliRun run;
+    run.addressSpaceLimit = std::uint64_t{512} << 20;
+    const CliResult result = RunProgram(run);
+
+    EXPECT_EQ(result.status, 3) << Describe(result);
+    EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(result.err.starts_with("Error: ")) << result.err;
+    EXPECT_FALSE(fs::exists(dir.path() / "fifa.fat"));
+}
+
+// -C enters the folder first; the fat is written there and only there.
+struct DirectoryCase {
+    const char* name;
+    std::vector<std::string> (*args)(const fs::path& root);
+};
+
+void PrintTo(const DirectoryCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const DirectoryCase kDirectoryCases[] = {
+    {"Separate",
+     [](const fs::path& root) {
+         return std::vector<std::string>{"-C", (root / "games/game").string()};
+     }},
+    {"Attached",
+     [](const fs::path& root) {
+         return std::vector<std::string>{"-C" + (root / "games/game").string()};
+     }},
+    {"Relative",
+     [](const fs::path&) {
+         return std::vector<std::string>{"-C", "games/game"};
+     }},
+    {"OneAfterTheOther",
+     [](const fs::path&) {
+         return std::vector<std::string>{"-C", "games", "-Cgame"};
+     }},
+};
+
+class CliDirectoryTest : public ::testing::TestWithParam<DirectoryCase> {};
+
+TEST_P(CliDirectoryTest, WritesFatInTheEnteredFolder) {
+    ScopedTempDir root;
+    fs::create_directories(root.path() / "games/game");
+    WriteFile((root.path() / "games/game/a.big").string(),
+              BigBuilder().Add("a.fsh", kPlain).Build());
+    // An archive where the program starts must not be looked at.
+    root.Put("b.big", BigBuilder().Add("A.FSH", kPlain).Build());
+
+    CliRun run;
+    run.args = GetParam().args(root.path());
+    run.directory = root.path();
+    const CliResult result = RunProgram(run);
+
+    EXPECT_EQ(result.status, 0) << Describe(result);
+    EXPECT_EQ(result.out, kCompleteLine);
+    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(SameBytes(ReadFile((root.path() / "games/game/fifa.fat").string()),
+                          ExpectedFat({"a.big"}, {{kLowerFshHash, kLowerFshBucket, 0, 10, 0, 0}})));
+    EXPECT_FALSE(fs::exists(root.path() / "fifa.fat"));
+    EXPECT_FALSE(fs::exists(root.path() / "games/fifa.fat"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, CliDirectoryTest, ::testing::ValuesIn(kDirectoryCases), ByName());
+
+}  // namespace

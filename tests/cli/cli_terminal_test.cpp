@@ -1,0 +1,116 @@
+// zelvor-cli with a terminal on stderr (a progress line may be drawn there and
+// must be gone before each message) and on stdin (the question is asked).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/cli/cli_expectations.h"
+#include "tests/cli/cli_process.h"
+#include "tests/support/big_builder.h"
+#include "tests/support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What a terminal shows after receiving `bytes`: a carriage return goes back to
+// the start of the line, a line feed to the next line, every other byte takes
+// one column. Trailing blanks are dropped.
+std::vector<std::string> Screen(const std::string& bytes) {
+    std::vector<std::string> lines(1);
+    std::size_t column = 0;
+    for (char c : bytes) {
+        if (c == '\r') {
+            column = 0;
+        } else if (c == '\n') {
+            lines.emplace_back();
+            column = 0;
+        } else {
+            std::string& line = lines.back();
+            if (line.size() <= column) line.resize(column + 1, ' ');
+            line[column++] = c;
+        }
+    }
+    for (std::string& line : lines) line.erase(line.find_last_not_of(' ') + 1);
+    return lines;
+}
+
+TEST(CliTerminalTest, ProgressLineNeverShowsThroughMessages) {
+    if (!TerminalsAvailable()) GTEST_SKIP() << "no pseudo-terminals here";
+    ScopedTempDir dir;
+    for (const auto& entry : fs::directory_iterator(SAMPLE_GAME_DIR)) {
+        fs::copy_file(entry.path(), dir.path() / entry.path().filename());
+    }
+    // Enough entries for the line to be redrawn while an archive is keyed, and a
+    // warning in the middle of them.
+    BigBuilder many;
+    for (int i = 0; i < 5000; ++i) {
+        many.Add(i == 2500 ? "notes.md" : "data/crowd/c" + std::to_string(i) + ".fsh");
+    }
+    dir.Put("many.big", many.Build());
+    // A line feed in an archive name must not break the progress line.
+    dir.Put("new\nline.big", BigBuilder().Add("data/misc/x.bin").Build());
+    // Read last, with no message after it: only the final erasing clears its line.
+    dir.Put("update.big", BigBuilder().Add("data/misc/y.bin").Build());
+
+    CliRun run;
+    run.stderrTerminal = true;
+    const CliResult result = RunProgram(run);
+
+    EXPECT_EQ(result.status, 0) << Describe(result);
+    EXPECT_EQ(result.out, kCompleteLine);
+    EXPECT_NE(result.err.find(" entries"), std::string::npos) << "no entry count was drawn";
+    const std::vector<std::string> expected = {
+        "Warning: Unsupported file type: readme.md (type=md)",
+        "Warning: Unsupported file type: notes.md (type=md)",
+        "Warning: Could not add file \"data/loc/eng.loc\" from \"patch.big\". File already exists "
+        "in fat.",
+        "Press Cancel to skip processing rest of big file.",
+        "",
+    };
+    EXPECT_EQ(Screen(result.err), expected);
+}
+
+struct TerminalAnswerCase {
+    const char* name;
+    std::string typed;  // 0x04 is the terminal's end of input
+    Answer answer;
+};
+
+void PrintTo(const TerminalAnswerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliTerminalAnswerTest : public ::testing::TestWithParam<TerminalAnswerCase> {};
+
+TEST_P(CliTerminalAnswerTest, AsksByDefault) {
+    if (!TerminalsAvailable()) GTEST_SKIP() << "no pseudo-terminals here";
+    const TerminalAnswerCase& c = GetParam();
+    ScopedTempDir dir;
+    PutDuplicateFolder(dir);
+
+    CliRun run;
+    run.stdinTerminal = true;
+    run.stderrTerminal = true;
+    run.input = c.typed;
+    const CliResult result = RunProgram(run);
+
+    EXPECT_EQ(result.status, 0) << Describe(result);
+    EXPECT_EQ(result.out, kCompleteLine);
+    EXPECT_NE(result.err.find(kDuplicateQuestion + "OK or Cancel? [o/c] "), std::string::npos)
+        << result.err;
+    EXPECT_TRUE(
+        SameBytes(ReadFile((dir.path() / "fifa.fat").string()), DuplicateFolderFat(c.answer)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CliTerminalAnswerTest,
+                         ::testing::Values(TerminalAnswerCase{"Ok", "ok\n", Answer::Ok},
+                                           TerminalAnswerCase{"Cancel", "c\n", Answer::Cancel},
+                                           TerminalAnswerCase{"EndOfInput", "\x04",
+                                                              Answer::Cancel}),
+                         ByName());
+
+}  // namespace

@@ -1,0 +1,87 @@
+// The command line: bad usage, --help and --version. None of them runs a
+// regeneration, though the folder holds an archive.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/cli/cli_expectations.h"
+#include "tests/cli/cli_process.h"
+#include "tests/support/big_builder.h"
+#include "tests/support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class CliCommandLineTest : public ::testing::Test {
+  protected:
+    void SetUp() override { dir_.Put("a.big", BigBuilder().Add("a.fsh").Build()); }
+    bool FatWritten() const { return fs::exists(dir_.path() / "fifa.fat"); }
+
+    ScopedTempDir dir_;
+};
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string named;  // what the message must name
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliUsageTest : public CliCommandLineTest, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(CliUsageTest, ExitsWith64) {
+    const UsageCase& c = GetParam();
+    const CliResult result = RunCli(c.args);
+
+    EXPECT_EQ(result.status, 64) << Describe(result);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find(c.named), std::string::npos) << result.err;
+    EXPECT_FALSE(FatWritten());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadUsage, CliUsageTest,
+    ::testing::Values(UsageCase{"UnknownLongOption", {"--bogus"}, "--bogus"},
+                      UsageCase{"UnknownShortOption", {"-x"}, "-x"},
+                      UsageCase{"OptionNameWithMore", {"--on-duplicates=ok"}, "--on-duplicates"},
+                      UsageCase{"BadAnswer", {"--on-duplicate=maybe"}, "maybe"},
+                      UsageCase{"EmptyAnswer", {"--on-duplicate="}, "--on-duplicate"},
+                      UsageCase{"MissingAnswer", {"--on-duplicate"}, "--on-duplicate"},
+                      UsageCase{"StrayArgument", {"a.big"}, "a.big"},
+                      UsageCase{"DashAlone", {"-"}, "-"},
+                      UsageCase{"ArgumentAfterDoubleDash", {"--", "x"}, "x"},
+                      UsageCase{"StrayAfterHelp", {"--help", "extra"}, "extra"},
+                      UsageCase{"MissingDirectory", {"-C"}, "-C"},
+                      UsageCase{"DirectoryThatDoesNotExist", {"-C", "no-such-dir"}, "no-such-dir"},
+                      UsageCase{"DirectoryThatIsAFile", {"-Ca.big"}, "a.big"}),
+    ByName());
+
+TEST_F(CliCommandLineTest, HelpPrintsUsageOnStdout) {
+    const CliResult result = RunCli({"--help"});
+
+    EXPECT_EQ(result.status, 0) << Describe(result);
+    EXPECT_TRUE(result.out.starts_with("Usage: zelvor-cli")) << result.out;
+    for (const char* option : {"-C DIR", "--on-duplicate=", "--help", "--version"}) {
+        EXPECT_NE(result.out.find(option), std::string::npos) << option;
+    }
+    EXPECT_EQ(result.err, "");
+    EXPECT_FALSE(FatWritten());
+}
+
+TEST_F(CliCommandLineTest, VersionPrintsProgramVersion) {
+    const CliResult result = RunCli({"--version"});
+
+    EXPECT_EQ(result.status, 0) << Describe(result);
+    EXPECT_EQ(result.out, "zelvor-cli 1.3.0.4\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_FALSE(FatWritten());
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+// The sample game folder: the committed archives are what make-sample-game
+// writes, and a run over them shows what the folder is meant to show.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "tests/cli/cli_expectations.h"
+#include "tests/cli/cli_process.h"
+#include "tests/support/big_builder.h"
+#include "tests/support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::map<std::string, Bytes> FilesIn(const fs::path& dir) {
+    std::map<std::string, Bytes> files;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        files[entry.path().filename().string()] = ReadFile(entry.path().string());
+    }
+    return files;
+}
+
+TEST(SampleGameTest, CommittedArchivesAreWhatTheGeneratorWrites) {
+    ScopedTempDir dir;
+    CliRun run;
+    run.program = MAKE_SAMPLE_GAME_PATH;
+    run.args = {dir.path().string()};
+    const CliResult result = RunProgram(run);
+    ASSERT_EQ(result.status, 0) << Describe(result);
+
+    const std::map<std::string, Bytes> made = FilesIn(dir.path());
+    const std::map<std::string, Bytes> committed = FilesIn(SAMPLE_GAME_DIR);
+    ASSERT_FALSE(made.empty());
+    for (const auto& [name, bytes] : made) {
+        ASSERT_TRUE(committed.contains(name)) << name << " is not in samples/game";
+        EXPECT_TRUE(SameBytes(committed.at(name), bytes)) << name;
+    }
+    for (const auto& [name, bytes] : committed) {
+        EXPECT_TRUE(made.contains(name)) << name << " in samples/game is not made by the generator";
+    }
+}
+
+TEST(SampleGameTest, RunShowsBothWarningsAndWritesTheFat) {
+    ScopedTempDir dir;
+    for (const auto& entry : fs::directory_iterator(SAMPLE_GAME_DIR)) {
+        fs::copy_file(entry.path(), dir.path() / entry.path().filename());
+    }
+
+    const CliResult result = RunCli({});
+
+    EXPECT_EQ(result.status, 0) << Describe(result);
+    EXPECT_EQ(result.out, kCompleteLine);
+    EXPECT_EQ(result.err,
+              UnsupportedLine("readme.md", "md") + DuplicateLines("data/loc/eng.loc", "patch.big"));
+
+    const Bytes fat = ReadFile((dir.path() / "fifa.fat").string());
+    constexpr std::size_t kRecords = 11;
+    ASSERT_EQ(fat.size(), 1612 + 20 * kRecords);
+    const std::string slots(fat.begin() + 12, fat.begin() + 12 + 4 * 16);
+    EXPECT_EQ(slots, std::string("data.big\0\0\0\0\0\0\0\0", 16) +
+                         std::string("dataini.big\0\0\0\0\0", 16) +
+                         std::string("patch.big\0\0\0\0\0\0\0", 16) +
+                         std::string("zelvor\0\0\0\0\0\0\0\0\0\0", 16));
+    EXPECT_EQ(ReadLittleEndian32(fat, 1604), kRecords);
+
+    // (archive, entry, compressed) of each record: readme.md (entry 3 of
+    // dataini.big) and the second eng.loc (entry 0 of patch.big) are left out.
+    using Key = std::tuple<int, int, int>;
+    const std::vector<Key> expected = {{0, 0, 1}, {0, 1, 0}, {0, 2, 1}, {0, 3, 0},
+                                       {0, 4, 0}, {1, 0, 0}, {1, 1, 1}, {1, 2, 0},
+                                       {1, 4, 0}, {2, 1, 1}, {2, 2, 0}};
+    std::vector<Key> keys;
+    for (std::size_t k = 0; k < kRecords; ++k) {
+        const std::size_t at = 1608 + 20 * k;
+        keys.emplace_back(fat[at + 16], static_cast<int>(ReadLittleEndian32(fat, at + 8)),
+                          fat[at + 17]);
+    }
+    EXPECT_EQ(keys, expected);
+}
+
+}  // namespace
