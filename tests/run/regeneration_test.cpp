@@ -12,6 +12,15 @@
 #include "tests/support/recording_view.h"
 #include "tests/support/temp_dir.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZELVOR_HAS_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef ZELVOR_HAS_ADDRESS_SANITIZER
+#define ZELVOR_HAS_ADDRESS_SANITIZER 0
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -328,6 +337,9 @@ TEST(RegenerationTest, OutOfMemoryIsReportedAndNothingIsWritten) {
 TEST(RegenerationTest, DirectoryTooLargeForMemoryIsReported) {
     // A sparse file large enough to pass the count check, whose directory could
     // never be allocated.
+#if defined(__SANITIZE_ADDRESS__) || ZELVOR_HAS_ADDRESS_SANITIZER
+    GTEST_SKIP() << "AddressSanitizer aborts on a failed new instead of throwing bad_alloc";
+#endif
     ScopedTempDir dir;
     dir.Put("a.big", BigBuilder().Add("x.fsh").EntryCount(INT32_MAX).Build());
     std::error_code error;
