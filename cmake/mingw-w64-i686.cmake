@@ -17,9 +17,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-# CTest starts every test executable through this wrapper, in the Wine session
-# kept in the build tree (made by scripts/wine/session start <build>/wine).
+# CTest starts every test executable through this wrapper, in the Wine
+# environment kept in the build tree (scripts/wine/environment start <build>/wine).
 get_filename_component(_zelvor_source_dir "${CMAKE_CURRENT_LIST_DIR}" DIRECTORY)
 set(CMAKE_CROSSCOMPILING_EMULATOR
     "${_zelvor_source_dir}/scripts/wine/run;--home;${CMAKE_BINARY_DIR}/wine")
 unset(_zelvor_source_dir)
+
+# Test executables can run only once a Wine environment exists, which is at test
+# time: list the GoogleTest cases then, not after each link.
+set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)

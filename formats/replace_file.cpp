@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -19,23 +21,28 @@ namespace {
 
 constexpr int kTemporaryNameAttempts = 100;
 
+enum class TargetState { Missing, Writable, NotWritable };
+
 #ifdef _WIN32
 
 int CurrentProcessId() {
     return _getpid();
 }
 
-// True unless `path` exists and cannot be opened for writing (read-only
-// attribute, a directory, locked by another program).
-bool TargetIsWritable(const char* path) {
+// Whether `path` can be opened for writing: not when it has the read-only
+// attribute, is a directory or is locked by another program.
+TargetState ProbeTarget(const char* path) {
     HANDLE handle = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
         CloseHandle(handle);
-        return true;
+        return TargetState::Writable;
     }
-    DWORD error = GetLastError();
-    return error == ERROR_FILE_NOT_FOUND;
+    return GetLastError() == ERROR_FILE_NOT_FOUND ? TargetState::Missing : TargetState::NotWritable;
+}
+
+std::string ResolvedTarget(const char* path) {
+    return path;
 }
 
 int CreateExclusive(const std::string& name) {
@@ -66,13 +73,22 @@ int CurrentProcessId() {
     return static_cast<int>(::getpid());
 }
 
-bool TargetIsWritable(const char* path) {
+TargetState ProbeTarget(const char* path) {
     int fd = ::open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd >= 0) {
         ::close(fd);
-        return true;
+        return TargetState::Writable;
     }
-    return errno == ENOENT;
+    return errno == ENOENT ? TargetState::Missing : TargetState::NotWritable;
+}
+
+// A fat that is a symbolic link is replaced where the link points, so the link
+// stays a link.
+std::string ResolvedTarget(const char* path) {
+    std::error_code error;
+    if (!std::filesystem::is_symlink(path, error)) return path;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+    return error ? std::string(path) : resolved.string();
 }
 
 int CreateExclusive(const std::string& name) {
@@ -101,8 +117,16 @@ void RemoveFile(const std::string& name) {
 
 }  // namespace
 
-ReplacementFile::ReplacementFile(const char* path) : target_(path) {
-    if (!TargetIsWritable(path)) return;
+ReplacementFile::ReplacementFile(const char* path) : target_(ResolvedTarget(path)) {
+    const TargetState state = ProbeTarget(target_.c_str());
+    if (state == TargetState::NotWritable) return;
+    if (OpenTemporary()) return;
+    // The folder takes no new file, but the file itself may still be written:
+    // then it is overwritten in place, the only way left.
+    if (state == TargetState::Writable) stream_ = std::fopen(target_.c_str(), "wb");
+}
+
+bool ReplacementFile::OpenTemporary() {
     static int counter = 0;
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
         std::string name = target_ + ".new-" + std::to_string(CurrentProcessId()) + "-" +
@@ -110,9 +134,9 @@ ReplacementFile::ReplacementFile(const char* path) : target_(path) {
         int fd = CreateExclusive(name);
         if (fd < 0) {
             if (errno == EEXIST) continue;
-            return;
+            return false;
         }
-        CopyPermissions(fd, path);
+        CopyPermissions(fd, target_.c_str());
 #ifdef _WIN32
         stream_ = _fdopen(fd, "wb");
 #else
@@ -125,11 +149,12 @@ ReplacementFile::ReplacementFile(const char* path) : target_(path) {
             ::close(fd);
 #endif
             RemoveFile(name);
-            return;
+            return false;
         }
         temporary_ = std::move(name);
-        return;
+        return true;
     }
+    return false;
 }
 
 ReplacementFile::~ReplacementFile() {
@@ -154,7 +179,7 @@ bool ReplacementFile::Commit() {
     std::FILE* stream = stream_;
     stream_ = nullptr;
     if (std::fclose(stream) != 0) return Fail();
-    if (!RenameOver(temporary_, target_)) return Fail();
+    if (!temporary_.empty() && !RenameOver(temporary_, target_)) return Fail();
     committed_ = true;
     return true;
 }

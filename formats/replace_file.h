@@ -1,6 +1,8 @@
 // Writes a new version of a file without ever leaving a half-written one in its
 // place: the bytes go to a temporary file in the same directory, which is
-// flushed to disk and then renamed over the target in one step.
+// flushed to disk and then renamed over the target in one step. Only where the
+// directory takes no new file but the target itself is writable is the target
+// overwritten in place.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +30,7 @@ class ReplacementFile {
     const std::string& error() const { return error_; }
 
   private:
+    bool OpenTemporary();
     bool Fail();
 
     std::string target_;

@@ -1,0 +1,19 @@
+#include "ui/application.h"
+
+namespace {
+
+CApplication* g_application = nullptr;
+
+}  // namespace
+
+CApplication::CApplication() {
+    g_application = this;
+}
+
+CApplication::~CApplication() {
+    if (g_application == this) g_application = nullptr;
+}
+
+CApplication* CApplication::Current() {
+    return g_application;
+}
