@@ -226,7 +226,12 @@ TEST(BigArchiveTest, FilesThatCannotBeOpened) {
 
 TEST(BigArchiveTest, MessageHoldsTheNameInFull) {
     ScopedTempDir dir;
-    const std::string name = "%s%n%d \xE9\xFF long name " + std::string(200, 'q') + ".big";
+#ifdef _WIN32
+    const std::size_t filler = 100;  // the whole path stays within MAX_PATH
+#else
+    const std::size_t filler = 200;
+#endif
+    const std::string name = "%s%n%d \xE9\xFF long name " + std::string(filler, 'q') + ".big";
     EXPECT_EQ(ErrorText(name.c_str()), "Cannot open file: " + name);
     dir.Put(name, ToBytes("nope"));
     EXPECT_EQ(ErrorText(name.c_str()), "Not a valid big file: " + name);
