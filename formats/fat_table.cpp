@@ -73,8 +73,9 @@ void FatTable::Write(const char* path) const {
     if (!file.isOpen()) throw FormatError(std::string("Cannot open for writing: ") + path);
 
     auto fail = [&] {
-        throw FormatError(std::string("Cannot write file: ") + path + " (" + file.error() +
-                          "). The previous file was left unchanged.");
+        throw FormatError(std::string("Cannot write file: ") + path + " (" + file.error() + "). " +
+                          (file.inPlace() ? "The file is incomplete and must be written again."
+                                          : "The previous file was left unchanged."));
     };
 
     unsigned char head[12];

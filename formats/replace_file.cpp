@@ -121,9 +121,14 @@ ReplacementFile::ReplacementFile(const char* path) : target_(ResolvedTarget(path
     const TargetState state = ProbeTarget(target_.c_str());
     if (state == TargetState::NotWritable) return;
     if (OpenTemporary()) return;
-    // The folder takes no new file, but the file itself may still be written:
-    // then it is overwritten in place, the only way left.
-    if (state == TargetState::Writable) stream_ = std::fopen(target_.c_str(), "wb");
+    // The folder may not take a new file although the file itself may be
+    // written: then it is overwritten in place, the only way left. Not when the
+    // disk is full: that would lose the old file for a new one that cannot fit.
+    const bool folderRefused = errno == EACCES || errno == EPERM;
+    if (state == TargetState::Writable && folderRefused) {
+        stream_ = std::fopen(target_.c_str(), "wb");
+        inPlace_ = stream_ != nullptr;
+    }
 }
 
 bool ReplacementFile::OpenTemporary() {

@@ -21,6 +21,9 @@ class ReplacementFile {
     ReplacementFile& operator=(const ReplacementFile&) = delete;
 
     bool isOpen() const { return stream_ != nullptr; }
+    // True when the target itself is being overwritten (no temporary file), so
+    // a failure leaves it incomplete.
+    bool inPlace() const { return inPlace_; }
 
     // Each returns false on failure; error() then tells why.
     bool Write(const void* data, std::size_t count);
@@ -37,5 +40,6 @@ class ReplacementFile {
     std::string temporary_;
     std::FILE* stream_ = nullptr;
     bool committed_ = false;
+    bool inPlace_ = false;
     std::string error_;
 };
