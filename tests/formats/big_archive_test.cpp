@@ -227,11 +227,12 @@ TEST(BigArchiveTest, FilesThatCannotBeOpened) {
 TEST(BigArchiveTest, MessageHoldsTheNameInFull) {
     ScopedTempDir dir;
 #ifdef _WIN32
-    const std::size_t filler = 100;  // the whole path stays within MAX_PATH
+    // The whole path stays within MAX_PATH, and every byte has the same meaning
+    // in every ANSI code page.
+    const std::string name = "%s%n%d long name " + std::string(100, 'q') + ".big";
 #else
-    const std::size_t filler = 200;
+    const std::string name = "%s%n%d \xE9\xFF long name " + std::string(200, 'q') + ".big";
 #endif
-    const std::string name = "%s%n%d \xE9\xFF long name " + std::string(filler, 'q') + ".big";
     EXPECT_EQ(ErrorText(name.c_str()), "Cannot open file: " + name);
     dir.Put(name, ToBytes("nope"));
     EXPECT_EQ(ErrorText(name.c_str()), "Not a valid big file: " + name);
