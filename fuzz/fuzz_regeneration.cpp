@@ -1,0 +1,278 @@
+// A whole regeneration run over a folder made from the input (see
+// folder_input.h): archives good and bad, directories, FIFOs and links named
+// like archives, names of any bytes, duplicates answered OK or Cancel, an old
+// "fifa.fat" of several kinds. Every run must end with both labels empty and a
+// "fifa.fat" that is either the complete new table or exactly what stood
+// before, with no temporary file left behind. On POSIX systems, whose search
+// order is known, the run is also compared call by call and byte by byte with
+// an independent model built on reference_reader.cpp.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "formats/fat_keys.h"
+#include "formats/format_error.h"
+#include "fuzz/folder_input.h"
+#include "fuzz/fuzz_support.h"
+#include "fuzz/reference_reader.h"
+#include "run/regeneration.h"
+#include "tests/support/big_builder.h"
+#include "tests/support/recording_view.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kFatHead = 1608;
+
+char UpperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
+
+bool IsMatch(const std::string& name) {
+    constexpr std::string_view suffix = ".BIG";
+    if (name.size() < suffix.size()) return false;
+    for (std::size_t i = 0; i < suffix.size(); ++i) {
+        if (UpperAscii(name[name.size() - suffix.size() + i]) != suffix[i]) return false;
+    }
+    return true;
+}
+
+std::deque<MessageAnswer> Answers(std::uint8_t cancelBits) {
+    std::deque<MessageAnswer> answers;
+    for (int k = 0; k < 6; ++k) {
+        answers.push_back((cancelBits >> k & 1) ? MessageAnswer::AnswerCancel
+                                                : MessageAnswer::AnswerOk);
+    }
+    return answers;
+}
+
+#ifndef _WIN32
+
+const std::string kNothingRead =
+    "Error [W OK]: No big files were present to be added in the fat. The fat file was not "
+    "generated.";
+const std::string kComplete = "Zelvor [I OK]: Fat Regeneration Complete.";
+
+std::string WarningLine(const std::string& text) {
+    return "Warning [W OK]: " + text;
+}
+
+// Names in the order NTFS and Wine return them: ASCII letters folded to upper
+// case, then plain bytes.
+bool FoldedBefore(const std::string& a, const std::string& b) {
+    std::string fa = a, fb = b;
+    std::transform(fa.begin(), fa.end(), fa.begin(), UpperAscii);
+    std::transform(fb.begin(), fb.end(), fb.begin(), UpperAscii);
+    const auto ua = [](const std::string& s) {
+        return std::vector<unsigned char>(s.begin(), s.end());
+    };
+    if (fa != fb) return ua(fa) < ua(fb);
+    return ua(a) < ua(b);
+}
+
+struct ExpectedRun {
+    std::vector<std::string> calls;
+    RunOutcome outcome = RunOutcome::FatWritten;
+    Bytes fat;  // when written
+};
+
+// What the run must do with the folder, worked out without the code under test
+// (apart from the key functions, whose values the unit tests pin down).
+ExpectedRun Model(const std::vector<PlacedItem>& items, OldFat oldFat, std::uint8_t cancelBits) {
+    std::vector<const PlacedItem*> matches;
+    for (const PlacedItem& item : items) {
+        if (IsMatch(item.name)) matches.push_back(&item);
+    }
+    std::sort(matches.begin(), matches.end(), [](const PlacedItem* a, const PlacedItem* b) {
+        return FoldedBefore(a->name, b->name);
+    });
+    std::deque<MessageAnswer> answers = Answers(cancelBits);
+
+    ExpectedRun run;
+    auto& calls = run.calls;
+    std::array<unsigned char, 99 * 16> slots{};
+    for (std::size_t s = 0; s < 99; ++s) std::memcpy(slots.data() + 16 * s, "zelvor", 7);
+    Bytes records;
+    std::uint32_t recordCount = 0;
+    std::set<std::pair<std::uint32_t, std::uint32_t>> keys;  // bucket, hash
+    int archives = 0;
+
+    for (const PlacedItem* matchPointer : matches) {
+        const PlacedItem& match = *matchPointer;
+        if (archives == 99) {
+            calls.push_back(WarningLine(
+                "The fat file has reached it's maximum capacity of 99 big files. No more big "
+                "files will be processed."));
+            break;
+        }
+        const std::string& name = match.name;
+        if (name.size() > 15) {
+            calls.push_back(WarningLine("File \"" + name +
+                                        "\" has a name larger than 15 characters which is not "
+                                        "supported by the fat format and therefore will not be "
+                                        "added."));
+            continue;
+        }
+        calls.push_back("archive: " + name + " (loading)");
+        calls.push_back("file: ");
+        if (match.type != PlacedItem::Type::Regular) {
+            calls.push_back(WarningLine("Cannot open file: " + name));
+            continue;
+        }
+        const ReferenceArchive archive = ReadReference(match.bytes);
+        if (!archive.valid) {
+            calls.push_back(WarningLine("Not a valid big file: " + name));
+            continue;
+        }
+        calls.push_back("archive: " + name);
+        std::memcpy(slots.data() + 16 * archives, name.c_str(), name.size() + 1);
+        for (std::size_t j = 0; j < archive.entries.size(); ++j) {
+            const ReferenceEntry& entry = archive.entries[j];
+            calls.push_back("file: " + entry.name);
+            calls.push_back("repaint");
+            const std::uint32_t hash = NameHash(entry.name);
+            std::uint32_t typeCode = 0;
+            try {
+                typeCode = TypeCodeOf(entry.name);
+            } catch (const FormatError& error) {
+                calls.push_back(WarningLine(error.message()));
+                continue;
+            }
+            const std::uint32_t bucket = BucketOf(hash, typeCode);
+            if (!keys.insert({bucket, hash}).second) {
+                calls.push_back("Warning [W OKCANCEL]: Could not add file \"" + entry.name +
+                                "\" from \"" + name +
+                                "\". File already exists in fat.\nPress Cancel to skip "
+                                "processing rest of big file.");
+                MessageAnswer answer = MessageAnswer::AnswerOk;
+                if (!answers.empty()) {
+                    answer = answers.front();
+                    answers.pop_front();
+                }
+                if (answer == MessageAnswer::AnswerCancel) break;
+                continue;
+            }
+            for (std::uint32_t v :
+                 {hash, bucket, static_cast<std::uint32_t>(j), entry.unpackedSize})
+                AppendLittleEndian32(records, v);
+            records.push_back(static_cast<unsigned char>(archives));
+            records.push_back(entry.compressed);
+            records.push_back(0);
+            records.push_back(0);
+            ++recordCount;
+        }
+        ++archives;
+    }
+    calls.push_back("archive: ");
+    calls.push_back("file: ");
+    if (archives == 0) {
+        calls.push_back(kNothingRead);
+        run.outcome = RunOutcome::NothingRead;
+        return run;
+    }
+    if (oldFat == OldFat::Directory || oldFat == OldFat::Fifo) {
+        calls.push_back("Error [W OK]: Cannot open for writing: fifa.fat");
+        run.outcome = RunOutcome::WriteFailed;
+    } else {
+        run.fat = ToBytes("BFAT");
+        AppendLittleEndian32(run.fat, 142434);
+        AppendLittleEndian32(run.fat, 99);
+        run.fat.insert(run.fat.end(), slots.begin(), slots.end());
+        AppendLittleEndian32(run.fat, 0xFFFFFFFFu);
+        AppendLittleEndian32(run.fat, 20);
+        AppendLittleEndian32(run.fat, recordCount);
+        run.fat.insert(run.fat.end(), records.begin(), records.end());
+        AppendLittleEndian32(run.fat, 0xFFFFFFFFu);
+    }
+    calls.push_back(kComplete);
+    return run;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += "\n    " + line;
+    return text;
+}
+
+#endif
+
+// What stands as "fifa.fat" now, in a form that can be compared.
+std::string FatState() {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status("fifa.fat", error);
+    if (!fs::exists(status)) return "none";
+    if (fs::is_directory(status)) return "directory";
+    if (!fs::is_regular_file(status)) return "special";
+    const ByteString bytes = ReadBytes("fifa.fat");
+    return "file:" + std::string(bytes.begin(), bytes.end());
+}
+
+// Checks what must hold after any run; returns the "fifa.fat" now standing.
+std::string CheckInvariants(const RecordingView& view, RunOutcome outcome,
+                            const std::string& before) {
+    FUZZ_CHECK(view.archiveLabel.empty() && view.fileLabel.empty(), "labels empty after the run");
+    FUZZ_CHECK(outcome != RunOutcome::OutOfMemory, "out of memory on a small input");
+    for (const RecordedMessage& m : view.messages) {
+        FUZZ_CHECK(m.caption == "Warning" || m.caption == "Error" || m.caption == "Zelvor",
+                   "caption " + m.caption);
+    }
+    for (const fs::directory_entry& entry : fs::directory_iterator(".")) {
+        const std::string name = entry.path().filename().string();
+        FUZZ_CHECK(name.rfind("fifa.fat", 0) != 0 || name == "fifa.fat" || IsMatch(name),
+                   "left behind: " + name);
+    }
+    const std::string after = FatState();
+    if (outcome == RunOutcome::FatWritten) {
+        FUZZ_CHECK(after.rfind("file:BFAT", 0) == 0, "a fat was written");
+        const Bytes fat(after.begin() + 5, after.end());
+        FUZZ_CHECK(fat.size() >= kFatHead + 4 &&
+                       fat.size() == kFatHead + 4 + 20 * std::size_t{ReadLittleEndian32(fat, 1604)},
+                   "fat size matches its record count");
+    } else {
+        FUZZ_CHECK(after == before, "the previous fifa.fat is kept: " + before + " / " + after);
+    }
+    return after;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool entered = [] {
+        fs::current_path(ScratchFolder());
+        return true;
+    }();
+    (void)entered;
+    EmptyFolder(ScratchFolder());
+
+    const FolderPlan plan = DecodeFolder(data, size);
+    const std::vector<PlacedItem> placed = PlaceFolder(plan);
+    const std::string before = FatState();
+
+    RecordingView view;
+    view.answers = Answers(plan.cancelAnswers);
+    const RunOutcome outcome = RunRegeneration(view);
+    const std::string after = CheckInvariants(view, outcome, before);
+
+#ifndef _WIN32
+    const ExpectedRun expected = Model(placed, plan.oldFat, plan.cancelAnswers);
+    FUZZ_CHECK(view.calls == expected.calls, "calls differ; expected:" + Joined(expected.calls) +
+                                                 "\n  got:" + Joined(view.calls));
+    FUZZ_CHECK(outcome == expected.outcome, "outcome");
+    if (outcome == RunOutcome::FatWritten) {
+        FUZZ_CHECK(after == "file:" + std::string(expected.fat.begin(), expected.fat.end()),
+                   "fat bytes differ from the model");
+    }
+#else
+    (void)placed;
+    (void)after;
+#endif
+    return 0;
+}

@@ -1,0 +1,306 @@
+// Writes the generated seeds of the fuzz corpus: for the reader, the archives
+// that the unit tests build byte by byte; for the whole run, folders that take
+// every path of a run once; for the layout target, large and cut archives.
+// Usage: make_fuzz_seeds CORPUS-DIR [FOREIGN-ARCHIVES-DIR]. The files are
+// committed; rerun after changing this.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz/folder_input.h"
+#include "tests/support/big_builder.h"
+
+namespace fs = std::filesystem;
+using namespace std::string_view_literals;
+
+namespace {
+
+Bytes Cut(Bytes bytes, std::size_t size) {
+    bytes.resize(size);
+    return bytes;
+}
+
+std::vector<std::pair<std::string, Bytes>> ReaderSeeds() {
+    const Bytes two = BigBuilder().Add("one.fsh").Add("two.fsh").Build();
+    Bytes noNul = BigBuilder().AddRaw(std::string(100, 'x'), 0, 0).Build();
+    noNul.push_back(0);
+    BigBuilder nine;
+    for (int i = 0; i < 9; ++i) nine.AddRaw("", 0, 0);
+    return {
+        {"typical", BigBuilder()
+                        .Add("data/one.fsh", ToBytes("first"))
+                        .Add("", ToBytes("empty name"))
+                        .Add(std::string(99, 'n'), CompressedData(300))
+                        .Add("last.txt", ToBytes("z"))
+                        .Build()},
+        {"compressed-65536",
+         BigBuilder().Add("x.fsh", ToBytes("\x10\xFB\x01\x00\x00rest"sv)).Build()},
+        {"other-signatures", BigBuilder()
+                                 .Add("a.fsh", ToBytes("\x11\xFB\x01\x00\x00"sv))
+                                 .Add("b.fsh", ToBytes("\x90\xFB\x01\x00\x00\x00"sv))
+                                 .Add("c.fsh", ToBytes("\xFB\x10\x01\x00"sv))
+                                 .Add("d.fsh", ToBytes("\x10"))
+                                 .Build()},
+        {"header-fields", BigBuilder()
+                              .Add("a.fsh", ToBytes("abc"))
+                              .HeaderSize(0xFFFFFFFFu)
+                              .ArchiveSize(0x12345678u)
+                              .Build()},
+        {"empty", BigBuilder().Build()},
+        {"negative-count", BigBuilder().EntryCount(-1).Build()},
+        {"not-probed", BigBuilder()
+                           .AddRaw("zero-offset.fsh", 0, 10)
+                           .AddRaw("negative-offset.fsh", INT32_MIN, 10)
+                           .AddRaw("zero-size.fsh", 16, 0)
+                           .AddRaw("negative-size.fsh", 16, -5)
+                           .AddRaw("past-the-end.fsh", 0x7FFFFFF0, 12)
+                           .Build()},
+        {"probe-into-next", BigBuilder()
+                                .Add("a.fsh", ToBytes("\x10\xFB"))
+                                .Add("b.fsh", ToBytes("\x02\x00\x01zz"sv))
+                                .Build()},
+        {"name-at-end", BigBuilder().AddRaw("tail.fsh", 0, 0).Build()},
+        {"nine-empty-names", nine.Build()},
+        {"footer", BigBuilder()
+                       .Add("a.txt", ToBytes("0123456789abcdef"))
+                       .Footer(ToBytes("L253\0\0\0\0"sv))
+                       .Build()},
+        {"magic-big4", BigBuilder().Magic("BIG4").Add("a.fsh").Build()},
+        {"header-cut", ToBytes("BIGF\0\0\0\0\0\0\0"sv)},
+        {"ends-inside-numbers", Cut(two, 16 + 5)},
+        {"ends-inside-name", Cut(two, 16 + 8 + 3)},
+        {"name-without-nul", noNul},
+        {"count-too-large", BigBuilder().Add("a.fsh").EntryCount(1000).Build()},
+        {"count-huge", BigBuilder().Add("a.fsh").EntryCount(INT32_MAX).Build()},
+        {"signature-cut", BigBuilder().Add("a.fsh", ToBytes("\x10\xFB\x01\x02")).Build()},
+    };
+}
+
+FolderItem Item(ItemKind kind, std::uint8_t number, ByteString content = {}) {
+    return {kind, number, std::move(content)};
+}
+
+FolderItem Archive(std::uint8_t number, const Bytes& bytes) {
+    return Item(ItemKind::RawFile, number, bytes);
+}
+
+EntryDescription Entry(std::uint8_t nameSelector, std::uint8_t dataKind = 0,
+                       std::uint32_t unpackedSize = 0, ByteString extra = {}) {
+    return {nameSelector, dataKind, {}, unpackedSize, std::move(extra)};
+}
+
+// Names by number (see folder_input.cpp): 0 a.big, 1 B.big, 2 c.BIG, 6 a name
+// with format directives, 7 bytes above 0x7F, 10 fifteen bytes, 11 sixteen
+// bytes, 12 A.big, 24 and up: a new name each time.
+std::vector<std::pair<std::string, FolderPlan>> RunSeeds(const fs::path& foreign) {
+    std::vector<std::pair<std::string, FolderPlan>> seeds;
+    seeds.push_back({"typical",
+                     {OldFat::File,
+                      0,
+                      {
+                          Archive(0, BigBuilder()
+                                         .Add("x.fsh", ToBytes("12345"))
+                                         .Add("y.txt", CompressedData(300))
+                                         .Build()),
+                          Archive(1, BigBuilder().Add("z.o", ToBytes("1")).Build()),
+                      }}});
+    seeds.push_back(
+        {"duplicates-cancel",
+         {OldFat::None,
+          0b01,
+          {
+              Item(ItemKind::BuiltArchive, 0, DescribeArchive(0, {Entry(0), Entry(2), Entry(21)})),
+              Item(ItemKind::BuiltArchive, 1,
+                   DescribeArchive(0, {Entry(2), Entry(3), Entry(22), Entry(0)})),
+              Item(ItemKind::BuiltArchive, 2,
+                   DescribeArchive(1, {Entry(0, 1, 70000), Entry(3), Entry(5)})),
+          }}});
+    seeds.push_back({"every-type-code",
+                     {OldFat::None,
+                      0,
+                      {
+                          Item(ItemKind::BuiltArchive, 4,
+                               DescribeArchive(2, {Entry(0),
+                                                   Entry(1),
+                                                   Entry(2),
+                                                   Entry(3),
+                                                   Entry(4),
+                                                   Entry(5),
+                                                   Entry(6),
+                                                   Entry(7),
+                                                   Entry(8),
+                                                   Entry(9),
+                                                   Entry(10),
+                                                   Entry(11),
+                                                   Entry(12),
+                                                   Entry(13),
+                                                   Entry(14),
+                                                   Entry(15),
+                                                   Entry(16),
+                                                   Entry(17),
+                                                   Entry(18),
+                                                   Entry(19),
+                                                   Entry(20),
+                                                   Entry(23),
+                                                   Entry(24),
+                                                   Entry(25),
+                                                   Entry(26),
+                                                   Entry(27),
+                                                   {0x85, 3, "q.txt", 0},
+                                                   {0xE3, 2, std::string(99, 'n'), 0}})),
+                      }}});
+    seeds.push_back(
+        {"bad-matches",
+         {OldFat::File,
+          0,
+          {
+              Item(ItemKind::Directory, 0),
+              Item(ItemKind::Fifo, 1),
+              Item(ItemKind::DanglingLink, 2),
+              Archive(3, ToBytes("not an archive")),
+              Item(ItemKind::BigfFile, 4, ToBytes("\0\0\0\0\x7F\xFF\xFF\xFF\0\0\0\0"sv)),
+              Archive(10, BigBuilder().Add("fifteen.o").Build()),
+              Archive(11, BigBuilder().Add("sixteen.o").Build()),
+              Item(ItemKind::LinkToPrevious, 13),
+              Item(ItemKind::OddlyNamedFile, 0,
+                   ToBytes("\x05\xC3\xA9%s\x7F"
+                           "BIGF\0\0\0\0\0\0\0\0\0\0\0\0"sv)),
+          }}});
+    seeds.push_back(
+        {"damaged-archives",
+         {OldFat::None,
+          0,
+          {
+              Item(ItemKind::BuiltArchive, 0, DescribeArchive(4, {Entry(0), Entry(2)})),
+              Item(ItemKind::BuiltArchive, 1, DescribeArchive(8, {Entry(0)})),
+              Item(ItemKind::BuiltArchive, 2, DescribeArchive(16, {Entry(0), Entry(3, 7)})),
+              Item(ItemKind::BuiltArchive, 3,
+                   DescribeArchive(0, {Entry(2, 6), Entry(3, 4), Entry(4, 5)})),
+              Archive(5, BigBuilder().Add("a.fsh", ToBytes("\x10\xFB\x01\x02")).Build()),
+          }}});
+    seeds.push_back({"fat-is-a-directory",
+                     {OldFat::Directory,
+                      0,
+                      {
+                          Archive(0, BigBuilder().Add("x.fsh").Build()),
+                      }}});
+    seeds.push_back({"fat-is-a-fifo",
+                     {OldFat::Fifo,
+                      0,
+                      {
+                          Archive(6, BigBuilder().Add("%s%n.fsh").Build()),
+                          Archive(7, BigBuilder().Add("\xE9.fsh").Build()),
+                      }}});
+    seeds.push_back({"nothing-readable",
+                     {OldFat::File,
+                      0,
+                      {
+                          Item(ItemKind::Directory, 0),
+                          Archive(1, ToBytes("BIG4")),
+                          Archive(17, BigBuilder().Build()),
+                      }}});
+    FolderPlan many{OldFat::None, 0, {}};
+    for (int i = 0; i < 101; ++i) {
+        many.items.push_back(Item(ItemKind::BuiltArchive, 24,
+                                  DescribeArchive(0, {Entry(static_cast<std::uint8_t>(i % 28))})));
+    }
+    seeds.push_back({"capacity", many});
+
+    if (!foreign.empty()) {
+        FolderPlan plan{OldFat::None, 0, {}};
+        std::size_t total = 0;
+        int part = 0;
+        std::uint8_t number = 0;
+        std::vector<fs::path> files;
+        for (const fs::directory_entry& entry : fs::directory_iterator(foreign)) {
+            if (entry.path().extension() != ".md") files.push_back(entry.path());
+        }
+        std::sort(files.begin(), files.end());
+        for (const fs::path& file : files) {
+            const Bytes bytes = ReadFile(file.string());
+            if (total + bytes.size() > 60000 && !plan.items.empty()) {
+                seeds.push_back({"foreign-" + std::to_string(++part), plan});
+                plan.items.clear();
+                total = 0;
+            }
+            plan.items.push_back(Archive(number++ % 24, bytes));
+            total += bytes.size();
+        }
+        if (!plan.items.empty()) seeds.push_back({"foreign-" + std::to_string(++part), plan});
+    }
+    return seeds;
+}
+
+// Layout seeds: the repeat byte, then a description (folder_input.h).
+ByteString LayoutSeed(std::uint8_t repeat, std::uint8_t flags,
+                      const std::vector<EntryDescription>& entries) {
+    ByteString out{repeat};
+    const ByteString description = DescribeArchive(flags, entries);
+    out.insert(out.end(), description.begin(), description.end());
+    return out;
+}
+
+ByteString Big16(std::uint16_t value) {
+    return {static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)};
+}
+
+std::vector<std::pair<std::string, ByteString>> LayoutSeeds() {
+    const EntryDescription longName{0xE3, 0, std::string(99, 'L'), 0};
+    const ByteString farOffset = {0x00, 0x00, 0x00, 0x10, 0x00, 0x08};  // into the header
+    return {
+        // 704 entries, most with names of 99 bytes: a 74 KB directory.
+        {"long-directory", LayoutSeed(63, 0,
+                                      {longName,
+                                       longName,
+                                       longName,
+                                       longName,
+                                       longName,
+                                       longName,
+                                       longName,
+                                       longName,
+                                       longName,
+                                       longName,
+                                       {0x85, 1, "c.txt", 70000}})},
+        // Data far apart, and data that spans more than one read.
+        {"far-data",
+         LayoutSeed(3, 0,
+                    {Entry(0, 8, 0, Big16(5000)), Entry(2, 9, 0, {0x00, 0x01, 0x2C, 0x23, 0x28}),
+                     Entry(3), Entry(4, 8, 0, Big16(65535))})},
+        {"mixed-probes",
+         LayoutSeed(20, 0,
+                    {Entry(0), Entry(1, 1, 12), Entry(2, 2), Entry(3, 3), Entry(4, 4), Entry(5, 5),
+                     Entry(6, 6), Entry(7, 7), Entry(8, 10, 0, farOffset)})},
+        {"cut-in-half", LayoutSeed(40, 32, {{0xD0, 0, std::string(80, 'h'), 0}, Entry(1, 1, 5)})},
+        {"last-byte-cut", LayoutSeed(10, 16, {Entry(0), Entry(1, 7)})},
+        {"count-one-too-many", LayoutSeed(50, 4, {Entry(0), Entry(9)})},
+    };
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s CORPUS-DIR [FOREIGN-ARCHIVES-DIR]\n", argv[0]);
+        return 64;
+    }
+    const fs::path corpus = argv[1];
+    const auto folder = [&](const char* target) {
+        fs::create_directories(corpus / target);
+        return corpus / target;
+    };
+    const fs::path reader = folder("big_archive"), layout = folder("big_layout"),
+                   run = folder("regeneration");
+    for (const auto& [name, bytes] : ReaderSeeds()) {
+        WriteFile((reader / ("fixture-" + name)).string(), bytes);
+    }
+    for (const auto& [name, bytes] : LayoutSeeds()) {
+        WriteFile((layout / ("layout-" + name)).string(), bytes);
+    }
+    for (const auto& [name, plan] : RunSeeds(argc > 2 ? fs::path(argv[2]) : fs::path())) {
+        WriteFile((run / ("folder-" + name)).string(), EncodeFolder(plan));
+    }
+    return 0;
+}
