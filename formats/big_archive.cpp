@@ -1,7 +1,9 @@
 #include "formats/big_archive.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "formats/byte_order.h"
@@ -13,47 +15,138 @@ namespace {
 constexpr std::int64_t kHeaderSize = 16;
 // The smallest entry: two 4-byte numbers and the NUL of an empty name.
 constexpr std::int64_t kSmallestEntrySize = 9;
+constexpr std::size_t kNumbersSize = 8;
 constexpr std::size_t kNameFieldSize = sizeof(BigEntry::name);
+// The signature and the unpacked size at the start of an entry's data.
+constexpr std::size_t kProbeSize = 5;
+// The directory is read in pieces of this size, and one read of probe bytes
+// spans at most this much of the file.
+constexpr std::size_t kBufferSize = 64 * 1024;
+// Entries are read and probed in batches of this many (about 120 KB of them).
+constexpr std::size_t kEntriesPerBatch = 1024;
+// Entries whose data starts lie at most this far apart share one read of their
+// probe bytes; across a wider gap, reading the bytes between would cost more
+// than a read of its own.
+constexpr std::int64_t kProbeGap = 4096;
 
 [[noreturn]] void FailNotValid(const char* path) {
     throw FormatError(std::string("Not a valid big file: ") + path);
 }
 
-// Reads the two numbers and the name of one entry from the directory stream.
-// False when the file ends inside the entry or the name has no NUL within its
-// 100-byte field.
-bool ReadEntry(InputFile& file, BigEntry& entry) {
-    unsigned char numbers[8];
-    if (file.Read(numbers, sizeof numbers) != sizeof numbers) return false;
-    entry.offset = static_cast<std::int32_t>(LoadBigEndian32(numbers));
-    entry.size = static_cast<std::int32_t>(LoadBigEndian32(numbers + 4));
-    for (std::size_t n = 0; n < kNameFieldSize; ++n) {
-        int c = file.ReadByte();
-        if (c == EOF) return false;
-        entry.name[n] = static_cast<char>(c);
-        if (c == 0) return true;
+// The directory, read front to back through a buffer: the parser looks at the
+// next bytes in place and then steps over the ones it used.
+class DirectoryReader {
+  public:
+    DirectoryReader(InputFile& file, std::span<unsigned char> buffer)
+        : file_(file), buffer_(buffer) {}
+
+    // The next bytes of the directory: at least `count` of them unless the file
+    // ends first (`count` must not exceed the buffer).
+    std::span<const unsigned char> Peek(std::size_t count) {
+        if (end_ - begin_ < count) Refill();
+        return {buffer_.data() + begin_, end_ - begin_};
     }
-    return false;
+    // Steps over `count` of the bytes that Peek gave.
+    void Skip(std::size_t count) { begin_ += count; }
+
+  private:
+    void Refill() {
+        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+        const std::size_t got = file_.ReadAt(next_, buffer_.data() + end_, buffer_.size() - end_);
+        end_ += got;
+        next_ += static_cast<std::int64_t>(got);
+    }
+
+    InputFile& file_;
+    std::span<unsigned char> buffer_;
+    std::size_t begin_ = 0;  // the buffered bytes not yet stepped over
+    std::size_t end_ = 0;
+    std::int64_t next_ = kHeaderSize;  // where the next read starts in the file
+};
+
+// Reads the two numbers and the name of one entry. False when the file ends
+// inside the entry or the name has no NUL within its 100-byte field.
+bool ReadEntry(DirectoryReader& directory, BigEntry& entry) {
+    const std::span<const unsigned char> bytes = directory.Peek(kNumbersSize + kNameFieldSize);
+    if (bytes.size() < kNumbersSize) return false;
+    entry.offset = static_cast<std::int32_t>(LoadBigEndian32(bytes.data()));
+    entry.size = static_cast<std::int32_t>(LoadBigEndian32(bytes.data() + 4));
+    const unsigned char* name = bytes.data() + kNumbersSize;
+    const std::size_t field = std::min(bytes.size() - kNumbersSize, kNameFieldSize);
+    const auto* nul = static_cast<const unsigned char*>(std::memchr(name, 0, field));
+    if (nul == nullptr) return false;
+    const auto length = static_cast<std::size_t>(nul - name);
+    std::memcpy(entry.name, name, length + 1);
+    directory.Skip(kNumbersSize + length + 1);
+    return true;
 }
 
-// Looks at the first bytes of an entry's data. Data that begins with 0x10 0xFB
-// is RefPack-compressed and the next three bytes give its unpacked size.
-// False when the signature is there but the size bytes are cut off.
-bool ProbeEntry(InputFile& file, BigEntry& entry) {
-    entry.compressed = 0;
-    entry.unpackedSize = 0;
-    if (entry.size <= 0 || entry.offset <= 0) return true;  // not probed
+// Whether the entry's data is looked at: not when its size or offset is zero
+// or negative.
+bool IsProbed(const BigEntry& entry) {
+    return entry.size > 0 && entry.offset > 0;
+}
 
-    unsigned char head[5];
-    std::size_t got = 0;
-    if (entry.offset < file.size() && file.Seek(entry.offset)) got = file.Read(head, 2);
-    if (got < 2 || head[0] != 0x10 || head[1] != 0xFB) {
+// Takes the first bytes of an entry's data, `available` of them (at most five)
+// in `head`. Data that begins with 0x10 0xFB is RefPack-compressed and the next
+// three bytes give its unpacked size. False when the signature is there but the
+// size bytes are cut off.
+bool TakeProbe(BigEntry& entry, const unsigned char* head, std::size_t available) {
+    if (available < 2 || head[0] != 0x10 || head[1] != 0xFB) {
+        entry.compressed = 0;
         entry.unpackedSize = static_cast<std::uint32_t>(entry.size);
         return true;
     }
-    if (file.Read(head + 2, 3) != 3) return false;
+    if (available < kProbeSize) return false;
     entry.compressed = 1;
     entry.unpackedSize = LoadBigEndian24(head + 2);
+    return true;
+}
+
+// Looks at the first bytes of every entry's data. One read serves a run of
+// entries whose data starts follow each other closely, as they do when an
+// archive lays out its data in directory order; an entry far from the one
+// before it costs a read of its own. False as TakeProbe.
+bool ProbeEntries(InputFile& file, std::span<BigEntry> entries, std::span<unsigned char> buffer) {
+    std::size_t first = 0;
+    while (first < entries.size()) {
+        if (!IsProbed(entries[first])) {
+            entries[first].compressed = 0;
+            entries[first].unpackedSize = 0;
+            ++first;
+            continue;
+        }
+        // The run [first, last) and the bytes [start, end) that hold its probes.
+        const std::int64_t start = entries[first].offset;
+        std::int64_t end = start + static_cast<std::int64_t>(kProbeSize);
+        std::size_t last = first + 1;
+        for (; last < entries.size(); ++last) {
+            const BigEntry& next = entries[last];
+            if (!IsProbed(next)) continue;
+            const std::int64_t nextEnd = std::int64_t{next.offset} + std::int64_t{kProbeSize};
+            if (next.offset < start || nextEnd - start > std::ssize(buffer) ||
+                next.offset - end > kProbeGap) {
+                break;
+            }
+            end = std::max(end, nextEnd);
+        }
+
+        const std::size_t got =
+            file.ReadAt(start, buffer.data(), static_cast<std::size_t>(end - start));
+        for (; first < last; ++first) {
+            BigEntry& entry = entries[first];
+            if (!IsProbed(entry)) {
+                entry.compressed = 0;
+                entry.unpackedSize = 0;
+                continue;
+            }
+            const auto at = static_cast<std::size_t>(entry.offset - start);
+            const std::size_t available = got > at ? std::min(got - at, kProbeSize) : 0;
+            if (!TakeProbe(entry, buffer.data() + at, available)) return false;
+        }
+    }
     return true;
 }
 
@@ -77,7 +170,7 @@ BigArchive::BigArchive(const char* path) {
     // The header: magic, archive size (little-endian, kept as stored), entry
     // count and header size (both big-endian).
     unsigned char header[kHeaderSize];
-    std::size_t got = file.Read(header, sizeof header);
+    std::size_t got = file.ReadAt(0, header, sizeof header);
     if (got < sizeof header || std::memcmp(header, "BIGF", 4) != 0) FailNotValid(path);
     std::memcpy(magic, header, 4);
     std::memcpy(&archiveSize, header + 4, 4);
@@ -91,14 +184,23 @@ BigArchive::BigArchive(const char* path) {
 
     // Refuse a count the file cannot hold before allocating for it.
     if (entryCount > (file.size() - kHeaderSize) / kSmallestEntrySize) FailNotValid(path);
-    entries = std::make_unique<BigEntry[]>(static_cast<std::size_t>(entryCount));
+    const auto count = static_cast<std::size_t>(entryCount);
+    entries = std::make_unique<BigEntry[]>(count);
+    const auto buffers = std::make_unique_for_overwrite<unsigned char[]>(2 * kBufferSize);
+    const std::span<unsigned char> directoryBuffer(buffers.get(), kBufferSize);
+    const std::span<unsigned char> probeBuffer(buffers.get() + kBufferSize, kBufferSize);
 
     // The directory starts right after the header, whatever the header size says,
-    // and its entries follow one another without gaps.
-    for (std::int32_t i = 0; i < entryCount; ++i) {
-        if (!ReadEntry(file, entries[i])) FailNotValid(path);
-    }
-    for (std::int32_t i = 0; i < entryCount; ++i) {
-        if (!ProbeEntry(file, entries[i])) FailNotValid(path);
+    // and its entries follow one another without gaps. They are read and probed
+    // a batch at a time, so that a batch is still in the cache when its probes
+    // are filled in.
+    DirectoryReader directory(file, directoryBuffer);
+    for (std::size_t first = 0; first < count; first += kEntriesPerBatch) {
+        const std::span<BigEntry> batch(entries.get() + first,
+                                        std::min(kEntriesPerBatch, count - first));
+        for (BigEntry& entry : batch) {
+            if (!ReadEntry(directory, entry)) FailNotValid(path);
+        }
+        if (!ProbeEntries(file, batch, probeBuffer)) FailNotValid(path);
     }
 }

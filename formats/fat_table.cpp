@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "formats/byte_order.h"
 #include "formats/format_error.h"
@@ -31,6 +32,7 @@ constexpr std::uint32_t kMarker = 0xFFFFFFFFu;
 constexpr std::uint32_t kRecordSize = 20;
 constexpr char kFiller[] = "zelvor";  // written with its NUL into every unnamed slot
 constexpr std::size_t kRecordsPerChunk = 4096;
+constexpr std::size_t kFirstBucketSlots = 16;
 
 void StoreRecord(unsigned char* p, const FatRecord& record) {
     StoreLittleEndian32(p, record.nameHash);
@@ -49,6 +51,12 @@ FatTable::FatTable() {
     for (int slot = 0; slot < kSlotCount; ++slot) {
         std::memcpy(archiveNames.data() + slot * kSlotSize, kFiller, sizeof kFiller);
     }
+    // The bucket sets double when they fill up. Started at sizes spread over one
+    // doubling, they do not all double at once, so the memory they take together
+    // stays near its average instead of jumping.
+    for (std::size_t b = 0; b < buckets.size(); ++b) {
+        buckets[b].Reserve(kFirstBucketSlots + kFirstBucketSlots * b / buckets.size());
+    }
 }
 
 void FatTable::SetArchiveName(int slot, std::string_view name) {
@@ -60,12 +68,21 @@ void FatTable::SetArchiveName(int slot, std::string_view name) {
 }
 
 void FatTable::AddRecord(FatRecord record) {
-    std::vector<std::uint32_t>& list = buckets[record.bucket & 0xFFu];
-    if (std::find(list.begin(), list.end(), record.nameHash) != list.end()) {
+    // The record goes in first and comes out again unless its hash is new under
+    // its bucket, so that the hash set is searched once and running out of
+    // memory in either step leaves the table as it was.
+    records.push_back(record);
+    bool added;
+    try {
+        added = buckets[record.bucket & 0xFFu].Insert(record.nameHash);
+    } catch (...) {
+        records.pop_back();
+        throw;
+    }
+    if (!added) {
+        records.pop_back();
         throw FormatError("");
     }
-    records.push_back(record);
-    list.push_back(record.nameHash);
 }
 
 void FatTable::Write(const char* path) const {
@@ -93,12 +110,14 @@ void FatTable::Write(const char* path) const {
     if (!file.Write(recordHead, sizeof recordHead)) fail();
 
     std::vector<unsigned char> chunk(std::min(records.size(), kRecordsPerChunk) * kRecordSize);
-    for (std::size_t first = 0; first < records.size(); first += kRecordsPerChunk) {
-        std::size_t count = std::min(kRecordsPerChunk, records.size() - first);
-        for (std::size_t k = 0; k < count; ++k) {
-            StoreRecord(chunk.data() + k * kRecordSize, records[first + k]);
+    auto next = records.begin();
+    for (std::size_t left = records.size(); left > 0;) {
+        const std::size_t count = std::min(kRecordsPerChunk, left);
+        for (std::size_t k = 0; k < count; ++k, ++next) {
+            StoreRecord(chunk.data() + k * kRecordSize, *next);
         }
         if (!file.Write(chunk.data(), count * kRecordSize)) fail();
+        left -= count;
     }
 
     unsigned char end[4];

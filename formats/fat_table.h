@@ -4,10 +4,11 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string_view>
-#include <vector>
 
 #include "formats/fat_keys.h"
+#include "formats/name_hash_set.h"
 
 // One 20-byte record of the fat, in file order.
 struct FatRecord {
@@ -33,8 +34,15 @@ class FatTable {
     void SetArchiveName(int slot, std::string_view name);
 
     // Appends `record` unless its nameHash already stands under its bucket; then
-    // throws FormatError with an empty text and changes nothing.
+    // throws FormatError with an empty text and changes nothing. The test costs
+    // the same however many records the table holds.
     void AddRecord(FatRecord record);
+    // Starts fetching from memory what AddRecord will read to test a record with
+    // these keys, so that the test of a later record costs no wait. A hint only:
+    // nothing changes.
+    void Prefetch(std::uint32_t bucket, std::uint32_t nameHash) const {
+        buckets[bucket & 0xFFu].Prefetch(nameHash);
+    }
 
     // Writes the fat file to `path`, replacing any existing file only once the
     // whole new file is on disk. Throws FormatError "Cannot open for writing: %s"
@@ -44,10 +52,13 @@ class FatTable {
     const std::array<unsigned char, kSlotCount * kSlotSize>& archiveNameSlots() const {
         return archiveNames;
     }
-    const std::vector<FatRecord>& recordList() const { return records; }
+    const std::deque<FatRecord>& recordList() const { return records; }
 
   private:
     std::array<unsigned char, kSlotCount * kSlotSize> archiveNames;
-    std::vector<FatRecord> records;
-    std::array<std::vector<std::uint32_t>, 256> buckets;
+    // In the order of adding. A deque grows by blocks and never moves what it
+    // holds, so the table needs little more memory than its records.
+    std::deque<FatRecord> records;
+    // The name hashes of the records, by bucket: the duplicate test.
+    std::array<NameHashSet, 256> buckets;
 };

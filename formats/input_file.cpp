@@ -1,32 +1,60 @@
 #include "formats/input_file.h"
 
+#include <algorithm>
+
 #ifdef _WIN32
-#include <io.h>
 #include <windows.h>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 #endif
 
 #ifdef _WIN32
 
-InputFile::InputFile(const char* path) {
-    std::FILE* stream = std::fopen(path, "rb");
-    if (stream == nullptr) return;
+InputFile::InputFile(const char* path) : handle_(INVALID_HANDLE_VALUE) {
+    // The sharing of the C library's fopen: others may read and write meanwhile.
+    HANDLE handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return;  // also a directory
     // Only files on disk: not a console, printer or pipe behind a reserved name.
-    HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
     LARGE_INTEGER size{};
     if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileSizeEx(handle, &size)) {
-        std::fclose(stream);
+        CloseHandle(handle);
         return;
     }
-    stream_ = stream;
+    handle_ = handle;
     size_ = size.QuadPart;
 }
 
-bool InputFile::Seek(std::int64_t offset) {
-    return _fseeki64(stream_, offset, SEEK_SET) == 0;
+InputFile::~InputFile() {
+    if (isOpen()) CloseHandle(handle_);
+}
+
+bool InputFile::isOpen() const {
+    return handle_ != INVALID_HANDLE_VALUE;
+}
+
+std::size_t InputFile::ReadAt(std::int64_t offset, void* buffer, std::size_t count) {
+    // One read at a time stays far below the 4 GiB that a ReadFile call can ask for.
+    constexpr std::size_t kLargestRead = 1u << 30;
+    std::size_t done = 0;
+    while (done < count && offset >= 0) {
+        const std::uint64_t at = static_cast<std::uint64_t>(offset) + done;
+        OVERLAPPED position{};
+        position.Offset = static_cast<DWORD>(at);
+        position.OffsetHigh = static_cast<DWORD>(at >> 32);
+        DWORD got = 0;
+        const auto ask = static_cast<DWORD>(std::min(count - done, kLargestRead));
+        if (!ReadFile(handle_, static_cast<unsigned char*>(buffer) + done, ask, &got, &position) ||
+            got == 0) {
+            break;  // the end of the file, or a failure
+        }
+        done += got;
+    }
+    return done;
 }
 
 #else
@@ -41,25 +69,28 @@ InputFile::InputFile(const char* path) {
         return;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    std::FILE* stream = ::fdopen(fd, "rb");
-    if (stream == nullptr) {
-        ::close(fd);
-        return;
-    }
-    stream_ = stream;
+    fd_ = fd;
     size_ = info.st_size;
 }
 
-bool InputFile::Seek(std::int64_t offset) {
-    return ::fseeko(stream_, static_cast<off_t>(offset), SEEK_SET) == 0;
+InputFile::~InputFile() {
+    if (isOpen()) ::close(fd_);
+}
+
+bool InputFile::isOpen() const {
+    return fd_ >= 0;
+}
+
+std::size_t InputFile::ReadAt(std::int64_t offset, void* buffer, std::size_t count) {
+    std::size_t done = 0;
+    while (done < count && offset >= 0) {
+        const ssize_t got = ::pread(fd_, static_cast<unsigned char*>(buffer) + done, count - done,
+                                    static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;  // the end of the file, or a failure
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
 }
 
 #endif
-
-InputFile::~InputFile() {
-    if (stream_ != nullptr) std::fclose(stream_);
-}
-
-std::size_t InputFile::Read(void* buffer, std::size_t count) {
-    return std::fread(buffer, 1, count, stream_);
-}

@@ -1,11 +1,12 @@
-// A read-only binary file over the C library's buffered stream, opened only if
-// it is a regular file (a directory, FIFO or device named like an archive is
-// refused at once and never blocks), closed by the destructor.
+// A read-only binary file, opened only if it is a regular file (a directory,
+// FIFO or device named like an archive is refused at once and never blocks),
+// closed by the destructor. Every read says where it reads: walking a
+// directory front to back and probing entries scattered over the file cost one
+// system call a read and no seeks.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 class InputFile {
   public:
@@ -15,18 +16,19 @@ class InputFile {
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
-    bool isOpen() const { return stream_ != nullptr; }
+    bool isOpen() const;
     // Size of the file in bytes when it was opened.
     std::int64_t size() const { return size_; }
 
-    // Reads up to `count` bytes; returns how many arrived.
-    std::size_t Read(void* buffer, std::size_t count);
-    // Reads one byte, or returns EOF.
-    int ReadByte() { return std::getc(stream_); }
-    // Seeks to an absolute offset; returns false on failure.
-    bool Seek(std::int64_t offset);
+    // Reads up to `count` bytes from file offset `offset` on; returns how many
+    // arrived (fewer at the end of the file or when reading fails).
+    std::size_t ReadAt(std::int64_t offset, void* buffer, std::size_t count);
 
   private:
-    std::FILE* stream_ = nullptr;
+#ifdef _WIN32
+    void* handle_;  // a HANDLE; INVALID_HANDLE_VALUE when not open
+#else
+    int fd_ = -1;
+#endif
     std::int64_t size_ = 0;
 };

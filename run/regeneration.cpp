@@ -1,12 +1,15 @@
 #include "run/regeneration.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "formats/big_archive.h"
+#include "formats/fat_keys.h"
 #include "formats/fat_table.h"
 #include "formats/format_error.h"
 #include "run/directory_search.h"
@@ -31,6 +34,8 @@ constexpr char kComplete[] = "Fat Regeneration Complete.";
 constexpr char kOutOfMemory[] =
     "There is not enough memory to regenerate the fat. The fat file was not generated.";
 constexpr char kLoadingSuffix[] = " (loading)";
+// How many entries ahead the table is told where a duplicate test will read.
+constexpr std::size_t kKeysAhead = 8;
 
 std::string Quoted(std::string_view text) {
     std::string quoted;
@@ -54,31 +59,80 @@ void Warn(RunView& view, const std::string& text) {
     view.ShowMessage(text, kCaptionWarning, MessageIcon::IconWarning, MessageButtons::ButtonsOk);
 }
 
+// The keys computed from an entry's name.
+struct EntryKeys {
+    std::uint32_t nameHash = 0;
+    std::uint32_t bucket = 0;  // when hasTypeCode
+    std::uint8_t nameLength = 0;
+    bool hasTypeCode = false;
+};
+
+std::string_view NameOf(const BigEntry& entry, const EntryKeys& keys) {
+    return {entry.name, keys.nameLength};
+}
+
+// NameHash, TypeCodeOf and BucketOf of every entry of `archive`.
+std::vector<EntryKeys> KeysOfEntries(const BigArchive& archive) {
+    std::vector<EntryKeys> keys(static_cast<std::size_t>(std::max(archive.entryCount, 0)));
+    for (std::size_t j = 0; j < keys.size(); ++j) {
+        const BigEntry& entry = archive.entries[j];
+        EntryKeys& entryKeys = keys[j];
+        entryKeys.nameLength =
+            static_cast<std::uint8_t>(::strnlen(entry.name, sizeof entry.name));  // below 100
+        const std::string_view entryName = NameOf(entry, entryKeys);
+        entryKeys.nameHash = NameHash(entryName);
+        try {
+            entryKeys.bucket = BucketOf(entryKeys.nameHash, TypeCodeOf(entryName));
+            entryKeys.hasTypeCode = true;
+        } catch (const FormatError&) {
+            entryKeys.hasTypeCode = false;  // the text is asked for again when it is shown
+        }
+    }
+    return keys;
+}
+
+// The text with which TypeCodeOf refuses `entryName`.
+std::string TypeCodeFailure(std::string_view entryName) {
+    try {
+        TypeCodeOf(entryName);
+    } catch (const FormatError& error) {
+        return error.message();
+    }
+    return {};
+}
+
 // Keys every entry of `archive` into records of slot `archiveIndex`. Stops early
 // when the user answers Cancel to a duplicate.
 void AddEntries(RunView& view, FatTable& table, const BigArchive& archive,
                 const std::string& archiveName, int archiveIndex) {
+    // The keys of all entries come first, so that the table can be told a few
+    // entries ahead where its duplicate test will read: the test then seldom
+    // waits for memory.
+    const std::vector<EntryKeys> keys = KeysOfEntries(archive);
     FatRecord record;
     record.archiveIndex = static_cast<std::uint8_t>(archiveIndex);
     record.reserved = 0;
-    for (std::int32_t j = 0; j < archive.entryCount; ++j) {
+    std::string fileLabel;  // reused, so that showing a name allocates nothing
+    for (std::size_t j = 0; j < keys.size(); ++j) {
         const BigEntry& entry = archive.entries[j];
-        const std::string_view entryName(entry.name, ::strnlen(entry.name, sizeof entry.name));
-        view.SetFileLabel(std::string(entryName));
+        const EntryKeys& entryKeys = keys[j];
+        const std::string_view entryName = NameOf(entry, entryKeys);
+        fileLabel.assign(entryName);
+        view.SetFileLabel(fileLabel);
         view.RepaintFileLabel();
+        if (j + kKeysAhead < keys.size() && keys[j + kKeysAhead].hasTypeCode) {
+            table.Prefetch(keys[j + kKeysAhead].bucket, keys[j + kKeysAhead].nameHash);
+        }
 
         record.entryIndex = static_cast<std::uint32_t>(j);
         record.unpackedSize = entry.unpackedSize;
         record.compressed = entry.compressed != 0 ? 1 : 0;
-        record.nameHash = NameHash(entryName);
-        std::uint32_t typeCode;
-        try {
-            typeCode = TypeCodeOf(entryName);
-        } catch (const FormatError& error) {
-            Warn(view, error.message());
+        record.nameHash = entryKeys.nameHash;
+        if (!entryKeys.hasTypeCode) {
+            Warn(view, TypeCodeFailure(entryName));
             continue;
         }
-        record.bucket = BucketOf(record.nameHash, typeCode);
+        record.bucket = entryKeys.bucket;
         try {
             table.AddRecord(record);
         } catch (const FormatError&) {

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "formats/format_error.h"
 #include "tests/support/big_builder.h"
@@ -236,6 +240,134 @@ TEST(BigArchiveTest, MessageHoldsTheNameInFull) {
     EXPECT_EQ(ErrorText(name.c_str()), "Cannot open file: " + name);
     dir.Put(name, ToBytes("nope"));
     EXPECT_EQ(ErrorText(name.c_str()), "Not a valid big file: " + name);
+}
+
+// What the probe of one entry finds in the bytes of its archive, worked out
+// the plain way: none when the signature is there without its size bytes.
+struct ExpectedProbe {
+    std::uint8_t compressed;
+    std::uint32_t unpackedSize;
+};
+
+std::optional<ExpectedProbe> ProbeOf(const Bytes& file, std::int32_t offset, std::int32_t size) {
+    if (size <= 0 || offset <= 0) return ExpectedProbe{0, 0};
+    const auto at = static_cast<std::size_t>(offset);
+    const std::size_t available = at < file.size() ? file.size() - at : 0;
+    if (available < 2 || file[at] != 0x10 || file[at + 1] != 0xFB) {
+        return ExpectedProbe{0, static_cast<std::uint32_t>(size)};
+    }
+    if (available < 5) return std::nullopt;
+    return ExpectedProbe{
+        1, std::uint32_t{file[at + 2]} << 16 | std::uint32_t{file[at + 3]} << 8 | file[at + 4]};
+}
+
+// An archive of entries with the given data offsets and sizes. The first five
+// bytes of the first `withData` entries (all by default) are written at their
+// offsets, later entries over earlier ones where they overlap, a third of them
+// with the signature.
+Bytes ArchiveWithOffsets(const std::vector<std::int32_t>& offsets,
+                         const std::vector<std::int32_t>& sizes, std::size_t nameLength,
+                         std::size_t withData = SIZE_MAX) {
+    BigBuilder builder;
+    for (std::size_t i = 0; i < offsets.size(); ++i) {
+        std::string name = "entry" + std::to_string(i) + ".fsh";
+        name.insert(0, nameLength - std::min(nameLength, name.size()), 'd');
+        builder.AddRaw(name, offsets[i], sizes[i]);
+    }
+    Bytes bytes = builder.Build();
+    for (std::size_t i = 0; i < std::min(offsets.size(), withData); ++i) {
+        if (offsets[i] <= 0 || sizes[i] <= 0) continue;
+        const auto at = static_cast<std::size_t>(offsets[i]);
+        const Bytes head =
+            i % 3 == 0 ? CompressedData(static_cast<std::uint32_t>(i * 977), 5) : ToBytes("SHPI!");
+        if (bytes.size() < at + head.size()) bytes.resize(at + head.size(), 0);
+        std::copy(head.begin(), head.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    return bytes;
+}
+
+void ExpectProbesAsInTheBytes(const Bytes& bytes) {
+    ScopedTempDir dir;
+    dir.Put("a.big", bytes);
+    BigArchive archive("a.big");
+    for (std::int32_t i = 0; i < archive.entryCount; ++i) {
+        const BigEntry& entry = archive.entries[i];
+        const std::optional<ExpectedProbe> expected = ProbeOf(bytes, entry.offset, entry.size);
+        ASSERT_TRUE(expected.has_value());
+        ASSERT_EQ(entry.compressed, expected->compressed) << i;
+        ASSERT_EQ(entry.unpackedSize, expected->unpackedSize) << i;
+    }
+}
+
+TEST(BigArchiveTest, ProbesEntriesInAnyOrderAndAtAnyDistance) {
+    // Data starts in directory order, backwards, shuffled, overlapping (three
+    // bytes apart), far apart, beyond the end of the file, and not probed at all.
+    std::mt19937 random(7);
+    std::vector<std::int32_t> offsets, sizes;
+    const std::int32_t base = 400000;  // beyond the directory
+    for (std::int32_t i = 0; i < 600; ++i) offsets.push_back(base + 64 * i);
+    for (std::int32_t i = 0; i < 300; ++i) offsets.push_back(base + 200000 - 100 * i);
+    for (std::int32_t i = 0; i < 300; ++i) offsets.push_back(base + 300000 + 3 * i);
+    for (std::int32_t i = 0; i < 40; ++i) offsets.push_back(base + 400000 + 70000 * i);
+    std::vector<std::int32_t> shuffled(offsets.begin(), offsets.begin() + 300);
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    offsets.insert(offsets.end(), shuffled.begin(), shuffled.end());
+    for (std::size_t i = 0; i < offsets.size(); ++i)
+        sizes.push_back(static_cast<std::int32_t>(i % 50 + 1));
+    for (std::size_t i = 5; i < offsets.size(); i += 41) sizes[i] = 0;  // not probed
+    for (std::size_t i = 9; i < offsets.size(); i += 53) offsets[i] = 0;
+    const std::size_t withData = offsets.size();
+    const auto end = static_cast<std::int32_t>(ArchiveWithOffsets(offsets, sizes, 40).size());
+    // Two more entries: data past the end of the file, and data of which only
+    // the last byte is there.
+    offsets.push_back(end + 10);
+    sizes.push_back(5);
+    offsets.push_back(end - 1);
+    sizes.push_back(5);
+    const Bytes bytes = ArchiveWithOffsets(offsets, sizes, 40, withData);
+    ASSERT_EQ(bytes.size(), static_cast<std::size_t>(end));
+    ExpectProbesAsInTheBytes(bytes);
+}
+
+TEST(BigArchiveTest, DirectoryLargerThanAnyReadBuffer) {
+    // 5,000 entries with names of 1 to 99 bytes: about 270 KB of directory, read
+    // in several pieces, with entries cut by the piece boundaries everywhere.
+    BigBuilder builder;
+    std::vector<std::string> names;
+    for (int i = 0; i < 5000; ++i) {
+        std::string name = std::to_string(i) + ".fsh";
+        name.insert(0, static_cast<std::size_t>(i * 37 % 90), 'x');
+        names.push_back(name);
+        builder.Add(
+            name, i % 2 == 0 ? CompressedData(static_cast<std::uint32_t>(i), 6) : ToBytes("data"));
+    }
+    ScopedTempDir dir;
+    dir.Put("a.big", builder.Build());
+    BigArchive archive("a.big");
+    ASSERT_EQ(archive.entryCount, 5000);
+    for (int i = 0; i < 5000; ++i) {
+        ASSERT_EQ(std::string(archive.entries[i].name), names[static_cast<std::size_t>(i)]);
+        ASSERT_EQ(archive.entries[i].compressed, i % 2 == 0 ? 1 : 0) << i;
+        ASSERT_EQ(archive.entries[i].unpackedSize, i % 2 == 0 ? std::uint32_t(i) : 4u) << i;
+    }
+}
+
+TEST(BigArchiveTest, SignatureCutOffAmongNeighboursIsRefused) {
+    // Closely spaced entries share reads of their probe bytes; the data of the
+    // last one (compressed, as every third is) ends the file right after its
+    // signature.
+    std::vector<std::int32_t> offsets, sizes;
+    for (std::int32_t i = 0; i <= 30; ++i) {
+        offsets.push_back(2000 + 10 * i);
+        sizes.push_back(10);
+    }
+    Bytes bytes = ArchiveWithOffsets(offsets, sizes, 12);
+    ExpectProbesAsInTheBytes(bytes);
+    bytes.resize(static_cast<std::size_t>(offsets.back()) + 2);
+    ASSERT_FALSE(ProbeOf(bytes, offsets.back(), sizes.back()).has_value());
+    ScopedTempDir dir;
+    dir.Put("bad.big", bytes);
+    EXPECT_EQ(ErrorText("bad.big"), "Not a valid big file: bad.big");
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "formats/format_error.h"
 #include "tests/support/big_builder.h"
@@ -172,6 +175,69 @@ TEST(FatTableTest, TargetThatCannotBeOpenedKeepsItsContent) {
         }
     }
     EXPECT_TRUE(std::filesystem::is_directory("fifa.fat"));
+}
+
+TEST(FatTableTest, ManyRecordsKeepTheFirstOfEachKeyInOrderOfAdding) {
+    // Far more records than a bucket list held before it had to grow, with every
+    // key offered a second time later on.
+    ScopedTempDir dir;
+    FatTable table;
+    constexpr std::uint32_t kCount = 60000;
+    for (std::uint32_t i = 0; i < kCount; ++i) {
+        table.AddRecord(Record(i * 2654435761u, i % 3, i));
+    }
+    for (std::uint32_t i = 0; i < kCount; i += 7) {
+        EXPECT_TRUE(IsRefused(table, Record(i * 2654435761u, i % 3, kCount + i)));
+    }
+    // The same hash under another bucket is another key.
+    table.AddRecord(Record(5 * 2654435761u, 7, kCount));
+    ASSERT_EQ(table.recordList().size(), kCount + 1);
+    for (std::uint32_t i = 0; i < kCount; ++i) {
+        ASSERT_EQ(table.recordList()[i].entryIndex, i);
+    }
+
+    table.Write("fifa.fat");
+    const Bytes fat = ReadFile("fifa.fat");
+    ASSERT_EQ(fat.size(), 1612u + 20u * (kCount + 1));
+    EXPECT_EQ(ReadLittleEndian32(fat, 1604), kCount + 1);
+    for (std::uint32_t i = 0; i <= kCount; ++i) {
+        const std::size_t at = 1608 + 20 * std::size_t{i};
+        ASSERT_EQ(ReadLittleEndian32(fat, at + 8), i);
+        ASSERT_EQ(ReadLittleEndian32(fat, at), i < kCount ? i * 2654435761u : 5 * 2654435761u);
+    }
+    EXPECT_EQ(ReadLittleEndian32(fat, 1608 + 20 * std::size_t{kCount + 1}), 0xFFFFFFFFu);
+}
+
+TEST(FatTableTest, DuplicateTestAgreesWithAScanOfEveryEarlierRecord) {
+    // Few distinct hashes over few buckets, so that keys repeat often; the zero
+    // hash among them.
+    std::mt19937 random(2024);
+    std::uniform_int_distribution<std::uint32_t> hash(0, 1500);
+    std::uniform_int_distribution<std::uint32_t> bucket(0, 5);
+    FatTable table;
+    std::vector<FatRecord> kept;
+    for (std::uint32_t i = 0; i < 6000; ++i) {
+        const FatRecord record = Record(hash(random) * 0x01000193u, bucket(random), i);
+        const bool seen = std::any_of(kept.begin(), kept.end(), [&](const FatRecord& earlier) {
+            return earlier.bucket == record.bucket && earlier.nameHash == record.nameHash;
+        });
+        ASSERT_EQ(IsRefused(table, record), seen) << i;
+        if (!seen) kept.push_back(record);
+    }
+    ASSERT_EQ(table.recordList().size(), kept.size());
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+        ASSERT_EQ(table.recordList()[k].entryIndex, kept[k].entryIndex);
+    }
+}
+
+TEST(FatTableTest, PrefetchChangesNothing) {
+    FatTable table;
+    table.Prefetch(3, 42);
+    table.AddRecord(Record(42, 3));
+    table.Prefetch(3, 42);
+    table.Prefetch(300, 1);  // any bucket number is safe
+    EXPECT_TRUE(IsRefused(table, Record(42, 3)));
+    EXPECT_EQ(table.recordList().size(), 1u);
 }
 
 }  // namespace

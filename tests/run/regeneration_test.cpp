@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <new>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -350,6 +351,71 @@ TEST(RegenerationTest, DirectoryTooLargeForMemoryIsReported) {
     ASSERT_EQ(view.messages.size(), 1u);
     EXPECT_EQ(view.messages[0].caption, "Error");
     EXPECT_FALSE(fs::exists("fifa.fat"));
+}
+
+TEST(RegenerationTest, LongArchivesTellEveryProblemAtItsOwnEntry) {
+    // Many entries, with unsupported names and duplicates (within the archive and
+    // of the first archive) at every distance from one another; the calls are
+    // checked against the run worked out entry by entry. Cancel at the last
+    // duplicate of the second archive ends it there.
+    std::vector<std::string> first, second;
+    for (int i = 0; i < 40; ++i) first.push_back("first/" + std::to_string(i) + ".fsh");
+    for (int i = 0; i < 60; ++i) {
+        if (i % 7 == 3) {
+            second.push_back("second/" + std::to_string(i) + ".unknown");
+        } else if (i % 5 == 1) {
+            second.push_back(first[static_cast<std::size_t>(i % 40)]);
+        } else if (i % 11 == 9) {
+            second.push_back(second[static_cast<std::size_t>(i - 2)]);
+        } else {
+            second.push_back("second/" + std::to_string(i) + ".txt");
+        }
+    }
+    second[57] = first[0];  // the last duplicate: answered Cancel
+    ScopedTempDir dir;
+    BigBuilder a, b;
+    for (const std::string& name : first) a.Add(name);
+    for (const std::string& name : second) b.Add(name);
+    dir.Put("a.big", a.Build());
+    dir.Put("b.big", b.Build());
+
+    Lines expected{"archive: a.big (loading)", "file: ", "archive: a.big"};
+    std::set<std::string> seen;
+    std::vector<std::uint32_t> entryIndices;
+    for (std::size_t j = 0; j < first.size(); ++j) {
+        expected.insert(expected.end(), {"file: " + first[j], "repaint"});
+        seen.insert(first[j]);
+        entryIndices.push_back(static_cast<std::uint32_t>(j));
+    }
+    expected.insert(expected.end(), {"archive: b.big (loading)", "file: ", "archive: b.big"});
+    int duplicates = 0;
+    for (std::size_t j = 0; j < second.size(); ++j) {
+        const std::string& name = second[j];
+        expected.insert(expected.end(), {"file: " + name, "repaint"});
+        if (name.ends_with(".unknown")) {
+            expected.push_back("Warning [W OK]: Unsupported file type: " + name +
+                               " (type=unknown)");
+        } else if (!seen.insert(name).second) {
+            expected.push_back(Duplicate(name, "b.big"));
+            ++duplicates;
+            if (j == 57) break;
+        } else {
+            entryIndices.push_back(static_cast<std::uint32_t>(j));
+        }
+    }
+    expected.insert(expected.end(), {"archive: ", "file: ", kComplete});
+
+    RecordingView view;
+    view.answers.assign(static_cast<std::size_t>(duplicates - 1), MessageAnswer::AnswerOk);
+    view.answers.push_back(MessageAnswer::AnswerCancel);
+    EXPECT_EQ(RunRegeneration(view), RunOutcome::FatWritten);
+    EXPECT_EQ(view.calls, expected);
+    const WrittenFat fat = ReadFat();
+    ASSERT_EQ(fat.records.size(), entryIndices.size());
+    for (std::size_t k = 0; k < entryIndices.size(); ++k) {
+        EXPECT_EQ(fat.records[k].entryIndex, entryIndices[k]) << k;
+        EXPECT_EQ(fat.records[k].archiveIndex, k < first.size() ? 0u : 1u) << k;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,43 @@
+// Synthetic game folders for the benchmarks: big archives whose directories are
+// complete but whose data is sparse. Only the header, the directory and the
+// first five bytes of every entry's data are written; the rest of each archive
+// is a hole, so an install of gigabytes costs little disk.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct FolderShape {
+    std::string name;                // also the folder's name under the root
+    int archives = 0;                // at most 99
+    int entriesPerArchive = 0;       //
+    std::uint32_t entrySpacing = 0;  // bytes from one entry's data to the next one's
+    std::string description;
+
+    std::int64_t TotalEntries() const {
+        return static_cast<std::int64_t>(archives) * entriesPerArchive;
+    }
+};
+
+// The install-size folder: 40 archives of 5,000 entries, 16 KiB apart.
+FolderShape InstallShape();
+// The full-capacity folder: 99 archives of 20,000 entries, 64 bytes apart.
+FolderShape CapacityShape();
+// Every shape the benchmarks use: the two above and the smaller steps of the
+// growth curves (each step has 4 times the entries of the one before).
+std::vector<FolderShape> AllShapes();
+// The shape called `name`; archives is 0 when there is none.
+FolderShape FindShape(std::string_view name);
+
+// Makes sure `root`/`shape.name` holds a folder of that shape and returns its
+// path. A folder made earlier for the same shape is reused; a folder of another
+// shape in its place is made anew.
+//
+// Entry names look like a game's ("data/sceneassets/kits/a07_01234.fsh"), use
+// every extension that has a type code, and no two of them in a folder share a
+// name hash and a type code: a run over a generated folder refuses nothing and
+// shows no message but the final one. A third of the entries are compressed.
+std::filesystem::path EnsureFolder(const std::filesystem::path& root, const FolderShape& shape);

@@ -1,0 +1,340 @@
+// The benchmark of the regeneration run: the whole run (through a silent view)
+// and the archive reader alone, each beside the reference that does only the
+// unavoidable work, on the generated folders. After the timings it prints the
+// ratios, the growth from one step of a curve to the next and the peak heap of
+// one run, each against its target.
+//
+//   zelvor-bench [--folders=DIR] [--repetitions=N] [benchmark flags]
+//
+// DIR (default: bench-folders) receives the generated folders; they are made
+// on first use and reused afterwards.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench/bench_folder.h"
+#include "bench/heap_counter.h"
+#include "bench/reference_run.h"
+#include "bench/silent_view.h"
+#include "formats/big_archive.h"
+#include "run/directory_search.h"
+#include "run/regeneration.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kRatioTarget = 1.30;
+constexpr double kGrowthTarget = 4.40;
+constexpr double kMemoryTarget = 1.50;
+constexpr std::size_t kRecordSize = 20;
+
+// The current directory for the lifetime of the object.
+class InFolder {
+  public:
+    explicit InFolder(const fs::path& folder) : previous_(fs::current_path()) {
+        fs::current_path(folder);
+    }
+    ~InFolder() { fs::current_path(previous_); }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+  private:
+    fs::path previous_;
+};
+
+std::vector<std::string> ArchiveNames() {
+    std::vector<std::string> names;
+    DirectorySearch search;
+    for (bool more = search.Start("*.big"); more;) {
+        more = search.Next();
+        names.push_back(search.CurrentName());
+    }
+    return names;
+}
+
+std::vector<unsigned char> ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void BenchRun(benchmark::State& state, const fs::path& folder, std::int64_t entries) {
+    InFolder in(folder);
+    for (auto _ : state) {
+        SilentView view;
+        const RunOutcome outcome = RunRegeneration(view);
+        if (outcome != RunOutcome::FatWritten || view.messages() != 1) {
+            state.SkipWithError("the run did not end with the completion message alone");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * entries);
+}
+
+void ReferenceWith(DuplicateTest test, benchmark::State& state, const fs::path& folder,
+                   std::int64_t entries) {
+    InFolder in(folder);
+    for (auto _ : state) {
+        if (RunReferenceRegeneration(test) != static_cast<std::size_t>(entries)) {
+            state.SkipWithError("the reference wrote the wrong number of records");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * entries);
+}
+
+void BenchReference(benchmark::State& state, const fs::path& folder, std::int64_t entries) {
+    ReferenceWith(DuplicateTest::On, state, folder, entries);
+}
+
+void BenchFloor(benchmark::State& state, const fs::path& folder, std::int64_t entries) {
+    ReferenceWith(DuplicateTest::Off, state, folder, entries);
+}
+
+void BenchReader(benchmark::State& state, const fs::path& folder, std::int64_t entries) {
+    InFolder in(folder);
+    const std::vector<std::string> names = ArchiveNames();
+    for (auto _ : state) {
+        for (const std::string& name : names) {
+            BigArchive archive(name.c_str());
+            benchmark::DoNotOptimize(archive.entries.get());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * entries);
+}
+
+void BenchReaderReference(benchmark::State& state, const fs::path& folder, std::int64_t entries) {
+    InFolder in(folder);
+    const std::vector<std::string> names = ArchiveNames();
+    ReferenceDirectory directory;
+    for (auto _ : state) {
+        for (const std::string& name : names) {
+            ReadReferenceDirectory(name.c_str(), directory);
+            benchmark::DoNotOptimize(directory.entries.data());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * entries);
+}
+
+enum class Clock { Wall, Processor };
+
+// Keeps one statistic (the median, or the minimum) of every benchmark's wall
+// and processor times, while the console shows everything as usual.
+class SummaryReporter : public benchmark::ConsoleReporter {
+  public:
+    explicit SummaryReporter(std::string statistic) : statistic_(std::move(statistic)) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            // One repetition has no statistics: its own time stands for them.
+            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            if (single || (run.run_type == Run::RT_Aggregate && run.aggregate_name == statistic_)) {
+                wall_[run.run_name.function_name] = run.GetAdjustedRealTime();
+                processor_[run.run_name.function_name] = run.GetAdjustedCPUTime();
+            }
+        }
+    }
+    // Milliseconds.
+    std::optional<double> Time(Clock clock, const std::string& name) const {
+        const auto& times = clock == Clock::Wall ? wall_ : processor_;
+        auto found = times.find(name);
+        if (found == times.end()) return std::nullopt;
+        return found->second;
+    }
+
+  private:
+    std::string statistic_;
+    std::map<std::string, double> wall_;
+    std::map<std::string, double> processor_;
+};
+
+double Minimum(const std::vector<double>& values) {
+    return *std::min_element(values.begin(), values.end());
+}
+
+const char* Verdict(bool met) {
+    return met ? "ok" : "MISSED";
+}
+
+struct MemoryResult {
+    std::size_t peak = 0;  // bytes on the heap at the worst moment of one run
+    std::size_t need = 0;  // the records and the largest directory
+};
+
+// One run with the heap counted; also checks that the run and the reference
+// write the same bytes.
+MemoryResult MeasureOneRun(const FolderShape& shape, const fs::path& folder, bool& identical) {
+    InFolder in(folder);
+    SilentView view;
+    heap_counter::ResetPeak();
+    const std::size_t before = heap_counter::Live();
+    RunRegeneration(view);
+    MemoryResult result;
+    result.peak = heap_counter::Peak() - before;
+    const std::vector<unsigned char> written = ReadBytes("fifa.fat");
+    RunReferenceRegeneration(DuplicateTest::On);
+    identical = written == ReadBytes("fifa.fat") && view.messages() == 1;
+    const std::size_t records = (written.size() - 1612) / kRecordSize;
+    result.need = records * kRecordSize +
+                  sizeof(BigEntry) * static_cast<std::size_t>(shape.entriesPerArchive);
+    return result;
+}
+
+// The ratios and the growth curves, measured on one clock.
+void PrintRatios(const SummaryReporter& reporter, Clock clock,
+                 const std::vector<FolderShape>& shapes) {
+    const char* clockName = clock == Clock::Wall ? "wall time" : "processor time";
+    std::printf(
+        "\nRatios in %s (target: run <= %.2fx the reference; the floor is the\n"
+        "reference without its duplicate test)\n",
+        clockName, kRatioTarget);
+    std::printf("  %-14s %8s %9s %9s %6s %9s %6s   %9s %9s %6s\n", "folder", "entries", "run ms",
+                "ref ms", "ratio", "floor ms", "ratio", "reader ms", "ref ms", "ratio");
+    auto time = [&](const std::string& kind, const std::string& shape) {
+        return reporter.Time(clock, kind + "/" + shape);
+    };
+    for (const FolderShape& shape : shapes) {
+        auto run = time("run", shape.name);
+        auto reference = time("reference", shape.name);
+        auto floor = time("floor", shape.name);
+        auto reader = time("reader", shape.name);
+        auto readerReference = time("reader-reference", shape.name);
+        if (!run || !reference || !floor) continue;
+        const double ratio = *run / *reference;
+        std::printf("  %-14s %8lld %9.1f %9.1f %6.2f %9.1f %6.2f", shape.name.c_str(),
+                    static_cast<long long>(shape.TotalEntries()), *run, *reference, ratio, *floor,
+                    *run / *floor);
+        if (reader && readerReference) {
+            std::printf("   %9.1f %9.1f %6.2f", *reader, *readerReference,
+                        *reader / *readerReference);
+        } else {
+            std::printf("   %9s %9s %6s", "-", "-", "-");
+        }
+        std::printf("   %s\n", Verdict(ratio <= kRatioTarget));
+    }
+
+    std::printf("Growth in %s (each step has 4x the entries; target: at most %.2fx the time)\n",
+                clockName, kGrowthTarget);
+    const std::pair<const char*, const char*> steps[] = {
+        {"install-10", "install"},
+        {"capacity-1250", "capacity-5000"},
+        {"capacity-5000", "capacity"},
+    };
+    for (const auto& [from, to] : steps) {
+        auto runFrom = time("run", from);
+        auto runTo = time("run", to);
+        auto refFrom = time("reference", from);
+        auto refTo = time("reference", to);
+        if (!runFrom || !runTo || !refFrom || !refTo) continue;
+        const double growth = *runTo / *runFrom;
+        std::printf("  %-14s -> %-14s run x%.2f   reference x%.2f   %s\n", from, to, growth,
+                    *refTo / *refFrom, Verdict(growth <= kGrowthTarget));
+    }
+}
+
+std::string TakeFlag(int& argc, char** argv, std::string_view flag, std::string fallback) {
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg(argv[i]);
+        if (arg.substr(0, flag.size()) == flag && arg.size() > flag.size() &&
+            arg[flag.size()] == '=') {
+            std::string value(arg.substr(flag.size() + 1));
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            --argc;
+            return value;
+        }
+    }
+    return fallback;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const fs::path root = fs::absolute(TakeFlag(argc, argv, "--folders", "bench-folders"));
+    const int repetitions = std::stoi(TakeFlag(argc, argv, "--repetitions", "5"));
+    const std::string statistic = TakeFlag(argc, argv, "--statistic", "median");
+    if (statistic != "median" && statistic != "min") {
+        std::fprintf(stderr, "zelvor-bench: --statistic is median or min\n");
+        return 64;
+    }
+    // The repetitions of all benchmarks run in random order, so that a machine
+    // that slows down or speeds up meanwhile affects the run and its references
+    // alike. Flags given on the command line come after these and win.
+    std::vector<char*> arguments(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, interleave);
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 64;
+
+    const std::vector<FolderShape> shapes = AllShapes();
+    std::map<std::string, fs::path> folders;
+    std::printf("Folders under %s:\n", root.c_str());
+    for (const FolderShape& shape : shapes) {
+        std::fflush(stdout);
+        folders[shape.name] = EnsureFolder(root, shape);
+        std::printf("  %-14s %s\n", shape.name.c_str(), shape.description.c_str());
+    }
+    std::fflush(stdout);
+
+    using Function = void (*)(benchmark::State&, const fs::path&, std::int64_t);
+    const std::pair<const char*, Function> kinds[] = {
+        {"run", BenchRun},
+        {"reference", BenchReference},
+        {"floor", BenchFloor},
+        {"reader", BenchReader},
+        {"reader-reference", BenchReaderReference},
+    };
+    for (const FolderShape& shape : shapes) {
+        for (const auto& [kind, function] : kinds) {
+            benchmark::RegisterBenchmark((std::string(kind) + "/" + shape.name).c_str(), function,
+                                         folders[shape.name], shape.TotalEntries())
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->MinWarmUpTime(0.2)
+                ->MinTime(0.5)
+                ->Repetitions(repetitions)
+                ->ComputeStatistics("min", Minimum)
+                ->ReportAggregatesOnly(true);
+        }
+    }
+    SummaryReporter reporter(statistic);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::printf("\nSummary: the %s of %d repetitions of every benchmark, page cache warm.\n",
+                statistic.c_str(), repetitions);
+    for (Clock clock : {Clock::Wall, Clock::Processor}) {
+        PrintRatios(reporter, clock, shapes);
+    }
+
+    std::printf(
+        "\nPeak heap of one run (target: at most %.2fx the need, which is 20 bytes a record\n"
+        "plus %zu bytes an entry of the largest archive's directory)\n",
+        kMemoryTarget, sizeof(BigEntry));
+    std::printf("  %-14s %12s %12s %7s   %s\n", "folder", "peak KiB", "need KiB", "ratio",
+                "same fifa.fat as the reference");
+    bool allIdentical = true;
+    for (const FolderShape& shape : shapes) {
+        if (!reporter.Time(Clock::Wall, "run/" + shape.name)) continue;  // filtered out
+        bool identical = false;
+        const MemoryResult memory = MeasureOneRun(shape, folders[shape.name], identical);
+        allIdentical = allIdentical && identical;
+        const double ratio = static_cast<double>(memory.peak) / static_cast<double>(memory.need);
+        std::printf("  %-14s %12zu %12zu %7.2f   %-5s %s\n", shape.name.c_str(), memory.peak / 1024,
+                    memory.need / 1024, ratio, identical ? "yes" : "NO",
+                    Verdict(ratio <= kMemoryTarget));
+    }
+    return allIdentical ? 0 : 1;
+}
