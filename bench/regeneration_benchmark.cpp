@@ -1,19 +1,21 @@
 // The benchmark of the regeneration run: the whole run (through a silent view)
 // and the archive reader alone, each beside the reference that does only the
-// unavoidable work, on the generated folders. After the timings it prints the
-// ratios, the growth from one step of a curve to the next and the peak heap of
-// one run, each against its target.
+// unavoidable work (bench/reference_run.h), on the generated folders. After
+// Google Benchmark's table it prints the ratios, the growth from one step of
+// a curve to the next, the time per entry and the peak heap of one run, each
+// against its target, in wall time and in processor time.
 //
-//   zelvor-bench [--folders=DIR] [--repetitions=N] [benchmark flags]
+//   zelvor-bench [--folders=DIR] [--repetitions=N] [--statistic=median|min]
+//                [Google Benchmark flags]
 //
 // DIR (default: bench-folders) receives the generated folders; they are made
-// on first use and reused afterwards.
+// on first use and reused afterwards. Each benchmark runs N times (default 5),
+// all of them in random order; the summary takes the median or the minimum of
+// the N.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -197,8 +199,8 @@ void PrintRatios(const SummaryReporter& reporter, Clock clock,
                  const std::vector<FolderShape>& shapes) {
     const char* clockName = clock == Clock::Wall ? "wall time" : "processor time";
     std::printf(
-        "\nRatios in %s (target: run <= %.2fx the reference; the floor is the\n"
-        "reference without its duplicate test)\n",
+        "\nRatios in %s (target: run <= %.2fx the reference on install and capacity;\n"
+        "the floor is the reference without its duplicate test)\n",
         clockName, kRatioTarget);
     std::printf("  %-14s %8s %9s %9s %6s %9s %6s   %9s %9s %6s\n", "folder", "entries", "run ms",
                 "ref ms", "ratio", "floor ms", "ratio", "reader ms", "ref ms", "ratio");
@@ -222,7 +224,10 @@ void PrintRatios(const SummaryReporter& reporter, Clock clock,
         } else {
             std::printf("   %9s %9s %6s", "-", "-", "-");
         }
-        std::printf("   %s\n", Verdict(ratio <= kRatioTarget));
+        // The target is set for the install and capacity folders; the steps
+        // between them are there for the growth curves.
+        const bool target = shape.name == InstallShape().name || shape.name == CapacityShape().name;
+        std::printf("   %s\n", target ? Verdict(ratio <= kRatioTarget) : "(step)");
     }
 
     std::printf("Growth in %s (each step has 4x the entries; target: at most %.2fx the time)\n",
@@ -237,10 +242,24 @@ void PrintRatios(const SummaryReporter& reporter, Clock clock,
         auto runTo = time("run", to);
         auto refFrom = time("reference", from);
         auto refTo = time("reference", to);
-        if (!runFrom || !runTo || !refFrom || !refTo) continue;
+        auto floorFrom = time("floor", from);
+        auto floorTo = time("floor", to);
+        if (!runFrom || !runTo || !refFrom || !refTo || !floorFrom || !floorTo) continue;
         const double growth = *runTo / *runFrom;
-        std::printf("  %-14s -> %-14s run x%.2f   reference x%.2f   %s\n", from, to, growth,
-                    *refTo / *refFrom, Verdict(growth <= kGrowthTarget));
+        std::printf("  %-14s -> %-14s run x%.2f   reference x%.2f   floor x%.2f   %s\n", from, to,
+                    growth, *refTo / *refFrom, *floorTo / *floorFrom,
+                    Verdict(growth <= kGrowthTarget));
+    }
+    std::printf("Time per entry in %s (ns)\n", clockName);
+    std::printf("  %-14s %8s %9s %9s\n", "folder", "run", "reference", "floor");
+    for (const FolderShape& shape : shapes) {
+        auto run = time("run", shape.name);
+        auto reference = time("reference", shape.name);
+        auto floor = time("floor", shape.name);
+        if (!run || !reference || !floor) continue;
+        const double perEntry = 1e6 / static_cast<double>(shape.TotalEntries());
+        std::printf("  %-14s %8.0f %9.0f %9.0f\n", shape.name.c_str(), *run * perEntry,
+                    *reference * perEntry, *floor * perEntry);
     }
 }
 

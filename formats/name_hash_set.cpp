@@ -7,17 +7,8 @@ constexpr std::size_t kFirstCapacity = 16;
 // in a hundred slots are, which keeps the searches short.
 constexpr std::size_t kLoadNumerator = 4;
 constexpr std::size_t kLoadDenominator = 5;
-// Slots in a 64-byte cache line.
-constexpr std::size_t kSlotsPerLine = 16;
 
 }  // namespace
-
-std::size_t NameHashSet::HomeSlot(std::uint32_t value) const {
-    // Name hashes of one bucket share their low bits, so the value is mixed by
-    // a multiplication first; its high bits then pick the slot.
-    const std::uint32_t mixed = value * 0x9E3779B1u;
-    return static_cast<std::size_t>((std::uint64_t{mixed} * capacity_) >> 32);
-}
 
 std::size_t NameHashSet::FindSlot(std::uint32_t value) const {
     std::size_t slot = HomeSlot(value);
@@ -25,18 +16,6 @@ std::size_t NameHashSet::FindSlot(std::uint32_t value) const {
         if (++slot == capacity_) slot = 0;
     }
     return slot;
-}
-
-void NameHashSet::Prefetch(std::uint32_t value) const {
-    if (capacity_ == 0) return;
-#if defined(__GNUC__) || defined(__clang__)
-    // A search often runs on past the end of its first cache line.
-    const std::size_t home = HomeSlot(value);
-    __builtin_prefetch(&slots_[home]);
-    if (home + kSlotsPerLine < capacity_) __builtin_prefetch(&slots_[home + kSlotsPerLine]);
-#else
-    (void)value;
-#endif
 }
 
 bool NameHashSet::Contains(std::uint32_t value) const {

@@ -22,12 +22,30 @@ class NameHashSet {
     // Makes room for at least `slots` slots now (the set grows by itself anyway).
     void Reserve(std::size_t slots);
     // Starts fetching from memory the slots where a search for `value` begins;
-    // a hint that changes nothing.
-    void Prefetch(std::uint32_t value) const;
+    // a hint that changes nothing. Inline: the run calls it for every record.
+    void Prefetch(std::uint32_t value) const {
+        if (capacity_ == 0) return;
+#if defined(__GNUC__) || defined(__clang__)
+        // A search often runs on past the end of its first cache line.
+        const std::size_t home = HomeSlot(value);
+        __builtin_prefetch(&slots_[home]);
+        if (home + kSlotsPerLine < capacity_) __builtin_prefetch(&slots_[home + kSlotsPerLine]);
+#else
+        (void)value;
+#endif
+    }
 
   private:
-    // Where the search for `value` starts.
-    std::size_t HomeSlot(std::uint32_t value) const;
+    // Slots in a 64-byte cache line.
+    static constexpr std::size_t kSlotsPerLine = 16;
+
+    // Where the search for `value` starts. Name hashes of one bucket share
+    // their low bits, so the value is mixed by a multiplication first; its
+    // high bits then pick the slot.
+    std::size_t HomeSlot(std::uint32_t value) const {
+        const std::uint32_t mixed = value * 0x9E3779B1u;
+        return static_cast<std::size_t>((std::uint64_t{mixed} * capacity_) >> 32);
+    }
     // The slot that holds `value`, or the empty slot where it would go.
     std::size_t FindSlot(std::uint32_t value) const;
     void Grow();

@@ -63,7 +63,9 @@ void Warn(RunView& view, const std::string& text) {
 struct EntryKeys {
     std::uint32_t nameHash = 0;
     std::uint32_t bucket = 0;  // when hasTypeCode
-    std::uint8_t nameLength = 0;
+    // Below 100. Kept in 32 bits: for a narrower length GCC copies the name into
+    // the label text with a `rep movsq`, which is slow to start.
+    std::uint32_t nameLength = 0;
     bool hasTypeCode = false;
 };
 
@@ -77,8 +79,7 @@ std::vector<EntryKeys> KeysOfEntries(const BigArchive& archive) {
     for (std::size_t j = 0; j < keys.size(); ++j) {
         const BigEntry& entry = archive.entries[j];
         EntryKeys& entryKeys = keys[j];
-        entryKeys.nameLength =
-            static_cast<std::uint8_t>(::strnlen(entry.name, sizeof entry.name));  // below 100
+        entryKeys.nameLength = static_cast<std::uint32_t>(::strnlen(entry.name, sizeof entry.name));
         const std::string_view entryName = NameOf(entry, entryKeys);
         entryKeys.nameHash = NameHash(entryName);
         try {
@@ -109,9 +110,6 @@ void AddEntries(RunView& view, FatTable& table, const BigArchive& archive,
     // entries ahead where its duplicate test will read: the test then seldom
     // waits for memory.
     const std::vector<EntryKeys> keys = KeysOfEntries(archive);
-    FatRecord record;
-    record.archiveIndex = static_cast<std::uint8_t>(archiveIndex);
-    record.reserved = 0;
     std::string fileLabel;  // reused, so that showing a name allocates nothing
     for (std::size_t j = 0; j < keys.size(); ++j) {
         const BigEntry& entry = archive.entries[j];
@@ -124,15 +122,18 @@ void AddEntries(RunView& view, FatTable& table, const BigArchive& archive,
             table.Prefetch(keys[j + kKeysAhead].bucket, keys[j + kKeysAhead].nameHash);
         }
 
-        record.entryIndex = static_cast<std::uint32_t>(j);
-        record.unpackedSize = entry.unpackedSize;
-        record.compressed = entry.compressed != 0 ? 1 : 0;
-        record.nameHash = entryKeys.nameHash;
         if (!entryKeys.hasTypeCode) {
             Warn(view, TypeCodeFailure(entryName));
             continue;
         }
+        FatRecord record;
+        record.nameHash = entryKeys.nameHash;
         record.bucket = entryKeys.bucket;
+        record.entryIndex = static_cast<std::uint32_t>(j);
+        record.unpackedSize = entry.unpackedSize;
+        record.archiveIndex = static_cast<std::uint8_t>(archiveIndex);
+        record.compressed = entry.compressed != 0 ? 1 : 0;
+        record.reserved = 0;
         try {
             table.AddRecord(record);
         } catch (const FormatError&) {
