@@ -1,4 +1,5 @@
-// The few operating-system calls of the console front end, for POSIX and Windows.
+// The few operating-system calls of the console front end, one source file a
+// platform (platform_posix.cpp, platform_win32.cpp), picked by CMake.
 #pragma once
 
 #include <cstdio>

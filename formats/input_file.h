@@ -25,10 +25,9 @@ class InputFile {
     std::size_t ReadAt(std::int64_t offset, void* buffer, std::size_t count);
 
   private:
-#ifdef _WIN32
-    void* handle_;  // a HANDLE; INVALID_HANDLE_VALUE when not open
-#else
-    int fd_ = -1;
-#endif
+    // The platform's handle (input_file_posix.cpp, input_file_win32.cpp): a
+    // file descriptor, or a HANDLE; -1 (INVALID_HANDLE_VALUE) when not open.
+    static constexpr std::intptr_t kNotOpen = -1;
+    std::intptr_t native_ = kNotOpen;
     std::int64_t size_ = 0;
 };

@@ -1,0 +1,42 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "formats/input_file.h"
+
+InputFile::InputFile(const char* path) {
+    // O_NONBLOCK keeps a FIFO from blocking the open; it is refused just after.
+    int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    native_ = fd;
+    size_ = info.st_size;
+}
+
+InputFile::~InputFile() {
+    if (isOpen()) ::close(static_cast<int>(native_));
+}
+
+bool InputFile::isOpen() const {
+    return native_ != kNotOpen;
+}
+
+std::size_t InputFile::ReadAt(std::int64_t offset, void* buffer, std::size_t count) {
+    std::size_t done = 0;
+    while (done < count && offset >= 0) {
+        const ssize_t got =
+            ::pread(static_cast<int>(native_), static_cast<unsigned char*>(buffer) + done,
+                    count - done, static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;  // the end of the file, or a failure
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}

@@ -1,0 +1,28 @@
+// The operating system's side of ReplacementFile: one source file a platform
+// (replace_file_posix.cpp, replace_file_win32.cpp), picked by CMake.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace replace_file_platform {
+
+enum class TargetState { Missing, Writable, NotWritable };
+
+int CurrentProcessId();
+// Whether `path` can be opened for writing (not when it is read-only, a
+// directory or locked by another program), or does not exist.
+TargetState ProbeTarget(const char* path);
+// The file that is really replaced when `path` names it.
+std::string ResolvedTarget(const char* path);
+// Creates `name`, failing with EEXIST when it exists; returns a descriptor or -1.
+int CreateExclusive(const std::string& name);
+// Gives the new file what it must keep of the one it replaces.
+void CopyPermissions(int fd, const char* target);
+// A binary stream over `fd`, or nullptr (then `fd` is closed).
+std::FILE* StreamOver(int fd);
+bool SyncToDisk(std::FILE* stream);
+bool RenameOver(const std::string& from, const std::string& to);
+void RemoveFile(const std::string& name);
+
+}  // namespace replace_file_platform
