@@ -12,6 +12,7 @@
 #include "cli/console_view.h"
 #include "cli/options.h"
 #include "cli/platform.h"
+#include "cli/printable.h"
 #include "run/regeneration.h"
 
 namespace {
@@ -60,7 +61,8 @@ int Main(int argc, char** argv) {
     for (const std::string& directory : options.directories) {
         if (!ChangeDirectory(directory)) {
             const int error = errno;
-            PrintError("cannot enter directory " + directory + ": " + std::strerror(error));
+            PrintError("cannot enter directory " + Printable(directory) + ": " +
+                       std::strerror(error));
             return kExitUsage;
         }
     }
