@@ -13,6 +13,7 @@
 #include "cli/options.h"
 #include "cli/platform.h"
 #include "run/regeneration.h"
+#include "zelvor_version.h"
 
 namespace {
 
