@@ -14,6 +14,7 @@
 #include "cli/platform.h"
 #include "cli/printable.h"
 #include "run/regeneration.h"
+#include "zelvor_version.h"
 
 namespace {
 
