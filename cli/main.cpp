@@ -43,6 +43,9 @@ void PrintError(const std::string& text) {
 }
 
 int Main(int argc, char** argv) {
+    // The fat is written whether or not anyone reads the messages; a failed
+    // write of a message changes nothing else.
+    IgnoreBrokenPipes();
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     const ParsedArguments parsed = ParseArguments(args);
     if (!parsed.error.empty()) {

@@ -223,4 +223,53 @@ TEST_P(CliDirectoryTest, WritesFatInTheEnteredFolder) {
 
 INSTANTIATE_TEST_SUITE_P(Options, CliDirectoryTest, ::testing::ValuesIn(kDirectoryCases), ByName());
 
+// Nobody reads the messages (`zelvor-cli 2>&1 | head -1` once head has gone):
+// the run goes on to its end, and the exit status tells what became of the fat.
+struct UnreadCase {
+    const char* name;
+    void (*put)(const ScopedTempDir& dir);
+    int status;
+};
+
+void PrintTo(const UnreadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const UnreadCase kUnreadCases[] = {
+    {"FatWritten", [](const ScopedTempDir& dir) { PutDuplicateFolder(dir); }, 0},
+    {"NothingRead", [](const ScopedTempDir& dir) { dir.Put("x.big", ToBytes("not an archive")); },
+     1},
+    {"WriteFailed",
+     [](const ScopedTempDir& dir) {
+         PutDuplicateFolder(dir);
+         fs::create_directory(dir.path() / "fifa.fat");
+     },
+     2},
+};
+
+class CliUnreadOutputTest : public ::testing::TestWithParam<UnreadCase> {};
+
+TEST_P(CliUnreadOutputTest, RunEndsAsIfRead) {
+    const UnreadCase& c = GetParam();
+    ScopedTempDir dir;
+    c.put(dir);
+
+    CliRun run;
+    run.outputUnread = true;
+    const CliResult result = RunProgram(run);
+
+    EXPECT_EQ(result.status, c.status);
+    const fs::path fat = dir.path() / "fifa.fat";
+    if (c.status == 0) {
+        EXPECT_TRUE(SameBytes(ReadFile(fat.string()), DuplicateFolderFat(Answer::Ok)));
+    } else if (c.status == 1) {
+        EXPECT_FALSE(fs::exists(fat));
+    } else {
+        EXPECT_TRUE(fs::is_directory(fat));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, CliUnreadOutputTest, ::testing::ValuesIn(kUnreadCases),
+                         ByName());
+
 }  // namespace
