@@ -7,7 +7,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
+
+// Bytes of a file: `count` of them from `offset` on.
+struct FileRange {
+    std::int64_t offset = 0;
+    std::size_t count = 0;
+};
 
 class InputFile {
   public:
@@ -26,6 +33,15 @@ class InputFile {
     // reports an error) throws FormatError with "Cannot read file: NAME (REASON)":
     // a failure is never taken for the end of the file.
     std::size_t ReadAt(std::int64_t offset, void* buffer, std::size_t count);
+
+    // Reads all `count` bytes at `offset` if the system has them at hand, in its
+    // cache, and returns true; otherwise returns false without waiting for the
+    // device, also where the file ends or a read would fail (ReadAt tells then).
+    bool ReadIfCached(std::int64_t offset, void* buffer, std::size_t count);
+    // Asks the system to fetch `ranges` from the device now, all of them at
+    // once, for the reads that follow. Returns without waiting for them; where
+    // the system cannot be asked, it does nothing.
+    void Prefetch(std::span<const FileRange> ranges);
 
     // For tests: every file opened as `path` from now on behaves as if the
     // byte at `offset` lay on a bad sector. A read that starts there fails as
@@ -49,4 +65,5 @@ class InputFile {
     std::int64_t size_ = 0;
     std::string path_;
     std::int64_t badByte_ = -1;  // none
+    bool asksCache_ = true;      // false once the system has refused ReadIfCached's way
 };

@@ -71,3 +71,9 @@ std::size_t InputFile::ReadAt(std::int64_t offset, void* buffer, std::size_t cou
     }
     return done;
 }
+
+bool InputFile::ReadIfCached(std::int64_t, void*, std::size_t) {
+    return false;
+}
+
+void InputFile::Prefetch(std::span<const FileRange>) {}
