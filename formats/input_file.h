@@ -48,6 +48,9 @@ class InputFile {
     // the device would fail it; one that starts before it ends just before it,
     // and the next read starts there. An empty `path` ends the simulation.
     static void SimulateBadByteForTesting(const std::string& path, std::int64_t offset);
+    // For tests: from now on every `every`th call of ReadIfCached (1: every
+    // call) finds its bytes missing from the cache, as after a boot; 0 ends it.
+    static void SimulateCacheMissesForTesting(int every);
 
   private:
     // Keeps what the messages and the simulated bad byte need of an opened file.
@@ -55,6 +58,8 @@ class InputFile {
     // Where the simulated bad byte shortens or fails a read of `count` bytes at
     // `at`: true when the read fails; otherwise `count` may have been cut.
     bool HitsBadByte(std::int64_t at, std::size_t& count) const;
+    // Whether ReadIfCached is to miss because of a simulation for tests.
+    bool SimulatesMiss(std::int64_t at, std::size_t count) const;
     // Throws the failure of a read, with the platform's `reason`.
     [[noreturn]] void FailRead(const std::string& reason) const;
 

@@ -50,8 +50,7 @@ std::size_t InputFile::ReadAt(std::int64_t offset, void* buffer, std::size_t cou
 
 bool InputFile::ReadIfCached(std::int64_t offset, void* buffer, std::size_t count) {
 #ifdef RWF_NOWAIT
-    std::size_t ask = count;
-    if (!asksCache_ || offset < 0 || HitsBadByte(offset, ask) || ask != count) return false;
+    if (!asksCache_ || offset < 0 || SimulatesMiss(offset, count)) return false;
     iovec piece{buffer, count};
     const ssize_t got =
         ::preadv2(static_cast<int>(native_), &piece, 1, static_cast<off_t>(offset), RWF_NOWAIT);
