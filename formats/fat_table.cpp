@@ -86,6 +86,9 @@ void FatTable::AddRecord(FatRecord record) {
 }
 
 void FatTable::Write(const char* path) const {
+    // Allocated before anything is opened: running out of memory then leaves
+    // every file as it was, also where the fat would be overwritten in place.
+    std::vector<unsigned char> chunk(std::min(records.size(), kRecordsPerChunk) * kRecordSize);
     ReplacementFile file(path);
     if (!file.isOpen()) throw FormatError(std::string("Cannot open for writing: ") + path);
 
@@ -109,7 +112,6 @@ void FatTable::Write(const char* path) const {
     StoreLittleEndian32(recordHead + 8, static_cast<std::uint32_t>(records.size()));
     if (!file.Write(recordHead, sizeof recordHead)) fail();
 
-    std::vector<unsigned char> chunk(std::min(records.size(), kRecordsPerChunk) * kRecordSize);
     auto next = records.begin();
     for (std::size_t left = records.size(); left > 0;) {
         const std::size_t count = std::min(kRecordsPerChunk, left);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -145,7 +146,9 @@ void AddEntries(RunView& view, FatTable& table, const BigArchive& archive,
     }
 }
 
-RunOutcome Regenerate(RunView& view) {
+// `fat` is set as soon as the fat has been written or has failed to be, so that
+// running out of memory afterwards does not tell otherwise.
+RunOutcome Regenerate(RunView& view, std::optional<RunOutcome>& fat) {
     FatTable table;
     int archiveCount = 0;
     DirectorySearch search;
@@ -188,25 +191,29 @@ RunOutcome Regenerate(RunView& view) {
                          MessageButtons::ButtonsOk);
         return RunOutcome::NothingRead;
     }
-    RunOutcome outcome = RunOutcome::FatWritten;
     try {
         table.Write(kFatPath);
+        fat = RunOutcome::FatWritten;
     } catch (const FormatError& error) {
+        fat = RunOutcome::WriteFailed;
         view.ShowMessage(error.message(), kCaptionError, MessageIcon::IconWarning,
                          MessageButtons::ButtonsOk);
-        outcome = RunOutcome::WriteFailed;
     }
     view.ShowMessage(kComplete, kCaptionProgram, MessageIcon::IconInformation,
                      MessageButtons::ButtonsOk);
-    return outcome;
+    return *fat;
 }
 
 }  // namespace
 
 RunOutcome RunRegeneration(RunView& view) {
+    std::optional<RunOutcome> fat;
     try {
-        return Regenerate(view);
+        return Regenerate(view, fat);
     } catch (const std::bad_alloc&) {
+        // Once the fat is written (or has failed and been reported), the
+        // outcome stands: the message below would say it was not generated.
+        if (fat) return *fat;
         // Everything the run held is freed by now, so the message can be shown.
         view.SetArchiveLabel("");
         view.SetFileLabel("");

@@ -182,6 +182,7 @@ CliResult RunProgram(const CliRun& run) {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) Check(errno == EINTR, "waitpid");
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return result;
 }
 
