@@ -92,9 +92,7 @@ TEST(BigArchiveTest, KeepsHeaderFieldsAndIgnoresThemForTheDirectory) {
                              .Build());
         BigArchive archive("a.big");
         EXPECT_EQ(archive.headerSize, headerSize);
-        unsigned char stored[4];
-        std::memcpy(stored, &archive.archiveSize, 4);
-        EXPECT_EQ(stored[0], 0x78);  // kept in file order, not converted
+        EXPECT_EQ(archive.archiveSize, 0x12345678u);  // the little-endian value, not converted
         ASSERT_EQ(archive.entryCount, 1);
         EXPECT_STREQ(archive.entries[0].name, "a.fsh");
         EXPECT_EQ(archive.entries[0].unpackedSize, 3u);
