@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <new>
 
 #include "formats/byte_order.h"
 #include "formats/format_error.h"
@@ -146,7 +148,10 @@ FatFile ReadFat(const char* path) {
     if (got < head.size() && size >= L::kEmptySize) refuse("it ended while it was being read");
     const std::uint32_t count = CheckHead(head, size, refuse);
 
-    std::vector<unsigned char> rest(size - L::kRecordsOffset);
+    // A fat too large for the address space is out of memory, as a run that
+    // had to build it would be.
+    if (size - L::kRecordsOffset > std::numeric_limits<std::size_t>::max()) throw std::bad_alloc();
+    std::vector<unsigned char> rest(static_cast<std::size_t>(size - L::kRecordsOffset));
     if (file.ReadAt(L::kRecordsOffset, rest.data(), rest.size()) != rest.size()) {
         refuse("it ended while it was being read");
     }
