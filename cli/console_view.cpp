@@ -1,6 +1,10 @@
 #include "cli/console_view.h"
 
+#include <string>
+#include <string_view>
+
 #include "cli/platform.h"
+#include "cli/printable.h"
 
 namespace {
 
@@ -36,6 +40,15 @@ std::string Normalized(const std::string& answer) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     return word;
+}
+
+// The text of a message with the control characters of the names it quotes
+// escaped. A question's last line feed is its own and stays.
+std::string PrintableMessage(std::string_view text, MessageButtons buttons) {
+    const std::size_t ownLineFeed =
+        buttons == MessageButtons::ButtonsOkCancel ? text.rfind('\n') : std::string_view::npos;
+    if (ownLineFeed == std::string_view::npos) return Printable(text);
+    return Printable(text.substr(0, ownLineFeed)) + '\n' + Printable(text.substr(ownLineFeed + 1));
 }
 
 }  // namespace
@@ -76,7 +89,7 @@ MessageAnswer ConsoleView::ShowMessage(const std::string& text, const std::strin
     std::FILE* stream = icon == MessageIcon::IconInformation ? console_.out : console_.err;
     WriteText(stream, caption);
     WriteText(stream, ": ");
-    WriteText(stream, text);
+    WriteText(stream, PrintableMessage(text, buttons));
     WriteText(stream, "\n");
     std::fflush(stream);
 
@@ -114,13 +127,7 @@ MessageAnswer ConsoleView::AskOkOrCancel() {
 
 void ConsoleView::DrawProgress() {
     if (!console_.errIsTerminal) return;
-    // Archive names are data: control bytes would break the line, so they are
-    // shown as '?' here (messages print names unchanged).
-    std::string line;
-    for (char c : archiveLabel_.substr(0, kMaxShownLabel)) {
-        const auto byte = static_cast<unsigned char>(c);
-        line.push_back(byte < 0x20 || byte == 0x7F ? '?' : c);
-    }
+    std::string line = Printable(std::string_view(archiveLabel_).substr(0, kMaxShownLabel));
     if (entryCount_ > 0) line += ": " + std::to_string(entryCount_) + " entries";
     const std::size_t width = line.size();
     if (width < progressWidth_) line.append(progressWidth_ - width, ' ');

@@ -12,7 +12,9 @@
 #include "cli/console_view.h"
 #include "cli/options.h"
 #include "cli/platform.h"
+#include "cli/printable.h"
 #include "run/regeneration.h"
+#include "zelvor_version.h"
 
 namespace {
 
@@ -41,6 +43,9 @@ void PrintError(const std::string& text) {
 }
 
 int Main(int argc, char** argv) {
+    // The fat is written whether or not anyone reads the messages; a failed
+    // write of a message changes nothing else.
+    IgnoreBrokenPipes();
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     const ParsedArguments parsed = ParseArguments(args);
     if (!parsed.error.empty()) {
@@ -60,7 +65,8 @@ int Main(int argc, char** argv) {
     for (const std::string& directory : options.directories) {
         if (!ChangeDirectory(directory)) {
             const int error = errno;
-            PrintError("cannot enter directory " + directory + ": " + std::strerror(error));
+            PrintError("cannot enter directory " + Printable(directory) + ": " +
+                       std::strerror(error));
             return kExitUsage;
         }
     }

@@ -1,5 +1,7 @@
 #include "cli/options.h"
 
+#include "cli/printable.h"
+
 const char kUsageText[] =
     "Usage: zelvor-cli [-C DIR] [--on-duplicate=ask|ok|cancel]\n"
     "Regenerates fifa.fat from the *.big archives of the current folder.\n"
@@ -43,7 +45,7 @@ ParsedArguments ParseArguments(const std::vector<std::string_view>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-            parsed.error = "unexpected argument: " + std::string(arg);
+            parsed.error = "unexpected argument: " + Printable(arg);
             return parsed;
         }
         if (arg == "--") {
@@ -74,12 +76,12 @@ ParsedArguments ParseArguments(const std::vector<std::string_view>& args) {
             }
             options.onDuplicate = PolicyNamed(value);
             if (!options.onDuplicate) {
-                parsed.error = "invalid value for --on-duplicate: '" + std::string(value) +
+                parsed.error = "invalid value for --on-duplicate: '" + Printable(value) +
                                "' (use ask, ok or cancel)";
                 return parsed;
             }
         } else {
-            parsed.error = "unknown option: " + std::string(arg);
+            parsed.error = "unknown option: " + Printable(arg);
             return parsed;
         }
     }

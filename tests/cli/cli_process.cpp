@@ -104,6 +104,9 @@ CliResult RunProgram(const CliRun& run) {
     Check(pid >= 0, "fork");
     if (pid == 0) {
         // Only async-signal-safe calls from here on.
+        // A program starts with the default action for SIGPIPE, whatever this
+        // process has chosen.
+        ::signal(SIGPIPE, SIG_DFL);
         if (!directory.empty() && ::chdir(directory.c_str()) != 0) ::_exit(126);
         // The program starts as from a terminal, with the default actions of the
         // signals that stop it, also when the tests were started with them
@@ -147,9 +150,13 @@ CliResult RunProgram(const CliRun& run) {
     }
     // Without a terminal on stderr, the terminal (if any) only takes input.
     Fd& errSource = run.stderrTerminal ? terminal : errRead;
+    if (run.outputUnread) {
+        outRead.Close();
+        errSource.Close();
+    }
 
     const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
-    bool outOpen = true, errOpen = true;
+    bool outOpen = !run.outputUnread, errOpen = !run.outputUnread;
     while (outOpen || errOpen) {
         std::vector<pollfd> fds;
         if (outOpen) fds.push_back({outRead.get(), POLLIN, 0});
@@ -185,8 +192,21 @@ CliResult RunProgram(const CliRun& run) {
         }
     }
 
+    // The streams are closed; a program that keeps running with them closed is
+    // waited for up to the same guard.
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) Check(errno == EINTR, "waitpid");
+    for (;;) {
+        const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+        if (ended < 0 && errno == EINTR) continue;
+        Check(ended >= 0, "waitpid");
+        if (ended == pid) break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            throw std::runtime_error("the program did not finish after closing its output");
+        }
+        ::usleep(1000);
+    }
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return result;

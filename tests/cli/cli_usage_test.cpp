@@ -11,6 +11,7 @@
 #include "tests/cli/cli_process.h"
 #include "tests/support/big_builder.h"
 #include "tests/support/temp_dir.h"
+#include "zelvor_version.h"
 
 namespace fs = std::filesystem;
 
@@ -79,7 +80,7 @@ TEST_F(CliCommandLineTest, VersionPrintsProgramVersion) {
     const CliResult result = RunCli({"--version"});
 
     EXPECT_EQ(result.status, 0) << Describe(result);
-    EXPECT_EQ(result.out, "zelvor-cli 1.3.0.4\n");
+    EXPECT_EQ(result.out, "zelvor-cli " ZELVOR_VERSION "\n");
     EXPECT_EQ(result.err, "");
     EXPECT_FALSE(FatWritten());
 }
