@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -104,7 +105,7 @@ std::string TypeCodeFailure(std::string_view entryName) {
 
 // Keys every entry of `archive` into records of slot `archiveIndex`. Stops early
 // when the user answers Cancel to a duplicate.
-void AddEntries(RunView& view, FatTable& table, const BigArchive& archive,
+void AddEntries(RunView& view, RunObserver* observer, FatTable& table, const BigArchive& archive,
                 const std::string& archiveName, int archiveIndex) {
     // The keys of all entries come first, so that the table can be told a few
     // entries ahead where its duplicate test will read: the test then seldom
@@ -137,6 +138,7 @@ void AddEntries(RunView& view, FatTable& table, const BigArchive& archive,
         try {
             table.AddRecord(record);
         } catch (const FormatError&) {
+            if (observer) observer->DuplicateRefused(archiveIndex, record.entryIndex, record);
             MessageAnswer answer =
                 view.ShowMessage(DuplicateMessage(entryName, archiveName), kCaptionWarning,
                                  MessageIcon::IconWarning, MessageButtons::ButtonsOkCancel);
@@ -145,7 +147,11 @@ void AddEntries(RunView& view, FatTable& table, const BigArchive& archive,
     }
 }
 
-RunOutcome Regenerate(RunView& view) {
+// With an observer, a dry run: `dryRunFat` receives the fat instead of the file.
+// `fat` is set as soon as the fat has been written or has failed to be, so that
+// running out of memory afterwards does not tell otherwise.
+RunOutcome Regenerate(RunView& view, RunObserver* observer, std::vector<unsigned char>* dryRunFat,
+                      std::optional<RunOutcome>& fat) {
     FatTable table;
     int archiveCount = 0;
     DirectorySearch search;
@@ -154,12 +160,18 @@ RunOutcome Regenerate(RunView& view) {
     while (moreMatches) {
         if (archiveCount >= kMaxArchives) {
             Warn(view, kCapacityReached);
+            while (observer && moreMatches) {
+                moreMatches = search.Next();
+                observer->ArchiveLeftOut(search.CurrentName());
+            }
             break;
         }
         moreMatches = search.Next();
         const std::string name = search.CurrentName();
         if (name.size() > kMaxNameLength) {
-            Warn(view, NameTooLongMessage(name));
+            const std::string message = NameTooLongMessage(name);
+            Warn(view, message);
+            if (observer) observer->ArchiveRefused(name, message);
             continue;
         }
 
@@ -170,12 +182,14 @@ RunOutcome Regenerate(RunView& view) {
             archive = std::make_unique<BigArchive>(name.c_str());
         } catch (const FormatError& error) {
             Warn(view, error.message());
+            if (observer) observer->ArchiveRefused(name, error.message());
             continue;
         }
 
         view.SetArchiveLabel(name);
         table.SetArchiveName(archiveCount, name);
-        AddEntries(view, table, *archive, name, archiveCount);
+        if (observer) observer->ArchiveRead(archiveCount, name, *archive);
+        AddEntries(view, observer, table, *archive, name, archiveCount);
         archive.reset();
         ++archiveCount;
     }
@@ -188,25 +202,32 @@ RunOutcome Regenerate(RunView& view) {
                          MessageButtons::ButtonsOk);
         return RunOutcome::NothingRead;
     }
-    RunOutcome outcome = RunOutcome::FatWritten;
     try {
-        table.Write(kFatPath);
+        if (dryRunFat) {
+            *dryRunFat = table.Bytes();
+        } else {
+            table.Write(kFatPath);
+        }
+        fat = RunOutcome::FatWritten;
     } catch (const FormatError& error) {
+        fat = RunOutcome::WriteFailed;
         view.ShowMessage(error.message(), kCaptionError, MessageIcon::IconWarning,
                          MessageButtons::ButtonsOk);
-        outcome = RunOutcome::WriteFailed;
     }
     view.ShowMessage(kComplete, kCaptionProgram, MessageIcon::IconInformation,
                      MessageButtons::ButtonsOk);
-    return outcome;
+    return *fat;
 }
 
-}  // namespace
-
-RunOutcome RunRegeneration(RunView& view) {
+RunOutcome RunGuarded(RunView& view, RunObserver* observer, std::vector<unsigned char>* dryRunFat) {
+    std::optional<RunOutcome> fat;
     try {
-        return Regenerate(view);
+        return Regenerate(view, observer, dryRunFat, fat);
     } catch (const std::bad_alloc&) {
+        // Once the fat is written (or has failed and been reported), the
+        // outcome stands: the message below would say it was not generated.
+        if (fat) return *fat;
+        if (dryRunFat) dryRunFat->clear();
         // Everything the run held is freed by now, so the message can be shown.
         view.SetArchiveLabel("");
         view.SetFileLabel("");
@@ -214,4 +235,15 @@ RunOutcome RunRegeneration(RunView& view) {
                          MessageButtons::ButtonsOk);
         return RunOutcome::OutOfMemory;
     }
+}
+
+}  // namespace
+
+RunOutcome RunRegeneration(RunView& view) {
+    return RunGuarded(view, nullptr, nullptr);
+}
+
+RunOutcome RunRegeneration(RunView& view, RunObserver& observer, std::vector<unsigned char>& fat) {
+    fat.clear();
+    return RunGuarded(view, &observer, &fat);
 }

@@ -91,6 +91,7 @@ CliResult RunProgram(const CliRun& run) {
     for (std::string& arg : argStrings) argv.push_back(arg.data());
     argv.push_back(nullptr);
     const std::string directory = run.directory.string();
+    const char* const stdoutFile = run.stdoutFile.c_str();
 
     Fd outRead, outWrite, errRead, errWrite, inRead, inWrite, terminal, terminalSlave;
     MakePipe(outRead, outWrite);
@@ -108,6 +109,12 @@ CliResult RunProgram(const CliRun& run) {
         // process has chosen.
         ::signal(SIGPIPE, SIG_DFL);
         if (!directory.empty() && ::chdir(directory.c_str()) != 0) ::_exit(126);
+        // The program starts as from a terminal, with the default actions of the
+        // signals that stop it, also when the tests were started with them
+        // ignored (in the background, under nohup).
+        struct sigaction byDefault {};
+        byDefault.sa_handler = SIG_DFL;
+        for (int stop : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(stop, &byDefault, nullptr);
         if (run.addressSpaceLimit != 0) {
             rlimit limit{};
             limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(run.addressSpaceLimit);
@@ -116,7 +123,9 @@ CliResult RunProgram(const CliRun& run) {
         // Copies above 2 first: when the test itself runs without standard
         // streams, the pipes may have been given descriptors 0 to 2.
         const int in = ::fcntl(childIn, F_DUPFD_CLOEXEC, 3);
-        const int out = ::fcntl(outWrite.get(), F_DUPFD_CLOEXEC, 3);
+        const int outSource =
+            run.stdoutFile.empty() ? outWrite.get() : ::open(stdoutFile, O_WRONLY | O_CLOEXEC);
+        const int out = outSource < 0 ? -1 : ::fcntl(outSource, F_DUPFD_CLOEXEC, 3);
         const int err = ::fcntl(childErr, F_DUPFD_CLOEXEC, 3);
         if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
             ::dup2(err, 2) < 0) {
@@ -202,6 +211,7 @@ CliResult RunProgram(const CliRun& run) {
         ::usleep(1000);
     }
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return result;
 }
 
