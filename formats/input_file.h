@@ -71,4 +71,7 @@ class InputFile {
     std::string path_;
     std::int64_t badByte_ = -1;  // none
     bool asksCache_ = true;      // false once the system has refused ReadIfCached's way
+    // Windows: the mapping of the file through which Prefetch asks for its
+    // pages, made on first use (0: none yet, -1: none to be had).
+    std::intptr_t mapping_ = 0;
 };
