@@ -5,20 +5,6 @@
 #include "cli/platform.h"
 #include "cli/printable.h"
 
-int ExitStatusOf(RunOutcome outcome) {
-    switch (outcome) {
-        case RunOutcome::FatWritten:
-            return kExitOk;
-        case RunOutcome::NothingRead:
-            return kExitNothingRead;
-        case RunOutcome::WriteFailed:
-            return kExitWriteFailed;
-        case RunOutcome::OutOfMemory:
-            return kExitOutOfMemory;
-    }
-    return kExitOutOfMemory;
-}
-
 std::string Hex32(std::uint32_t value) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string text = "0x";

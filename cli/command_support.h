@@ -1,5 +1,4 @@
-// What the commands share: their output in text or JSON, their failures, and
-// the exit status of a run's outcome.
+// What the commands share: their output in text or JSON and their failures.
 #pragma once
 
 #include <cstdint>
@@ -7,12 +6,11 @@
 #include <string_view>
 
 #include "cli/commands.h"
+#include "cli/exit_status.h"
 #include "cli/json_output.h"
 #include "formats/fat_file.h"
 #include "run/dry_run.h"
 #include "run/regeneration.h"
-
-int ExitStatusOf(RunOutcome outcome);
 
 // "0x" and eight upper-case hex digits.
 std::string Hex32(std::uint32_t value);
