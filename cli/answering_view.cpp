@@ -31,6 +31,7 @@ MessageAnswer AnsweringView::ShowMessage(const std::string& text, const std::str
 MessageAnswer JsonView::ShowMessage(const std::string& text, const std::string& caption,
                                     MessageIcon icon, MessageButtons buttons) {
     const ShownMessage message = Answered(text, caption, icon, buttons, answer_);
+    if (icon == MessageIcon::IconWarning) ++warningCount_;
     WriteJsonLine(out_, MessageJson(message));
     return message.answer;
 }

@@ -3,6 +3,7 @@
 // JSON view writes each message as a JSON line as it comes.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -48,7 +49,11 @@ class JsonView : public RunView {
     MessageAnswer ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
                               MessageButtons buttons) override;
 
+    // Messages with the warning icon so far.
+    std::uint64_t warningCount() const { return warningCount_; }
+
   private:
     std::FILE* out_;
     MessageAnswer answer_;
+    std::uint64_t warningCount_ = 0;
 };

@@ -31,7 +31,11 @@ std::string CheckOperands(Command command, std::size_t count) {
 
 int RunJson(const CommandContext& context) {
     JsonView view(context.out, context.answer);
-    const int status = ExitStatusOf(RunRegeneration(view));
+    const RunOutcome outcome = RunRegeneration(view);
+    int status = ExitStatusOf(outcome);
+    if (context.strict && outcome == RunOutcome::FatWritten && view.warningCount() > 0) {
+        status = kExitStrictWarning;
+    }
     Json json;
     json["type"] = "run";
     json["status"] = status;

@@ -19,6 +19,7 @@ std::optional<Command> CommandNamed(std::string_view word);
 struct CommandContext {
     std::vector<std::string> operands;  // the arguments after the command word
     bool json = false;
+    bool strict = false;  // a plain run: a written fat with a warning exits with its own status
     MessageAnswer answer = MessageAnswer::AnswerOk;  // to every duplicate question
     std::FILE* out = stdout;
     std::FILE* err = stderr;
