@@ -37,7 +37,7 @@ const char kUsageText[] =
     "and the summary to standard error.\n"
     "\n"
     "Exit status:\n"
-    "  0   fifa.fat was written\n"
+    "  0   fifa.fat was written; a command found what it looked for\n"
     "  1   no archive could be read; nothing was written\n"
     "  2   fifa.fat could not be written\n"
     "  3   out of memory; nothing was written\n"
