@@ -124,6 +124,7 @@ void AddEntries(RunView& view, RunObserver* observer, FatTable& table, const Big
 
         if (!entryKeys.hasTypeCode) {
             Warn(view, TypeCodeFailure(entryName));
+            if (observer) observer->EntryUnsupported(archiveIndex, static_cast<std::uint32_t>(j));
             continue;
         }
         FatRecord record;
@@ -146,7 +147,7 @@ void AddEntries(RunView& view, RunObserver* observer, FatTable& table, const Big
     }
 }
 
-// With an observer, a dry run: `dryRunFat` receives the fat instead of the file.
+// With `dryRunFat`, a dry run: it receives the fat instead of the file.
 RunOutcome Regenerate(RunView& view, RunObserver* observer, std::vector<unsigned char>* dryRunFat) {
     FatTable table;
     int archiveCount = 0;
@@ -198,6 +199,7 @@ RunOutcome Regenerate(RunView& view, RunObserver* observer, std::vector<unsigned
                          MessageButtons::ButtonsOk);
         return RunOutcome::NothingRead;
     }
+    if (observer) observer->TableComplete(table.recordList().size());
     RunOutcome outcome = RunOutcome::FatWritten;
     try {
         if (dryRunFat) {
@@ -233,6 +235,10 @@ RunOutcome RunGuarded(RunView& view, RunObserver* observer, std::vector<unsigned
 
 RunOutcome RunRegeneration(RunView& view) {
     return RunGuarded(view, nullptr, nullptr);
+}
+
+RunOutcome RunRegeneration(RunView& view, RunObserver& observer) {
+    return RunGuarded(view, &observer, nullptr);
 }
 
 RunOutcome RunRegeneration(RunView& view, RunObserver& observer, std::vector<unsigned char>& fat) {
