@@ -1,6 +1,7 @@
 #include "run/regeneration.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -48,6 +49,17 @@ std::string NameTooLongMessage(const std::string& archiveName) {
     return "File " + Quoted(archiveName) +
            " has a name larger than 15 characters which is not supported by the fat format and "
            "therefore will not be added.";
+}
+
+// A name with a character that the slots' code page lacks: the game could not
+// open the archive by the name the fat would hold.
+std::string UnheldCharacterMessage(const FoundName& found) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(found.unheld));
+    return "File " + Quoted(found.name) + " has a character in its name (" + code +
+           ") that code page " + std::to_string(SlotCodePage()) +
+           " cannot hold, which is not supported by the fat format and therefore will not be "
+           "added.";
 }
 
 std::string DuplicateMessage(std::string_view entryName, const std::string& archiveName) {
@@ -157,8 +169,13 @@ RunOutcome Regenerate(RunView& view) {
             break;
         }
         moreMatches = search.Next();
-        const std::string name = search.CurrentName();
-        if (name.size() > kMaxNameLength) {
+        const FoundName found = search.Current();
+        const std::string& name = found.name;  // opened and shown; the slot gets slotName
+        if (found.unheld != 0) {
+            Warn(view, UnheldCharacterMessage(found));
+            continue;
+        }
+        if (found.slotName.size() > kMaxNameLength) {
             Warn(view, NameTooLongMessage(name));
             continue;
         }
@@ -174,7 +191,7 @@ RunOutcome Regenerate(RunView& view) {
         }
 
         view.SetArchiveLabel(name);
-        table.SetArchiveName(archiveCount, name);
+        table.SetArchiveName(archiveCount, found.slotName);
         AddEntries(view, table, *archive, name, archiveCount);
         archive.reset();
         ++archiveCount;
