@@ -1,3 +1,4 @@
+#include <signal.h>
 #include <unistd.h>
 
 #include "cli/platform.h"
@@ -8,4 +9,8 @@ bool IsTerminal(std::FILE* stream) {
 
 bool ChangeDirectory(const std::string& directory) {
     return chdir(directory.c_str()) == 0;
+}
+
+void IgnoreBrokenPipes() {
+    ::signal(SIGPIPE, SIG_IGN);
 }

@@ -17,3 +17,7 @@ bool IsTerminal(std::FILE* stream) {
 bool ChangeDirectory(const std::string& directory) {
     return _chdir(directory.c_str()) == 0;
 }
+
+void IgnoreBrokenPipes() {
+    // Nothing to do: a write to a closed pipe fails without a signal here.
+}

@@ -1,7 +1,6 @@
 #include "formats/big_archive.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <span>
 #include <string>
@@ -153,14 +152,11 @@ bool ProbeEntries(InputFile& file, std::span<BigEntry> entries, std::span<unsign
 }  // namespace
 
 void BigArchive::SwapBytes32(std::uint32_t& value) const {
-    value = ((value & 0x000000FFu) << 24) | ((value & 0x0000FF00u) << 8) |
-            ((value & 0x00FF0000u) >> 8) | ((value & 0xFF000000u) >> 24);
+    value = ReversedBytes32(value);
 }
 
 void BigArchive::SwapBytes32(std::int32_t& value) const {
-    auto bits = static_cast<std::uint32_t>(value);
-    SwapBytes32(bits);
-    value = static_cast<std::int32_t>(bits);
+    value = static_cast<std::int32_t>(ReversedBytes32(static_cast<std::uint32_t>(value)));
 }
 
 BigArchive::BigArchive(const char* path) {
@@ -173,13 +169,9 @@ BigArchive::BigArchive(const char* path) {
     std::size_t got = file.ReadAt(0, header, sizeof header);
     if (got < sizeof header || std::memcmp(header, "BIGF", 4) != 0) FailNotValid(path);
     std::memcpy(magic, header, 4);
-    std::memcpy(&archiveSize, header + 4, 4);
-    std::memcpy(&entryCount, header + 8, 4);
-    std::memcpy(&headerSize, header + 12, 4);
-    if constexpr (std::endian::native == std::endian::little) {
-        SwapBytes32(entryCount);
-        SwapBytes32(headerSize);
-    }
+    archiveSize = LoadLittleEndian32(header + 4);
+    entryCount = static_cast<std::int32_t>(LoadBigEndian32(header + 8));
+    headerSize = LoadBigEndian32(header + 12);
     if (entryCount <= 0) return;
 
     // Refuse a count the file cannot hold before allocating for it.

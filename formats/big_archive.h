@@ -18,9 +18,10 @@ struct BigEntry {
 
 class BigArchive {
   public:
-    // Reads the archive at `path`. Throws FormatError with "Cannot open file: %s"
-    // or "Not a valid big file: %s"; std::bad_alloc when the directory does not fit
-    // in memory.
+    // Reads the archive at `path`. Throws FormatError with "Cannot open file: %s",
+    // "Not a valid big file: %s" (also where the file ends too early) or "Cannot
+    // read file: %s (REASON)" when a read of the header, the directory or the
+    // probe bytes fails; std::bad_alloc when the directory does not fit in memory.
     explicit BigArchive(const char* path);
     BigArchive(const BigArchive&) = delete;
     BigArchive& operator=(const BigArchive&) = delete;

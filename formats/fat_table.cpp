@@ -1,18 +1,4 @@
-// The fat file, little-endian throughout:
-//
-//   offset          size      value
-//   0               4         "BFAT"
-//   4               4         142434, a constant of the format
-//   8               4         99, the number of archive-name slots
-//   12              1584      the 99 slots of 16 bytes: slot i at 12 + 16 * i
-//   1596            4         0xFFFFFFFF
-//   1600            4         20, the size of a record
-//   1604            4         N, the number of records
-//   1608            20 * N    the records in the order they were added
-//   1608 + 20 * N   4         0xFFFFFFFF
-//
-// One record: nameHash u32, bucket u32, entryIndex u32, unpackedSize u32,
-// archiveIndex u8, compressed u8, reserved u16.
+// The layout is drawn in fat_table.h.
 #include "formats/fat_table.h"
 
 #include <algorithm>
@@ -26,15 +12,46 @@
 
 namespace {
 
-constexpr unsigned char kMagic[4] = {'B', 'F', 'A', 'T'};
-constexpr std::uint32_t kFormatConstant = 142434;
-constexpr std::uint32_t kMarker = 0xFFFFFFFFu;
-constexpr std::uint32_t kRecordSize = 20;
-constexpr char kFiller[] = "zelvor";  // written with its NUL into every unnamed slot
 constexpr std::size_t kRecordsPerChunk = 4096;
 constexpr std::size_t kFirstBucketSlots = 16;
 
-void StoreRecord(unsigned char* p, const FatRecord& record) {
+// Hands the file's bytes to `put` (which takes a pointer and a count and
+// returns false on failure) in order; stops at the first failure.
+template <class Put>
+bool LayOut(const std::array<unsigned char, FatLayout::kSlotCount * FatLayout::kSlotSize>& slots,
+            const std::deque<FatRecord>& records, Put put) {
+    using L = FatLayout;
+    unsigned char head[L::kSlotsOffset];
+    std::memcpy(head, L::kMagic, sizeof L::kMagic);
+    StoreLittleEndian32(head + L::kFormatConstantOffset, L::kFormatConstant);
+    StoreLittleEndian32(head + L::kSlotCountOffset, L::kSlotCount);
+    if (!put(head, sizeof head) || !put(slots.data(), slots.size())) return false;
+
+    unsigned char recordHead[L::kRecordsOffset - L::kRecordMarkerOffset];
+    StoreLittleEndian32(recordHead, L::kMarker);
+    StoreLittleEndian32(recordHead + 4, static_cast<std::uint32_t>(L::kRecordSize));
+    StoreLittleEndian32(recordHead + 8, static_cast<std::uint32_t>(records.size()));
+    if (!put(recordHead, sizeof recordHead)) return false;
+
+    std::vector<unsigned char> chunk(std::min(records.size(), kRecordsPerChunk) * L::kRecordSize);
+    auto next = records.begin();
+    for (std::size_t left = records.size(); left > 0;) {
+        const std::size_t count = std::min(kRecordsPerChunk, left);
+        for (std::size_t k = 0; k < count; ++k, ++next) {
+            StoreFatRecord(chunk.data() + k * L::kRecordSize, *next);
+        }
+        if (!put(chunk.data(), count * L::kRecordSize)) return false;
+        left -= count;
+    }
+
+    unsigned char end[4];
+    StoreLittleEndian32(end, L::kMarker);
+    return put(end, sizeof end);
+}
+
+}  // namespace
+
+void StoreFatRecord(unsigned char* p, const FatRecord& record) {
     StoreLittleEndian32(p, record.nameHash);
     StoreLittleEndian32(p + 4, record.bucket);
     StoreLittleEndian32(p + 8, record.entryIndex);
@@ -44,12 +61,23 @@ void StoreRecord(unsigned char* p, const FatRecord& record) {
     StoreLittleEndian16(p + 18, record.reserved);
 }
 
-}  // namespace
+FatRecord LoadFatRecord(const unsigned char* p) {
+    FatRecord record;
+    record.nameHash = LoadLittleEndian32(p);
+    record.bucket = LoadLittleEndian32(p + 4);
+    record.entryIndex = LoadLittleEndian32(p + 8);
+    record.unpackedSize = LoadLittleEndian32(p + 12);
+    record.archiveIndex = p[16];
+    record.compressed = p[17];
+    record.reserved = LoadLittleEndian16(p + 18);
+    return record;
+}
 
 FatTable::FatTable() {
     archiveNames.fill(0);
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        std::memcpy(archiveNames.data() + slot * kSlotSize, kFiller, sizeof kFiller);
+        std::memcpy(archiveNames.data() + slot * kSlotSize, FatLayout::kFiller,
+                    sizeof FatLayout::kFiller);
     }
     // The bucket sets double when they fill up. Started at sizes spread over one
     // doubling, they do not all double at once, so the memory they take together
@@ -95,32 +123,19 @@ void FatTable::Write(const char* path) const {
                                           : "The previous file was left unchanged."));
     };
 
-    unsigned char head[12];
-    std::memcpy(head, kMagic, 4);
-    StoreLittleEndian32(head + 4, kFormatConstant);
-    StoreLittleEndian32(head + 8, kSlotCount);
-    if (!file.Write(head, sizeof head) || !file.Write(archiveNames.data(), archiveNames.size())) {
-        fail();
-    }
+    const bool written = LayOut(archiveNames, records, [&](const void* data, std::size_t count) {
+        return file.Write(data, count);
+    });
+    if (!written || !file.Commit()) fail();
+}
 
-    unsigned char recordHead[12];
-    StoreLittleEndian32(recordHead, kMarker);
-    StoreLittleEndian32(recordHead + 4, kRecordSize);
-    StoreLittleEndian32(recordHead + 8, static_cast<std::uint32_t>(records.size()));
-    if (!file.Write(recordHead, sizeof recordHead)) fail();
-
-    std::vector<unsigned char> chunk(std::min(records.size(), kRecordsPerChunk) * kRecordSize);
-    auto next = records.begin();
-    for (std::size_t left = records.size(); left > 0;) {
-        const std::size_t count = std::min(kRecordsPerChunk, left);
-        for (std::size_t k = 0; k < count; ++k, ++next) {
-            StoreRecord(chunk.data() + k * kRecordSize, *next);
-        }
-        if (!file.Write(chunk.data(), count * kRecordSize)) fail();
-        left -= count;
-    }
-
-    unsigned char end[4];
-    StoreLittleEndian32(end, kMarker);
-    if (!file.Write(end, sizeof end) || !file.Commit()) fail();
+std::vector<unsigned char> FatTable::Bytes() const {
+    std::vector<unsigned char> bytes;
+    bytes.reserve(FatLayout::kEmptySize + records.size() * FatLayout::kRecordSize);
+    LayOut(archiveNames, records, [&](const void* data, std::size_t count) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        bytes.insert(bytes.end(), p, p + count);
+        return true;
+    });
+    return bytes;
 }

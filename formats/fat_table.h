@@ -3,9 +3,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string_view>
+#include <vector>
 
 #include "formats/fat_keys.h"
 #include "formats/name_hash_set.h"
@@ -21,10 +23,52 @@ struct FatRecord {
     std::uint16_t reserved = 0;
 };
 
-class FatTable {
-  public:
+// The fat file, little-endian throughout:
+//
+//   offset          size      value
+//   0               4         "BFAT"
+//   4               4         142434, a constant of the format
+//   8               4         99, the number of archive-name slots
+//   12              1584      the 99 slots of 16 bytes: slot i at 12 + 16 * i
+//   1596            4         0xFFFFFFFF
+//   1600            4         20, the size of a record
+//   1604            4         N, the number of records
+//   1608            20 * N    the records in the order they were added
+//   1608 + 20 * N   4         0xFFFFFFFF
+//
+// One record: nameHash u32, bucket u32, entryIndex u32, unpackedSize u32,
+// archiveIndex u8, compressed u8, reserved u16. The writer (FatTable::Write)
+// and the reader (fat_file.h) both lay it out from these constants.
+struct FatLayout {
+    static constexpr unsigned char kMagic[4] = {'B', 'F', 'A', 'T'};
+    static constexpr std::uint32_t kFormatConstant = 142434;
+    static constexpr std::uint32_t kMarker = 0xFFFFFFFFu;
     static constexpr int kSlotCount = 99;
     static constexpr int kSlotSize = 16;
+    static constexpr std::size_t kRecordSize = 20;
+    // Written with its NUL into every slot that no archive names.
+    static constexpr char kFiller[] = "zelvor";
+
+    static constexpr std::size_t kFormatConstantOffset = 4;
+    static constexpr std::size_t kSlotCountOffset = 8;
+    static constexpr std::size_t kSlotsOffset = 12;
+    static constexpr std::size_t kRecordMarkerOffset = kSlotsOffset + kSlotCount * kSlotSize;
+    static constexpr std::size_t kRecordSizeOffset = kRecordMarkerOffset + 4;
+    static constexpr std::size_t kRecordCountOffset = kRecordSizeOffset + 4;
+    static constexpr std::size_t kRecordsOffset = kRecordCountOffset + 4;
+    // A fat without records; each record adds kRecordSize.
+    static constexpr std::size_t kEmptySize = kRecordsOffset + 4;
+};
+static_assert(FatLayout::kRecordsOffset == 1608 && FatLayout::kEmptySize == 1612);
+
+// A record to and from its 20 bytes in the file.
+void StoreFatRecord(unsigned char* p, const FatRecord& record);
+FatRecord LoadFatRecord(const unsigned char* p);
+
+class FatTable {
+  public:
+    static constexpr int kSlotCount = FatLayout::kSlotCount;
+    static constexpr int kSlotSize = FatLayout::kSlotSize;
     static constexpr int kMaxArchiveNameLength = kSlotSize - 1;
 
     FatTable();
@@ -48,6 +92,8 @@ class FatTable {
     // whole new file is on disk. Throws FormatError "Cannot open for writing: %s"
     // or, when writing fails later, a text that names the path.
     void Write(const char* path) const;
+    // The bytes that Write writes.
+    std::vector<unsigned char> Bytes() const;
 
     const std::array<unsigned char, kSlotCount * kSlotSize>& archiveNameSlots() const {
         return archiveNames;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 class InputFile {
   public:
@@ -21,13 +22,31 @@ class InputFile {
     std::int64_t size() const { return size_; }
 
     // Reads up to `count` bytes from file offset `offset` on; returns how many
-    // arrived (fewer at the end of the file or when reading fails).
+    // arrived, fewer only where the file ends. A read that fails (the device
+    // reports an error) throws FormatError with "Cannot read file: NAME (REASON)":
+    // a failure is never taken for the end of the file.
     std::size_t ReadAt(std::int64_t offset, void* buffer, std::size_t count);
 
+    // For tests: every file opened as `path` from now on behaves as if the
+    // byte at `offset` lay on a bad sector. A read that starts there fails as
+    // the device would fail it; one that starts before it ends just before it,
+    // and the next read starts there. An empty `path` ends the simulation.
+    static void SimulateBadByteForTesting(const std::string& path, std::int64_t offset);
+
   private:
+    // Keeps what the messages and the simulated bad byte need of an opened file.
+    void NoteOpened(const char* path);
+    // Where the simulated bad byte shortens or fails a read of `count` bytes at
+    // `at`: true when the read fails; otherwise `count` may have been cut.
+    bool HitsBadByte(std::int64_t at, std::size_t& count) const;
+    // Throws the failure of a read, with the platform's `reason`.
+    [[noreturn]] void FailRead(const std::string& reason) const;
+
     // The platform's handle (input_file_posix.cpp, input_file_win32.cpp): a
     // file descriptor, or a HANDLE; -1 (INVALID_HANDLE_VALUE) when not open.
     static constexpr std::intptr_t kNotOpen = -1;
     std::intptr_t native_ = kNotOpen;
     std::int64_t size_ = 0;
+    std::string path_;
+    std::int64_t badByte_ = -1;  // none
 };

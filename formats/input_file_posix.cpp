@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "formats/input_file.h"
 
@@ -18,6 +19,7 @@ InputFile::InputFile(const char* path) {
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     native_ = fd;
     size_ = info.st_size;
+    NoteOpened(path);
 }
 
 InputFile::~InputFile() {
@@ -31,11 +33,15 @@ bool InputFile::isOpen() const {
 std::size_t InputFile::ReadAt(std::int64_t offset, void* buffer, std::size_t count) {
     std::size_t done = 0;
     while (done < count && offset >= 0) {
+        const std::int64_t at = offset + static_cast<std::int64_t>(done);
+        std::size_t ask = count - done;
+        if (HitsBadByte(at, ask)) FailRead(std::strerror(EIO));
         const ssize_t got =
-            ::pread(static_cast<int>(native_), static_cast<unsigned char*>(buffer) + done,
-                    count - done, static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+            ::pread(static_cast<int>(native_), static_cast<unsigned char*>(buffer) + done, ask,
+                    static_cast<off_t>(at));
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;  // the end of the file, or a failure
+        if (got < 0) FailRead(std::strerror(errno));
+        if (got == 0) break;  // the end of the file
         done += static_cast<std::size_t>(got);
     }
     return done;

@@ -1,8 +1,28 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <string>
 
 #include "formats/input_file.h"
+
+namespace {
+
+// The system's text for `error`, without the line end and the full stop.
+std::string ErrorText(DWORD error) {
+    char* text = nullptr;
+    const DWORD length = FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string result = length > 0 ? std::string(text, length) : std::string();
+    if (text != nullptr) LocalFree(text);
+    while (!result.empty() && (result.back() == '\r' || result.back() == '\n' ||
+                               result.back() == ' ' || result.back() == '.')) {
+        result.pop_back();
+    }
+    return result.empty() ? "error " + std::to_string(error) : result;
+}
+
+}  // namespace
 
 InputFile::InputFile(const char* path) {
     // The sharing of the C library's fopen: others may read and write meanwhile.
@@ -17,6 +37,7 @@ InputFile::InputFile(const char* path) {
     }
     native_ = reinterpret_cast<std::intptr_t>(handle);
     size_ = size.QuadPart;
+    NoteOpened(path);
 }
 
 InputFile::~InputFile() {
@@ -33,16 +54,19 @@ std::size_t InputFile::ReadAt(std::int64_t offset, void* buffer, std::size_t cou
     std::size_t done = 0;
     while (done < count && offset >= 0) {
         const std::uint64_t at = static_cast<std::uint64_t>(offset) + done;
+        std::size_t ask = std::min(count - done, kLargestRead);
+        if (HitsBadByte(static_cast<std::int64_t>(at), ask)) FailRead(ErrorText(ERROR_IO_DEVICE));
         OVERLAPPED position{};
         position.Offset = static_cast<DWORD>(at);
         position.OffsetHigh = static_cast<DWORD>(at >> 32);
         DWORD got = 0;
-        const auto ask = static_cast<DWORD>(std::min(count - done, kLargestRead));
         if (!ReadFile(reinterpret_cast<HANDLE>(native_), static_cast<unsigned char*>(buffer) + done,
-                      ask, &got, &position) ||
-            got == 0) {
-            break;  // the end of the file, or a failure
+                      static_cast<DWORD>(ask), &got, &position)) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_HANDLE_EOF) break;  // at or past the end of the file
+            FailRead(ErrorText(error));
         }
+        if (got == 0) break;  // the end of the file
         done += got;
     }
     return done;

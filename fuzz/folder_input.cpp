@@ -99,6 +99,12 @@ std::uint32_t TakeNumber(const ByteString& content, std::size_t& at, int width) 
     return value;
 }
 
+DataKind KindOf(std::uint8_t kindByte) {
+    const auto kind = static_cast<std::uint8_t>(kindByte % 16);
+    return kind < static_cast<std::uint8_t>(DataKind::MorePlainData) ? static_cast<DataKind>(kind)
+                                                                     : DataKind::MorePlainData;
+}
+
 bool Taken(const std::string& name) {
     std::error_code error;
     return fs::exists(fs::symlink_status(name, error)) || name.empty();
@@ -115,7 +121,7 @@ ByteString BuildDescribedArchive(const ByteString& content, unsigned repeat) {
         std::size_t at = 1;
         while (at < content.size() && count < kMaxEntries) {
             const std::uint8_t selector = content[at++];
-            const std::uint8_t dataKind = at < content.size() ? content[at++] : 0;
+            const std::uint8_t kindByte = at < content.size() ? content[at++] : 0;
             std::string name;
             if (selector < 0x80) {
                 name = std::string(kEntryNames[selector % kEntryNames.size()]);
@@ -124,59 +130,64 @@ ByteString BuildDescribedArchive(const ByteString& content, unsigned repeat) {
                 name = SafeNameBytes(content, at, length);
                 at += length;
             }
-            switch (dataKind % 16) {
-                case 0:
+            switch (KindOf(kindByte)) {
+                case DataKind::PlainData:
                     builder.Add(name, ToBytes("plain data"));
                     break;
-                case 1:
+                case DataKind::Compressed:
                     builder.Add(name, CompressedData(TakeNumber(content, at, 3)));
                     break;
-                case 2:
+                case DataKind::ZeroOffset:
                     builder.AddRaw(name, 0, 10);
                     break;
-                case 3:
+                case DataKind::Empty:
                     builder.Add(name, Bytes{});
                     break;
-                case 4:
+                case DataKind::PastTheEnd:
                     builder.AddRaw(name, 0x7FFFFFF0, 12);
                     break;
-                case 5:
+                case DataKind::NegativeSize:
                     builder.AddRaw(name, 16, -5);
                     break;
-                case 6:
+                case DataKind::SignatureByte:
                     builder.Add(name, ToBytes("\x10"));
                     break;
-                case 7:
+                case DataKind::SignatureAndSize:
                     builder.Add(name, ToBytes("\x10\xFB\x00\x01\x00"));
                     break;
-                case 8:
+                case DataKind::FilledOfLength:
                     builder.Add(name, Bytes(TakeNumber(content, at, 2), 'p'));
                     break;
-                case 9: {
+                case DataKind::CompressedOfLength: {
                     const std::uint32_t unpacked = TakeNumber(content, at, 3);
                     builder.Add(name, CompressedData(unpacked, TakeNumber(content, at, 2)));
                     break;
                 }
-                case 10: {
+                case DataKind::OffsetAndSize: {
                     const auto offset = static_cast<std::int32_t>(TakeNumber(content, at, 4));
                     builder.AddRaw(name, offset,
                                    static_cast<std::int32_t>(TakeNumber(content, at, 2)));
                     break;
                 }
-                default:
+                case DataKind::MorePlainData:
                     builder.Add(name, ToBytes("more plain data"));
                     break;
             }
             ++count;
         }
     }
-    if (flags & 1) builder.Footer(ToBytes("L255 footer"));
-    if (flags & 2) builder.HeaderSize(0);
-    if (flags & 4) builder.EntryCount(count + 1);  // one more than there is
-    if (flags & 8) builder.EntryCount(-count);
+    const auto has = [flags](ArchiveFlag flag) {
+        return (flags & static_cast<unsigned>(flag)) != 0;
+    };
+    if (has(ArchiveFlag::Footer)) builder.Footer(ToBytes("L255 footer"));
+    if (has(ArchiveFlag::HeaderSizeZero)) builder.HeaderSize(0);
+    if (has(ArchiveFlag::CountOneTooMany)) builder.EntryCount(count + 1);
+    if (has(ArchiveFlag::NegativeCount)) builder.EntryCount(-count);
     Bytes bytes = builder.Build();
-    if (flags & 16 && bytes.size() > 16) bytes.resize(bytes.size() - 1);  // cut the last byte
-    if (flags & 32 && bytes.size() > 16) bytes.resize(16 + (bytes.size() - 16) / 2);  // cut in half
+    if (has(ArchiveFlag::LastByteCut) && bytes.size() > 16) bytes.resize(bytes.size() - 1);
+    if (has(ArchiveFlag::CutInHalf) && bytes.size() > 16) {
+        bytes.resize(16 + (bytes.size() - 16) / 2);
+    }
     return bytes;
 }
 
@@ -216,14 +227,14 @@ ByteString EncodeFolder(const FolderPlan& plan) {
     return out;
 }
 
-ByteString DescribeArchive(std::uint8_t flags, const std::vector<EntryDescription>& entries) {
-    ByteString out{flags};
+ByteString DescribeArchive(ArchiveFlag flag, const std::vector<EntryDescription>& entries) {
+    ByteString out{static_cast<unsigned char>(flag)};
     for (const EntryDescription& e : entries) {
         out.push_back(e.nameSelector);
-        out.push_back(e.dataKind);
+        out.push_back(static_cast<unsigned char>(e.dataKind));
         if (e.nameSelector >= 0x80)
             out.insert(out.end(), e.literalName.begin(), e.literalName.end());
-        if (e.dataKind % 16 == 1) {
+        if (e.dataKind == DataKind::Compressed) {
             out.push_back(static_cast<unsigned char>(e.unpackedSize >> 16));
             out.push_back(static_cast<unsigned char>(e.unpackedSize >> 8));
             out.push_back(static_cast<unsigned char>(e.unpackedSize));

@@ -58,18 +58,47 @@ struct PlacedItem {
 // be empty. Items whose name is taken or cannot be made are left out.
 std::vector<PlacedItem> PlaceFolder(const FolderPlan& plan);
 
-// The archive that a BuiltArchive item describes: a flags byte (footer, header
-// size 0, count one too large, negative count, last byte cut, cut in half),
-// then entries (a name selector, a data kind and the bytes these call for),
-// taken `repeat` times over, at most 1000 entries.
+// How an entry of a BuiltArchive description stores its data: one byte, taken
+// modulo 16 (11 to 15 all mean MorePlainData). Some kinds take numbers from
+// the description's next bytes (big-endian), as said.
+enum class DataKind : std::uint8_t {
+    PlainData = 0,           // "plain data"
+    Compressed = 1,          // RefPack signature; 3 bytes: the unpacked size
+    ZeroOffset = 2,          // offset 0, size 10: not probed
+    Empty = 3,               // no data
+    PastTheEnd = 4,          // offset far past the end of the file
+    NegativeSize = 5,        // size -5: not probed
+    SignatureByte = 6,       // the signature's first byte only
+    SignatureAndSize = 7,    // signature and unpacked size, nothing else
+    FilledOfLength = 8,      // 2 bytes: how many bytes of data
+    CompressedOfLength = 9,  // 3 bytes: the unpacked size; 2 bytes: the stored size
+    OffsetAndSize = 10,      // 4 bytes: the offset; 2 bytes: the size (no data)
+    MorePlainData = 11,      // "more plain data"
+};
+
+// The bits of a BuiltArchive description's flags byte: what is done to the
+// archive once it is built.
+enum class ArchiveFlag : std::uint8_t {
+    None = 0,
+    Footer = 1,           // bytes after the data
+    HeaderSizeZero = 2,   // the header's header-size field is 0
+    CountOneTooMany = 4,  // the entry count is one more than there are entries
+    NegativeCount = 8,    // the entry count is negated
+    LastByteCut = 16,     // the file loses its last byte
+    CutInHalf = 32,       // the file loses half of what follows the header
+};
+
+// The archive that a BuiltArchive item describes: a flags byte (ArchiveFlag
+// bits), then entries (a name selector, a DataKind and the bytes these call
+// for), taken `repeat` times over, at most 1000 entries.
 ByteString BuildDescribedArchive(const ByteString& description, unsigned repeat = 1);
 
 // Entry descriptions of a BuiltArchive item, for the seed generator.
 struct EntryDescription {
     std::uint8_t nameSelector;  // below 0x80: a name from the table; else a literal name follows
-    std::uint8_t dataKind;
+    DataKind dataKind;
     std::string literalName;     // used when nameSelector >= 0x80
-    std::uint32_t unpackedSize;  // for data kind 1
-    ByteString extra = {};       // the bytes that data kinds 8 to 10 take
+    std::uint32_t unpackedSize;  // for DataKind::Compressed
+    ByteString extra = {};       // the numbers that FilledOfLength to OffsetAndSize take
 };
-ByteString DescribeArchive(std::uint8_t flags, const std::vector<EntryDescription>& entries);
+ByteString DescribeArchive(ArchiveFlag flag, const std::vector<EntryDescription>& entries);

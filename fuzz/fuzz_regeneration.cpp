@@ -5,7 +5,9 @@
 // "fifa.fat" that is either the complete new table or exactly what stood
 // before, with no temporary file left behind. On POSIX systems, whose search
 // order is known, the run is also compared call by call and byte by byte with
-// an independent model built on reference_reader.cpp.
+// an independent model built on reference_reader.cpp. A dry run over the same
+// folder first must leave it as it was, tell the view the same calls and
+// produce the bytes that the run then writes.
 #include <algorithm>
 #include <array>
 #include <clocale>
@@ -30,6 +32,7 @@
 #include "fuzz/folder_input.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/reference_reader.h"
+#include "run/dry_run.h"
 #include "run/regeneration.h"
 #include "tests/support/big_builder.h"
 #include "tests/support/recording_view.h"
@@ -273,13 +276,13 @@ ExpectedRun Model(const std::vector<PlacedItem>& items, OldFat oldFat, std::uint
     return run;
 }
 
+#endif
+
 std::string Joined(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += "\n    " + line;
     return text;
 }
-
-#endif
 
 // What stands as "fifa.fat" now, in a form that can be compared.
 std::string FatState() {
@@ -319,6 +322,35 @@ std::string CheckInvariants(const RecordingView& view, RunOutcome outcome,
     return after;
 }
 
+// The dry run did what the run did, up to the writing of the file.
+void CheckDryRun(const DryRun& dry, const RecordingView& dryView, const RecordingView& view,
+                 RunOutcome outcome, const std::string& after) {
+    std::vector<std::string> calls = view.calls;
+    if (outcome == RunOutcome::WriteFailed) {
+        // The one call that the dry run cannot make: the failure to write.
+        FUZZ_CHECK(calls.size() >= 2, "a failed write is told");
+        calls.erase(calls.end() - 2);
+    }
+    FUZZ_CHECK(dryView.calls == calls, "the dry run's calls differ from the run's:" +
+                                           Joined(dryView.calls) + "\n  run:" + Joined(calls));
+    const bool read = outcome != RunOutcome::NothingRead;
+    FUZZ_CHECK(dry.outcome == (read ? RunOutcome::FatWritten : RunOutcome::NothingRead),
+               "dry run outcome");
+    FUZZ_CHECK(dry.fat.empty() != read, "the dry run has a fat when the run read an archive");
+    if (outcome == RunOutcome::FatWritten) {
+        FUZZ_CHECK(after == "file:" + std::string(dry.fat.begin(), dry.fat.end()),
+                   "the dry run's fat differs from the written one");
+    }
+    std::size_t slotsNamed = 0;
+    for (const std::string& call : dryView.calls) {
+        if (call.rfind("archive: ", 0) == 0 && call.size() > 9 &&
+            call.find(" (loading)") == std::string::npos) {
+            ++slotsNamed;
+        }
+    }
+    FUZZ_CHECK(dry.archives.size() == slotsNamed, "one archive told for each slot named");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -333,10 +365,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<PlacedItem> placed = PlaceFolder(plan);
     const std::string before = FatState();
 
+    RecordingView dryView;
+    dryView.answers = Answers(plan.cancelAnswers);
+    const DryRun dry = DryRunRegeneration(dryView);
+    FUZZ_CHECK(FatState() == before, "the dry run left fifa.fat as it was");
+
     RecordingView view;
     view.answers = Answers(plan.cancelAnswers);
     const RunOutcome outcome = RunRegeneration(view);
     const std::string after = CheckInvariants(view, outcome, before);
+    CheckDryRun(dry, dryView, view, outcome, after);
 
 #ifndef _WIN32
     const ExpectedRun expected = Model(placed, plan.oldFat, plan.cancelAnswers);

@@ -87,9 +87,17 @@ FolderItem Archive(std::uint8_t number, const Bytes& bytes) {
     return Item(ItemKind::RawFile, number, bytes);
 }
 
-EntryDescription Entry(std::uint8_t nameSelector, std::uint8_t dataKind = 0,
+// An entry named from the table of entry names (folder_input.cpp) by number.
+EntryDescription Entry(std::uint8_t nameNumber, DataKind dataKind = DataKind::PlainData,
                        std::uint32_t unpackedSize = 0, ByteString extra = {}) {
-    return {nameSelector, dataKind, {}, unpackedSize, std::move(extra)};
+    return {nameNumber, dataKind, {}, unpackedSize, std::move(extra)};
+}
+
+// An entry with a name of its own (at most 99 bytes).
+EntryDescription Literal(std::string name, DataKind dataKind = DataKind::PlainData,
+                         std::uint32_t unpackedSize = 0) {
+    const auto selector = static_cast<std::uint8_t>(0x80u | name.size());
+    return {selector, dataKind, std::move(name), unpackedSize};
 }
 
 // Names by number (see folder_input.cpp): 0 a.big, 1 B.big, 2 c.BIG, 6 a name
@@ -112,46 +120,50 @@ std::vector<std::pair<std::string, FolderPlan>> RunSeeds(const fs::path& foreign
          {OldFat::None,
           0b01,
           {
-              Item(ItemKind::BuiltArchive, 0, DescribeArchive(0, {Entry(0), Entry(2), Entry(21)})),
+              Item(ItemKind::BuiltArchive, 0,
+                   DescribeArchive(ArchiveFlag::None, {Entry(0), Entry(2), Entry(21)})),
               Item(ItemKind::BuiltArchive, 1,
-                   DescribeArchive(0, {Entry(2), Entry(3), Entry(22), Entry(0)})),
+                   DescribeArchive(ArchiveFlag::None, {Entry(2), Entry(3), Entry(22), Entry(0)})),
               Item(ItemKind::BuiltArchive, 2,
-                   DescribeArchive(1, {Entry(0, 1, 70000), Entry(3), Entry(5)})),
+                   DescribeArchive(ArchiveFlag::Footer,
+                                   {Entry(0, DataKind::Compressed, 70000), Entry(3), Entry(5)})),
           }}});
-    seeds.push_back({"every-type-code",
-                     {OldFat::None,
-                      0,
-                      {
-                          Item(ItemKind::BuiltArchive, 4,
-                               DescribeArchive(2, {Entry(0),
-                                                   Entry(1),
-                                                   Entry(2),
-                                                   Entry(3),
-                                                   Entry(4),
-                                                   Entry(5),
-                                                   Entry(6),
-                                                   Entry(7),
-                                                   Entry(8),
-                                                   Entry(9),
-                                                   Entry(10),
-                                                   Entry(11),
-                                                   Entry(12),
-                                                   Entry(13),
-                                                   Entry(14),
-                                                   Entry(15),
-                                                   Entry(16),
-                                                   Entry(17),
-                                                   Entry(18),
-                                                   Entry(19),
-                                                   Entry(20),
-                                                   Entry(23),
-                                                   Entry(24),
-                                                   Entry(25),
-                                                   Entry(26),
-                                                   Entry(27),
-                                                   {0x85, 3, "q.txt", 0},
-                                                   {0xE3, 2, std::string(99, 'n'), 0}})),
-                      }}});
+    seeds.push_back(
+        {"every-type-code",
+         {OldFat::None,
+          0,
+          {
+              Item(ItemKind::BuiltArchive, 4,
+                   DescribeArchive(ArchiveFlag::HeaderSizeZero,
+                                   {Entry(0),
+                                    Entry(1),
+                                    Entry(2),
+                                    Entry(3),
+                                    Entry(4),
+                                    Entry(5),
+                                    Entry(6),
+                                    Entry(7),
+                                    Entry(8),
+                                    Entry(9),
+                                    Entry(10),
+                                    Entry(11),
+                                    Entry(12),
+                                    Entry(13),
+                                    Entry(14),
+                                    Entry(15),
+                                    Entry(16),
+                                    Entry(17),
+                                    Entry(18),
+                                    Entry(19),
+                                    Entry(20),
+                                    Entry(23),
+                                    Entry(24),
+                                    Entry(25),
+                                    Entry(26),
+                                    Entry(27),
+                                    Literal("q.txt", DataKind::Empty),
+                                    Literal(std::string(99, 'n'), DataKind::ZeroOffset)})),
+          }}});
     seeds.push_back(
         {"bad-matches",
          {OldFat::File,
@@ -174,11 +186,17 @@ std::vector<std::pair<std::string, FolderPlan>> RunSeeds(const fs::path& foreign
          {OldFat::None,
           0,
           {
-              Item(ItemKind::BuiltArchive, 0, DescribeArchive(4, {Entry(0), Entry(2)})),
-              Item(ItemKind::BuiltArchive, 1, DescribeArchive(8, {Entry(0)})),
-              Item(ItemKind::BuiltArchive, 2, DescribeArchive(16, {Entry(0), Entry(3, 7)})),
+              Item(ItemKind::BuiltArchive, 0,
+                   DescribeArchive(ArchiveFlag::CountOneTooMany, {Entry(0), Entry(2)})),
+              Item(ItemKind::BuiltArchive, 1,
+                   DescribeArchive(ArchiveFlag::NegativeCount, {Entry(0)})),
+              Item(ItemKind::BuiltArchive, 2,
+                   DescribeArchive(ArchiveFlag::LastByteCut,
+                                   {Entry(0), Entry(3, DataKind::SignatureAndSize)})),
               Item(ItemKind::BuiltArchive, 3,
-                   DescribeArchive(0, {Entry(2, 6), Entry(3, 4), Entry(4, 5)})),
+                   DescribeArchive(ArchiveFlag::None, {Entry(2, DataKind::SignatureByte),
+                                                       Entry(3, DataKind::PastTheEnd),
+                                                       Entry(4, DataKind::NegativeSize)})),
               Archive(5, BigBuilder().Add("a.fsh", ToBytes("\x10\xFB\x01\x02")).Build()),
           }}});
     seeds.push_back({"fat-is-a-directory",
@@ -204,8 +222,9 @@ std::vector<std::pair<std::string, FolderPlan>> RunSeeds(const fs::path& foreign
                       }}});
     FolderPlan many{OldFat::None, 0, {}};
     for (int i = 0; i < 101; ++i) {
-        many.items.push_back(Item(ItemKind::BuiltArchive, 24,
-                                  DescribeArchive(0, {Entry(static_cast<std::uint8_t>(i % 28))})));
+        many.items.push_back(
+            Item(ItemKind::BuiltArchive, 24,
+                 DescribeArchive(ArchiveFlag::None, {Entry(static_cast<std::uint8_t>(i % 28))})));
     }
     seeds.push_back({"capacity", many});
 
@@ -235,10 +254,10 @@ std::vector<std::pair<std::string, FolderPlan>> RunSeeds(const fs::path& foreign
 }
 
 // Layout seeds: the repeat byte, then a description (folder_input.h).
-ByteString LayoutSeed(std::uint8_t repeat, std::uint8_t flags,
+ByteString LayoutSeed(std::uint8_t repeat, ArchiveFlag flag,
                       const std::vector<EntryDescription>& entries) {
     ByteString out{repeat};
-    const ByteString description = DescribeArchive(flags, entries);
+    const ByteString description = DescribeArchive(flag, entries);
     out.insert(out.end(), description.begin(), description.end());
     return out;
 }
@@ -248,34 +267,33 @@ ByteString Big16(std::uint16_t value) {
 }
 
 std::vector<std::pair<std::string, ByteString>> LayoutSeeds() {
-    const EntryDescription longName{0xE3, 0, std::string(99, 'L'), 0};
+    const EntryDescription longName = Literal(std::string(99, 'L'));
     const ByteString farOffset = {0x00, 0x00, 0x00, 0x10, 0x00, 0x08};  // into the header
     return {
         // 704 entries, most with names of 99 bytes: a 74 KB directory.
-        {"long-directory", LayoutSeed(63, 0,
-                                      {longName,
-                                       longName,
-                                       longName,
-                                       longName,
-                                       longName,
-                                       longName,
-                                       longName,
-                                       longName,
-                                       longName,
-                                       longName,
-                                       {0x85, 1, "c.txt", 70000}})},
+        {"long-directory",
+         LayoutSeed(63, ArchiveFlag::None,
+                    {longName, longName, longName, longName, longName, longName, longName, longName,
+                     longName, longName, Literal("c.txt", DataKind::Compressed, 70000)})},
         // Data far apart, and data that spans more than one read.
         {"far-data",
-         LayoutSeed(3, 0,
-                    {Entry(0, 8, 0, Big16(5000)), Entry(2, 9, 0, {0x00, 0x01, 0x2C, 0x23, 0x28}),
-                     Entry(3), Entry(4, 8, 0, Big16(65535))})},
+         LayoutSeed(3, ArchiveFlag::None,
+                    {Entry(0, DataKind::FilledOfLength, 0, Big16(5000)),
+                     Entry(2, DataKind::CompressedOfLength, 0, {0x00, 0x01, 0x2C, 0x23, 0x28}),
+                     Entry(3), Entry(4, DataKind::FilledOfLength, 0, Big16(65535))})},
         {"mixed-probes",
-         LayoutSeed(20, 0,
-                    {Entry(0), Entry(1, 1, 12), Entry(2, 2), Entry(3, 3), Entry(4, 4), Entry(5, 5),
-                     Entry(6, 6), Entry(7, 7), Entry(8, 10, 0, farOffset)})},
-        {"cut-in-half", LayoutSeed(40, 32, {{0xD0, 0, std::string(80, 'h'), 0}, Entry(1, 1, 5)})},
-        {"last-byte-cut", LayoutSeed(10, 16, {Entry(0), Entry(1, 7)})},
-        {"count-one-too-many", LayoutSeed(50, 4, {Entry(0), Entry(9)})},
+         LayoutSeed(20, ArchiveFlag::None,
+                    {Entry(0), Entry(1, DataKind::Compressed, 12), Entry(2, DataKind::ZeroOffset),
+                     Entry(3, DataKind::Empty), Entry(4, DataKind::PastTheEnd),
+                     Entry(5, DataKind::NegativeSize), Entry(6, DataKind::SignatureByte),
+                     Entry(7, DataKind::SignatureAndSize),
+                     Entry(8, DataKind::OffsetAndSize, 0, farOffset)})},
+        {"cut-in-half",
+         LayoutSeed(40, ArchiveFlag::CutInHalf,
+                    {Literal(std::string(80, 'h')), Entry(1, DataKind::Compressed, 5)})},
+        {"last-byte-cut", LayoutSeed(10, ArchiveFlag::LastByteCut,
+                                     {Entry(0), Entry(1, DataKind::SignatureAndSize)})},
+        {"count-one-too-many", LayoutSeed(50, ArchiveFlag::CountOneTooMany, {Entry(0), Entry(9)})},
     };
 }
 

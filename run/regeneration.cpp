@@ -116,7 +116,7 @@ std::string TypeCodeFailure(std::string_view entryName) {
 
 // Keys every entry of `archive` into records of slot `archiveIndex`. Stops early
 // when the user answers Cancel to a duplicate.
-void AddEntries(RunView& view, FatTable& table, const BigArchive& archive,
+void AddEntries(RunView& view, RunObserver* observer, FatTable& table, const BigArchive& archive,
                 const std::string& archiveName, int archiveIndex) {
     // The keys of all entries come first, so that the table can be told a few
     // entries ahead where its duplicate test will read: the test then seldom
@@ -149,6 +149,7 @@ void AddEntries(RunView& view, FatTable& table, const BigArchive& archive,
         try {
             table.AddRecord(record);
         } catch (const FormatError&) {
+            if (observer) observer->DuplicateRefused(archiveIndex, record.entryIndex, record);
             MessageAnswer answer =
                 view.ShowMessage(DuplicateMessage(entryName, archiveName), kCaptionWarning,
                                  MessageIcon::IconWarning, MessageButtons::ButtonsOkCancel);
@@ -157,7 +158,8 @@ void AddEntries(RunView& view, FatTable& table, const BigArchive& archive,
     }
 }
 
-RunOutcome Regenerate(RunView& view) {
+// With an observer, a dry run: `dryRunFat` receives the fat instead of the file.
+RunOutcome Regenerate(RunView& view, RunObserver* observer, std::vector<unsigned char>* dryRunFat) {
     FatTable table;
     int archiveCount = 0;
     DirectorySearch search;
@@ -166,17 +168,20 @@ RunOutcome Regenerate(RunView& view) {
     while (moreMatches) {
         if (archiveCount >= kMaxArchives) {
             Warn(view, kCapacityReached);
+            while (observer && moreMatches) {
+                moreMatches = search.Next();
+                observer->ArchiveLeftOut(search.CurrentName());
+            }
             break;
         }
         moreMatches = search.Next();
         const FoundName found = search.Current();
         const std::string& name = found.name;  // opened and shown; the slot gets slotName
-        if (found.unheld != 0) {
-            Warn(view, UnheldCharacterMessage(found));
-            continue;
-        }
-        if (found.slotName.size() > kMaxNameLength) {
-            Warn(view, NameTooLongMessage(name));
+        if (found.unheld != 0 || found.slotName.size() > kMaxNameLength) {
+            const std::string message = found.unheld != 0 ? UnheldCharacterMessage(found)
+                                                          : NameTooLongMessage(name);
+            Warn(view, message);
+            if (observer) observer->ArchiveRefused(name, message);
             continue;
         }
 
@@ -187,12 +192,14 @@ RunOutcome Regenerate(RunView& view) {
             archive = std::make_unique<BigArchive>(name.c_str());
         } catch (const FormatError& error) {
             Warn(view, error.message());
+            if (observer) observer->ArchiveRefused(name, error.message());
             continue;
         }
 
         view.SetArchiveLabel(name);
         table.SetArchiveName(archiveCount, found.slotName);
-        AddEntries(view, table, *archive, name, archiveCount);
+        if (observer) observer->ArchiveRead(archiveCount, name, *archive);
+        AddEntries(view, observer, table, *archive, name, archiveCount);
         archive.reset();
         ++archiveCount;
     }
@@ -207,7 +214,11 @@ RunOutcome Regenerate(RunView& view) {
     }
     RunOutcome outcome = RunOutcome::FatWritten;
     try {
-        table.Write(kFatPath);
+        if (dryRunFat) {
+            *dryRunFat = table.Bytes();
+        } else {
+            table.Write(kFatPath);
+        }
     } catch (const FormatError& error) {
         view.ShowMessage(error.message(), kCaptionError, MessageIcon::IconWarning,
                          MessageButtons::ButtonsOk);
@@ -218,12 +229,11 @@ RunOutcome Regenerate(RunView& view) {
     return outcome;
 }
 
-}  // namespace
-
-RunOutcome RunRegeneration(RunView& view) {
+RunOutcome RunGuarded(RunView& view, RunObserver* observer, std::vector<unsigned char>* dryRunFat) {
     try {
-        return Regenerate(view);
+        return Regenerate(view, observer, dryRunFat);
     } catch (const std::bad_alloc&) {
+        if (dryRunFat) dryRunFat->clear();
         // Everything the run held is freed by now, so the message can be shown.
         view.SetArchiveLabel("");
         view.SetFileLabel("");
@@ -231,4 +241,15 @@ RunOutcome RunRegeneration(RunView& view) {
                          MessageButtons::ButtonsOk);
         return RunOutcome::OutOfMemory;
     }
+}
+
+}  // namespace
+
+RunOutcome RunRegeneration(RunView& view) {
+    return RunGuarded(view, nullptr, nullptr);
+}
+
+RunOutcome RunRegeneration(RunView& view, RunObserver& observer, std::vector<unsigned char>& fat) {
+    fat.clear();
+    return RunGuarded(view, &observer, &fat);
 }

@@ -2,6 +2,9 @@
 // new "fifa.fat" there, with every message told through the view.
 #pragma once
 
+#include <vector>
+
+#include "run/run_observer.h"
 #include "run/run_view.h"
 
 // How a run ended. The window ignores it (the user has been told everything);
@@ -14,3 +17,9 @@ enum class RunOutcome {
 };
 
 RunOutcome RunRegeneration(RunView& view);
+
+// The same run, writing nothing: the bytes that it would write as "fifa.fat"
+// go to `fat` (left empty when it would write nothing), and every archive
+// read, refused or left out and every duplicate refused is told to
+// `observer`. The view sees what it would see in a run that writes.
+RunOutcome RunRegeneration(RunView& view, RunObserver& observer, std::vector<unsigned char>& fat);

@@ -18,7 +18,9 @@ class RunView {
     virtual void SetFileLabel(const std::string& text) = 0;
     // Makes the file label's current text visible before returning.
     virtual void RepaintFileLabel() = 0;
-    // Modal: returns only once the user has answered.
+    // Modal: returns only once the user has answered. The text is one line, with
+    // the names it quotes as they were read; a question's (OK and Cancel) has a
+    // second line, after its last line feed, that quotes no name.
     virtual MessageAnswer ShowMessage(const std::string& text, const std::string& caption,
                                       MessageIcon icon, MessageButtons buttons) = 0;
 };

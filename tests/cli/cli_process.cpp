@@ -91,6 +91,7 @@ CliResult RunProgram(const CliRun& run) {
     for (std::string& arg : argStrings) argv.push_back(arg.data());
     argv.push_back(nullptr);
     const std::string directory = run.directory.string();
+    const char* const stdoutFile = run.stdoutFile.c_str();
 
     Fd outRead, outWrite, errRead, errWrite, inRead, inWrite, terminal, terminalSlave;
     MakePipe(outRead, outWrite);
@@ -104,6 +105,9 @@ CliResult RunProgram(const CliRun& run) {
     Check(pid >= 0, "fork");
     if (pid == 0) {
         // Only async-signal-safe calls from here on.
+        // A program starts with the default action for SIGPIPE, whatever this
+        // process has chosen.
+        ::signal(SIGPIPE, SIG_DFL);
         if (!directory.empty() && ::chdir(directory.c_str()) != 0) ::_exit(126);
         if (run.addressSpaceLimit != 0) {
             rlimit limit{};
@@ -113,7 +117,9 @@ CliResult RunProgram(const CliRun& run) {
         // Copies above 2 first: when the test itself runs without standard
         // streams, the pipes may have been given descriptors 0 to 2.
         const int in = ::fcntl(childIn, F_DUPFD_CLOEXEC, 3);
-        const int out = ::fcntl(outWrite.get(), F_DUPFD_CLOEXEC, 3);
+        const int outSource =
+            run.stdoutFile.empty() ? outWrite.get() : ::open(stdoutFile, O_WRONLY | O_CLOEXEC);
+        const int out = outSource < 0 ? -1 : ::fcntl(outSource, F_DUPFD_CLOEXEC, 3);
         const int err = ::fcntl(childErr, F_DUPFD_CLOEXEC, 3);
         if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
             ::dup2(err, 2) < 0) {
@@ -141,9 +147,13 @@ CliResult RunProgram(const CliRun& run) {
     }
     // Without a terminal on stderr, the terminal (if any) only takes input.
     Fd& errSource = run.stderrTerminal ? terminal : errRead;
+    if (run.outputUnread) {
+        outRead.Close();
+        errSource.Close();
+    }
 
     const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
-    bool outOpen = true, errOpen = true;
+    bool outOpen = !run.outputUnread, errOpen = !run.outputUnread;
     while (outOpen || errOpen) {
         std::vector<pollfd> fds;
         if (outOpen) fds.push_back({outRead.get(), POLLIN, 0});
@@ -179,8 +189,21 @@ CliResult RunProgram(const CliRun& run) {
         }
     }
 
+    // The streams are closed; a program that keeps running with them closed is
+    // waited for up to the same guard.
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) Check(errno == EINTR, "waitpid");
+    for (;;) {
+        const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+        if (ended < 0 && errno == EINTR) continue;
+        Check(ended >= 0, "waitpid");
+        if (ended == pid) break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            throw std::runtime_error("the program did not finish after closing its output");
+        }
+        ::usleep(1000);
+    }
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }

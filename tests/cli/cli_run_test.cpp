@@ -39,11 +39,18 @@ void PrintTo(const FolderCase& c, std::ostream* os) {
 
 const Bytes kPlain = ToBytes("plain data");  // 10 bytes, not compressed
 
-// Names that would do harm as format strings, control bytes, bytes above 0x7F
-// and a long name: all must come out as they are.
-const std::string kOddArchive = "%s%n%x\xff.big";
+// Names that would do harm as format strings, control characters that would
+// move the cursor, clear the screen or forge a line, bytes above 0x7F and a long
+// name. The control characters come out escaped, every other byte as it is.
+const std::string kOddArchive = "%s%n\n\x1b[2J\xff.big";
+const std::string kOddArchiveShown = std::string(R"(%s%n\x0a\x1b[2J)") + "\xff.big";
 const std::string kOddEntry =
-    std::string("%s%n%p%%\n\x1b[31m\xe9\xff\x80") + std::string(70, 'n') + ".md";
+    "%s%n%p%%\nZelvor: Fat Regeneration Complete.\n\r\x1b[31m\xe9\xff"
+    "\x80\xc2\x85\xc3\xa9\x7f" +
+    std::string(20, 'n') + ".md";
+const std::string kOddEntryShown =
+    std::string(R"(%s%n%p%%\x0aZelvor: Fat Regeneration Complete.\x0a\x0d\x1b[31m)") + "\xe9\xff" +
+    R"(\x80\xc2\x85)" + "\xc3\xa9" + R"(\x7f)" + std::string(20, 'n') + ".md";
 
 std::vector<FolderCase> FolderCases() {
     return {
@@ -75,7 +82,7 @@ std::vector<FolderCase> FolderCases() {
          "Warning: File \"abcdefghijkl.big\" has a name larger than 15 characters which is not "
          "supported by the fat format and therefore will not be added.\n",
          ExpectedFat({"a.big"}, {{kLowerFshHash, kLowerFshBucket, 0, 10, 0, 0}})},
-        {"NamesPrintedByteForByte",
+        {"NamesWithControlCharactersEscaped",
          {{kOddArchive, BigBuilder()
                             .Add("aB.txt", kPlain)
                             .Add("b!.txt", kPlain)
@@ -83,7 +90,8 @@ std::vector<FolderCase> FolderCases() {
                             .Build()}},
          0,
          kCompleteLine,
-         DuplicateLines("b!.txt", kOddArchive) + UnsupportedLine(kOddEntry, "md"),
+         DuplicateLines("b!.txt", kOddArchiveShown) + kDefaultOkLine +
+             UnsupportedLine(kOddEntryShown, "md"),
          ExpectedFat({kOddArchive}, {{kTxtPairHash, kTxtPairBucket, 0, 10, 0, 0}})},
     };
 }
@@ -215,5 +223,114 @@ TEST_P(CliDirectoryTest, WritesFatInTheEnteredFolder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, CliDirectoryTest, ::testing::ValuesIn(kDirectoryCases), ByName());
+
+// Nobody reads the messages (`zelvor-cli 2>&1 | head -1` once head has gone):
+// the run goes on to its end, and the exit status tells what became of the fat.
+struct UnreadCase {
+    const char* name;
+    void (*put)(const ScopedTempDir& dir);
+    int status;
+};
+
+void PrintTo(const UnreadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const UnreadCase kUnreadCases[] = {
+    {"FatWritten", [](const ScopedTempDir& dir) { PutDuplicateFolder(dir); }, 0},
+    {"NothingRead", [](const ScopedTempDir& dir) { dir.Put("x.big", ToBytes("not an archive")); },
+     1},
+    {"WriteFailed",
+     [](const ScopedTempDir& dir) {
+         PutDuplicateFolder(dir);
+         fs::create_directory(dir.path() / "fifa.fat");
+     },
+     2},
+};
+
+class CliUnreadOutputTest : public ::testing::TestWithParam<UnreadCase> {};
+
+TEST_P(CliUnreadOutputTest, RunEndsAsIfRead) {
+    const UnreadCase& c = GetParam();
+    ScopedTempDir dir;
+    c.put(dir);
+
+    CliRun run;
+    run.outputUnread = true;
+    const CliResult result = RunProgram(run);
+
+    EXPECT_EQ(result.status, c.status);
+    const fs::path fat = dir.path() / "fifa.fat";
+    if (c.status == 0) {
+        EXPECT_TRUE(SameBytes(ReadFile(fat.string()), DuplicateFolderFat(Answer::Ok)));
+    } else if (c.status == 1) {
+        EXPECT_FALSE(fs::exists(fat));
+    } else {
+        EXPECT_TRUE(fs::is_directory(fat));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, CliUnreadOutputTest, ::testing::ValuesIn(kUnreadCases),
+                         ByName());
+
+// --strict: a written fat after any warning has a status of its own; every
+// other outcome keeps its status, and without --strict nothing changes.
+struct StrictCase {
+    const char* name;
+    std::vector<std::string> args;
+    void (*put)(const ScopedTempDir& dir);
+    int status;
+};
+
+void PrintTo(const StrictCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+void PutCleanFolder(const ScopedTempDir& dir) {
+    dir.Put("a.big", BigBuilder().Add("a.fsh", kPlain).Build());
+}
+void PutRefusedArchive(const ScopedTempDir& dir) {
+    PutCleanFolder(dir);
+    dir.Put("b.big", ToBytes("not an archive"));
+}
+void PutUnsupportedEntry(const ScopedTempDir& dir) {
+    dir.Put("a.big", BigBuilder().Add("a.fsh", kPlain).Add("readme.md", kPlain).Build());
+}
+void PutNothingReadable(const ScopedTempDir& dir) {
+    dir.Put("b.big", ToBytes("not an archive"));
+}
+void PutUnwritableFat(const ScopedTempDir& dir) {
+    PutRefusedArchive(dir);
+    fs::create_directory(dir.path() / "fifa.fat");
+}
+
+const StrictCase kStrictCases[] = {
+    {"NoWarning", {"--strict"}, PutCleanFolder, 0},
+    {"RefusedArchive", {"--strict"}, PutRefusedArchive, 4},
+    {"UnsupportedEntry", {"--strict"}, PutUnsupportedEntry, 4},
+    {"DuplicateAnsweredOk", {"--strict", "--on-duplicate=ok"}, PutDuplicateFolder, 4},
+    {"DuplicateAnsweredCancel", {"--strict", "--on-duplicate=cancel"}, PutDuplicateFolder, 4},
+    {"NothingRead", {"--strict"}, PutNothingReadable, 1},
+    {"WriteFailed", {"--strict"}, PutUnwritableFat, 2},
+    {"RefusedArchiveWithoutStrict", {}, PutRefusedArchive, 0},
+};
+
+class CliStrictTest : public ::testing::TestWithParam<StrictCase> {};
+
+TEST_P(CliStrictTest, ExitStatus) {
+    const StrictCase& c = GetParam();
+    ScopedTempDir dir;
+    c.put(dir);
+
+    const CliResult result = RunCli(c.args);
+
+    EXPECT_EQ(result.status, c.status) << Describe(result);
+    if (c.status == 0 || c.status == 4) {
+        EXPECT_EQ(result.out, kCompleteLine);
+        EXPECT_TRUE(fs::is_regular_file(dir.path() / "fifa.fat"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, CliStrictTest, ::testing::ValuesIn(kStrictCases), ByName());
 
 }  // namespace

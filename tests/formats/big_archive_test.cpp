@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -13,6 +14,7 @@
 
 #include "formats/format_error.h"
 #include "tests/support/big_builder.h"
+#include "tests/support/simulated_bad_byte.h"
 #include "tests/support/temp_dir.h"
 
 using namespace std::string_view_literals;
@@ -92,9 +94,7 @@ TEST(BigArchiveTest, KeepsHeaderFieldsAndIgnoresThemForTheDirectory) {
                              .Build());
         BigArchive archive("a.big");
         EXPECT_EQ(archive.headerSize, headerSize);
-        unsigned char stored[4];
-        std::memcpy(stored, &archive.archiveSize, 4);
-        EXPECT_EQ(stored[0], 0x78);  // kept in file order, not converted
+        EXPECT_EQ(archive.archiveSize, 0x12345678u);  // the little-endian value, not converted
         ASSERT_EQ(archive.entryCount, 1);
         EXPECT_STREQ(archive.entries[0].name, "a.fsh");
         EXPECT_EQ(archive.entries[0].unpackedSize, 3u);
@@ -368,6 +368,105 @@ TEST(BigArchiveTest, SignatureCutOffAmongNeighboursIsRefused) {
     ScopedTempDir dir;
     dir.Put("bad.big", bytes);
     EXPECT_EQ(ErrorText("bad.big"), "Not a valid big file: bad.big");
+}
+
+// Whether `text` is the refusal of `name` after a failed read. The reason is
+// the system's: EIO's text on POSIX, the device error's text on Windows.
+::testing::AssertionResult IsReadFailure(const std::string& text, const std::string& name) {
+#ifdef _WIN32
+    const std::string start = "Cannot read file: " + name + " (";
+    if (text.size() > start.size() + 1 && text.compare(0, start.size(), start) == 0 &&
+        text.back() == ')') {
+        return ::testing::AssertionSuccess();
+    }
+#else
+    if (text == "Cannot read file: " + name + " (" + std::strerror(EIO) + ")") {
+        return ::testing::AssertionSuccess();
+    }
+#endif
+    return ::testing::AssertionFailure() << "got: " << text;
+}
+
+// 1,100 entries with 60-byte names (a directory of about 76 KB, read in more
+// than one piece): the data of the first 1,000 lies 64 bytes apart, so that
+// their probes share reads, the data of the last 100 lies 8 KiB apart.
+struct SpreadArchive {
+    std::vector<std::int32_t> offsets;
+    Bytes bytes;
+};
+
+SpreadArchive MakeSpreadArchive() {
+    SpreadArchive archive;
+    std::vector<std::int32_t> sizes;
+    constexpr std::int32_t kBase = 100000;
+    for (std::int32_t i = 0; i < 1000; ++i) archive.offsets.push_back(kBase + 64 * i);
+    for (std::int32_t i = 0; i < 100; ++i) archive.offsets.push_back(kBase + 70000 + 8192 * i);
+    sizes.assign(archive.offsets.size(), 200);
+    archive.bytes = ArchiveWithOffsets(archive.offsets, sizes, 60);
+    return archive;
+}
+
+struct ReadFailureCase {
+    const char* label;
+    // The bad byte, from the archive's data offsets and its size.
+    std::function<std::int64_t(const std::vector<std::int32_t>&, std::int64_t)> badByte;
+    bool refused;  // false: the byte is never read, and the archive is read as usual
+};
+
+class ReadFailureTest : public ::testing::TestWithParam<ReadFailureCase> {};
+
+TEST_P(ReadFailureTest, RefusesTheArchiveOnlyWhenAReadFails) {
+    const ReadFailureCase& c = GetParam();
+    const SpreadArchive spread = MakeSpreadArchive();
+    ScopedTempDir dir;
+    dir.Put("a.big", spread.bytes);
+    const std::int64_t size = std::ssize(spread.bytes);
+    SimulatedBadByte bad("a.big", c.badByte(spread.offsets, size));
+    if (c.refused) {
+        EXPECT_TRUE(IsReadFailure(ErrorText("a.big"), "a.big"));
+    } else {
+        ExpectProbesAsInTheBytes(spread.bytes);
+    }
+}
+
+using Offsets = const std::vector<std::int32_t>&;
+
+INSTANTIATE_TEST_SUITE_P(
+    BadSectors, ReadFailureTest,
+    ::testing::Values(
+        ReadFailureCase{"FirstByte", [](Offsets, std::int64_t) { return 0; }, true},
+        ReadFailureCase{"InTheHeader", [](Offsets, std::int64_t) { return 9; }, true},
+        ReadFailureCase{"FirstEntry", [](Offsets, std::int64_t) { return 16 + 8; }, true},
+        ReadFailureCase{"LaterPieceOfTheDirectory", [](Offsets, std::int64_t) { return 70000; },
+                        true},
+        ReadFailureCase{"ProbeSharedWithNeighbours",
+                        [](Offsets o, std::int64_t) { return o[500] + 3; }, true},
+        ReadFailureCase{"ProbeOfItsOwn", [](Offsets o, std::int64_t) { return o[1050]; }, true},
+        ReadFailureCase{"LastProbeByteOfTheFile",
+                        [](Offsets o, std::int64_t) { return o.back() + 4; }, true},
+        ReadFailureCase{"DataThatIsNotProbed",
+                        [](Offsets o, std::int64_t) { return o[1050] + 100; }, false},
+        ReadFailureCase{"BeyondTheEndOfTheFile",
+                        [](Offsets, std::int64_t size) { return size + 10; }, false}),
+    [](const auto& tested) { return std::string(tested.param.label); });
+
+TEST(BigArchiveTest, ReadFailureIsNotTakenForTheEndOfTheFile) {
+    // Cut where the header, an entry or a signature's size bytes would go on,
+    // each file is refused as not valid when it ends there, and as unreadable
+    // when a read fails there instead.
+    const Bytes entries = TwoEntries();
+    Bytes cutSignature = BigBuilder().Add("a.fsh", ToBytes("\x10\xFB\x01\x02\x03")).Build();
+    const std::size_t signatureEnd = cutSignature.size() - 3;
+    const std::pair<Bytes, std::size_t> cuts[] = {
+        {entries, 10}, {entries, 16 + 5}, {entries, 16 + 8 + 3}, {cutSignature, signatureEnd}};
+    for (const auto& [bytes, at] : cuts) {
+        ScopedTempDir dir;
+        dir.Put("cut.big", Truncated(bytes, at));
+        dir.Put("bad.big", bytes);
+        SimulatedBadByte bad("bad.big", static_cast<std::int64_t>(at));
+        EXPECT_EQ(ErrorText("cut.big"), "Not a valid big file: cut.big") << at;
+        EXPECT_TRUE(IsReadFailure(ErrorText("bad.big"), "bad.big")) << at;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,159 @@
+#include "formats/fat_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "formats/byte_order.h"
+#include "formats/format_error.h"
+#include "formats/input_file.h"
+
+namespace {
+
+using L = FatLayout;
+
+std::string Hex32(std::uint32_t value) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text = "0x";
+    for (int shift = 28; shift >= 0; shift -= 4) text += kDigits[(value >> shift) & 0xFu];
+    return text;
+}
+
+class Refusal {
+  public:
+    explicit Refusal(std::string_view what) : what_(what) {}
+    [[noreturn]] void operator()(const std::string& why) const {
+        throw FormatError(std::string(what_) + " is not a fat file: " + why);
+    }
+
+  private:
+    std::string_view what_;
+};
+
+// The head of the file, up to the first record: checked before the records
+// are read, so that a wrong record count never decides how much is read.
+std::uint32_t CheckHead(std::span<const unsigned char> head, std::uint64_t fileSize,
+                        const Refusal& refuse) {
+    if (fileSize < L::kEmptySize) {
+        refuse("it is " + std::to_string(fileSize) + " bytes long, shorter than the " +
+               std::to_string(L::kEmptySize) + " bytes of a fat without records");
+    }
+    if (std::memcmp(head.data(), L::kMagic, sizeof L::kMagic) != 0) {
+        refuse("it does not begin with \"BFAT\"");
+    }
+    const std::uint32_t constant = LoadLittleEndian32(head.data() + L::kFormatConstantOffset);
+    if (constant != L::kFormatConstant) {
+        refuse("its format constant is " + std::to_string(constant) + ", not " +
+               std::to_string(L::kFormatConstant));
+    }
+    const std::uint32_t slotCount = LoadLittleEndian32(head.data() + L::kSlotCountOffset);
+    if (slotCount != static_cast<std::uint32_t>(L::kSlotCount)) {
+        refuse("it has " + std::to_string(slotCount) + " archive slots, not " +
+               std::to_string(L::kSlotCount));
+    }
+    for (int slot = 0; slot < L::kSlotCount; ++slot) {
+        const unsigned char* start = head.data() + L::kSlotsOffset + slot * L::kSlotSize;
+        if (std::find(start, start + L::kSlotSize, 0) == start + L::kSlotSize) {
+            refuse("archive slot " + std::to_string(slot) + " has no NUL in its " +
+                   std::to_string(L::kSlotSize) + " bytes");
+        }
+    }
+    const std::uint32_t marker = LoadLittleEndian32(head.data() + L::kRecordMarkerOffset);
+    if (marker != L::kMarker) {
+        refuse("the marker before the records is " + Hex32(marker) + ", not " + Hex32(L::kMarker));
+    }
+    const std::uint32_t recordSize = LoadLittleEndian32(head.data() + L::kRecordSizeOffset);
+    if (recordSize != L::kRecordSize) {
+        refuse("its records are " + std::to_string(recordSize) + " bytes long, not " +
+               std::to_string(L::kRecordSize));
+    }
+    const std::uint32_t count = LoadLittleEndian32(head.data() + L::kRecordCountOffset);
+    const std::uint64_t expected = L::kEmptySize + std::uint64_t{count} * L::kRecordSize;
+    if (fileSize != expected) {
+        refuse("it says " + std::to_string(count) + " records, which take " +
+               std::to_string(expected) + " bytes, but it is " + std::to_string(fileSize) +
+               " bytes long");
+    }
+    return count;
+}
+
+// The records and the end marker; `bytes` holds them and nothing else.
+std::vector<FatRecord> ParseRecords(std::span<const unsigned char> bytes, std::uint32_t count,
+                                    const Refusal& refuse) {
+    std::vector<FatRecord> records;
+    records.reserve(count);
+    for (std::uint32_t k = 0; k < count; ++k) {
+        const FatRecord record = LoadFatRecord(bytes.data() + k * L::kRecordSize);
+        const std::string which = "record " + std::to_string(k);
+        if (record.bucket > 0xFFu) {
+            refuse(which + " has bucket " + std::to_string(record.bucket) + ", beyond 255");
+        }
+        if (record.archiveIndex >= L::kSlotCount) {
+            refuse(which + " names archive slot " + std::to_string(record.archiveIndex) +
+                   ", beyond the " + std::to_string(L::kSlotCount) + " slots");
+        }
+        if (record.compressed > 1) {
+            refuse(which + " has compressed flag " + std::to_string(record.compressed) +
+                   ", neither 0 nor 1");
+        }
+        if (record.reserved != 0) {
+            refuse(which + " has " + std::to_string(record.reserved) +
+                   " in its reserved field, not 0");
+        }
+        records.push_back(record);
+    }
+    const std::uint32_t end = LoadLittleEndian32(bytes.data() + count * L::kRecordSize);
+    if (end != L::kMarker) {
+        refuse("the end marker is " + Hex32(end) + ", not " + Hex32(L::kMarker));
+    }
+    return records;
+}
+
+FatFile Assemble(std::span<const unsigned char> head, std::vector<FatRecord> records) {
+    FatFile fat;
+    std::memcpy(fat.slots.data(), head.data() + L::kSlotsOffset, fat.slots.size());
+    fat.records = std::move(records);
+    return fat;
+}
+
+}  // namespace
+
+std::string_view FatFile::SlotName(int slot) const {
+    const char* start = reinterpret_cast<const char*>(slots.data()) + slot * L::kSlotSize;
+    return {start, ::strnlen(start, L::kSlotSize)};
+}
+
+bool FatFile::SlotUnused(int slot) const {
+    unsigned char filler[L::kSlotSize] = {};
+    std::memcpy(filler, L::kFiller, sizeof L::kFiller);
+    return std::memcmp(slots.data() + slot * L::kSlotSize, filler, sizeof filler) == 0;
+}
+
+FatFile ParseFat(std::span<const unsigned char> bytes, std::string_view what) {
+    const Refusal refuse(what);
+    const std::uint32_t count =
+        CheckHead(bytes.first(std::min(bytes.size(), L::kRecordsOffset)), bytes.size(), refuse);
+    return Assemble(bytes, ParseRecords(bytes.subspan(L::kRecordsOffset), count, refuse));
+}
+
+FatFile ReadFat(const char* path) {
+    InputFile file(path);
+    if (!file.isOpen()) throw FormatError(std::string("Cannot open file: ") + path);
+    const Refusal refuse(path);
+    const std::uint64_t size = static_cast<std::uint64_t>(std::max<std::int64_t>(file.size(), 0));
+
+    std::vector<unsigned char> head(L::kRecordsOffset);
+    const std::size_t got = file.ReadAt(0, head.data(), head.size());
+    if (got < head.size() && size >= L::kEmptySize) refuse("it ended while it was being read");
+    const std::uint32_t count = CheckHead(head, size, refuse);
+
+    // A fat too large for the address space is out of memory, as a run that
+    // had to build it would be.
+    if (size - L::kRecordsOffset > std::numeric_limits<std::size_t>::max()) throw std::bad_alloc();
+    std::vector<unsigned char> rest(static_cast<std::size_t>(size - L::kRecordsOffset));
+    if (file.ReadAt(L::kRecordsOffset, rest.data(), rest.size()) != rest.size()) {
+        refuse("it ended while it was being read");
+    }
+    return Assemble(head, ParseRecords(rest, count, refuse));
+}

@@ -1,0 +1,32 @@
+// Reader of an existing fat file. It takes only a file laid out exactly as
+// FatTable::Write lays it out (fat_table.h) and refuses any other, saying what
+// is wrong with it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formats/fat_table.h"
+
+struct FatFile {
+    std::array<unsigned char, FatLayout::kSlotCount * FatLayout::kSlotSize> slots{};
+    std::vector<FatRecord> records;  // in file order
+
+    // The name in `slot` (its bytes up to the NUL).
+    std::string_view SlotName(int slot) const;
+    // Whether `slot` holds the filler that the writer puts in every slot that no
+    // archive names.
+    bool SlotUnused(int slot) const;
+};
+
+// Parses the bytes of a fat. Throws FormatError "<what> is not a fat file: <why>".
+FatFile ParseFat(std::span<const unsigned char> bytes, std::string_view what);
+
+// Reads the fat at `path`. Throws FormatError "Cannot open file: %s" when it
+// cannot be opened (a directory or other special file included), and the
+// texts of ParseFat with the path.
+FatFile ReadFat(const char* path);

@@ -1,0 +1,45 @@
+#include "run/dry_run.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "run/run_observer.h"
+
+namespace {
+
+class Collector : public RunObserver {
+  public:
+    explicit Collector(DryRun& run) : run_(run) {}
+
+    void ArchiveRead(int slot, const std::string& name, const BigArchive& archive) override {
+        run_.archives.resize(static_cast<std::size_t>(slot) + 1);
+        DryRunArchive& read = run_.archives.back();
+        read.name = name;
+        read.entries.resize(static_cast<std::size_t>(std::max(archive.entryCount, 0)));
+        for (std::size_t j = 0; j < read.entries.size(); ++j) {
+            const BigEntry& entry = archive.entries[j];
+            read.entries[j].name.assign(entry.name, ::strnlen(entry.name, sizeof entry.name));
+            read.entries[j].unpackedSize = entry.unpackedSize;
+            read.entries[j].compressed = entry.compressed != 0 ? 1 : 0;
+        }
+    }
+    void ArchiveRefused(const std::string& name, const std::string& reason) override {
+        run_.refused.push_back({name, reason});
+    }
+    void ArchiveLeftOut(const std::string& name) override { run_.leftOut.push_back(name); }
+    void DuplicateRefused(int slot, std::uint32_t entryIndex, const FatRecord& record) override {
+        run_.duplicates.push_back({slot, entryIndex, record});
+    }
+
+  private:
+    DryRun& run_;
+};
+
+}  // namespace
+
+DryRun DryRunRegeneration(RunView& view) {
+    DryRun run;
+    Collector collector(run);
+    run.outcome = RunRegeneration(view, collector, run.fat);
+    return run;
+}

@@ -1,0 +1,84 @@
+// Archives whose reads fail, as on a failing disk: the archive is refused with
+// a warning that names it and the system's reason, nothing of it reaches the
+// fat, and the run goes on with the others.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/robustness/fault_support.h"
+#include "tests/support/big_builder.h"
+#include "tests/support/simulated_bad_byte.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Three entries; the data of the last one starts at the returned offset.
+Bytes ThreeEntries(std::int64_t& lastData) {
+    const Bytes bytes = BigBuilder()
+                            .Add("one.fsh", ToBytes("first"))
+                            .Add("two.fsh", CompressedData(4000))
+                            .Add("three.fsh", ToBytes("third"))
+                            .Build();
+    lastData = static_cast<std::int64_t>(bytes.size()) - 5;
+    return bytes;
+}
+
+// The warning for `name`; on Windows the reason is the system's own text, so
+// only the start of the line is compared there.
+::testing::AssertionResult IsReadFailureLine(const std::string& line, const std::string& name) {
+    const std::string start = WarningLine("Cannot read file: " + name + " (");
+#ifdef _WIN32
+    if (line.compare(0, start.size(), start) == 0 && line.back() == ')') {
+        return ::testing::AssertionSuccess();
+    }
+#else
+    if (line == start + std::strerror(EIO) + ")") return ::testing::AssertionSuccess();
+#endif
+    return ::testing::AssertionFailure() << "got: " << line;
+}
+
+TEST(ReadErrorTest, ArchiveWhoseReadFailsIsRefusedAndTheOthersWritten) {
+    // The header, the directory or the last probe of the middle archive fails.
+    std::int64_t lastData = 0;
+    const Bytes middle = ThreeEntries(lastData);
+    for (const std::int64_t badByte : {std::int64_t{4}, std::int64_t{30}, lastData + 3}) {
+        ScopedTempDir dir;
+        dir.Put("a.big", GoodArchive());
+        dir.Put("b.big", middle);
+        dir.Put("c.big", BigBuilder().Add("y.fsh", ToBytes("12345")).Build());
+        SimulatedBadByte bad("b.big", badByte);
+        const RunResult result = RunHere();
+
+        EXPECT_EQ(result.outcome, RunOutcome::FatWritten) << badByte;
+        ASSERT_EQ(result.messages.size(), 2u) << badByte;
+        EXPECT_TRUE(IsReadFailureLine(result.messages[0], "b.big")) << badByte;
+        EXPECT_EQ(result.messages[1], kComplete);
+        const FatSummary fat = SummarizeFat();
+        EXPECT_TRUE(fat.wellFormed);
+        EXPECT_EQ(fat.namedSlots, (Lines{"a.big", "c.big"})) << badByte;
+        EXPECT_EQ(fat.records, 2u) << badByte;
+    }
+}
+
+TEST(ReadErrorTest, OnlyArchiveUnreadableKeepsThePreviousFat) {
+    std::int64_t lastData = 0;
+    ScopedTempDir dir;
+    dir.Put("a.big", ThreeEntries(lastData));
+    const Bytes previous = ToBytes("previous fat");
+    dir.Put("fifa.fat", previous);
+    SimulatedBadByte bad("a.big", lastData);
+    const RunResult result = RunHere();
+
+    EXPECT_EQ(result.outcome, RunOutcome::NothingRead);
+    ASSERT_EQ(result.messages.size(), 2u);
+    EXPECT_TRUE(IsReadFailureLine(result.messages[0], "a.big"));
+    EXPECT_EQ(result.messages[1], kNothingRead);
+    EXPECT_EQ(ReadFile("fifa.fat"), previous);
+}
+
+}  // namespace
