@@ -98,6 +98,17 @@ std::string ResolvedTarget(const char* path) {
     return path;
 }
 
+// Windows has no file without a name: the temporary file is always named.
+int CreateUnnamed(const std::string&) {
+    errno = EOPNOTSUPP;
+    return -1;
+}
+
+bool GiveName(std::FILE*, const std::string&) {
+    errno = EOPNOTSUPP;
+    return false;
+}
+
 int CreateExclusive(const std::string& name) {
     return _open(name.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
 }

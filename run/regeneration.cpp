@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -159,7 +160,10 @@ void AddEntries(RunView& view, RunObserver* observer, FatTable& table, const Big
 }
 
 // With an observer, a dry run: `dryRunFat` receives the fat instead of the file.
-RunOutcome Regenerate(RunView& view, RunObserver* observer, std::vector<unsigned char>* dryRunFat) {
+// `fat` is set as soon as the fat has been written or has failed to be, so that
+// running out of memory afterwards does not tell otherwise.
+RunOutcome Regenerate(RunView& view, RunObserver* observer, std::vector<unsigned char>* dryRunFat,
+                      std::optional<RunOutcome>& fat) {
     FatTable table;
     int archiveCount = 0;
     DirectorySearch search;
@@ -212,27 +216,31 @@ RunOutcome Regenerate(RunView& view, RunObserver* observer, std::vector<unsigned
                          MessageButtons::ButtonsOk);
         return RunOutcome::NothingRead;
     }
-    RunOutcome outcome = RunOutcome::FatWritten;
     try {
         if (dryRunFat) {
             *dryRunFat = table.Bytes();
         } else {
             table.Write(kFatPath);
         }
+        fat = RunOutcome::FatWritten;
     } catch (const FormatError& error) {
+        fat = RunOutcome::WriteFailed;
         view.ShowMessage(error.message(), kCaptionError, MessageIcon::IconWarning,
                          MessageButtons::ButtonsOk);
-        outcome = RunOutcome::WriteFailed;
     }
     view.ShowMessage(kComplete, kCaptionProgram, MessageIcon::IconInformation,
                      MessageButtons::ButtonsOk);
-    return outcome;
+    return *fat;
 }
 
 RunOutcome RunGuarded(RunView& view, RunObserver* observer, std::vector<unsigned char>* dryRunFat) {
+    std::optional<RunOutcome> fat;
     try {
-        return Regenerate(view, observer, dryRunFat);
+        return Regenerate(view, observer, dryRunFat, fat);
     } catch (const std::bad_alloc&) {
+        // Once the fat is written (or has failed and been reported), the
+        // outcome stands: the message below would say it was not generated.
+        if (fat) return *fat;
         if (dryRunFat) dryRunFat->clear();
         // Everything the run held is freed by now, so the message can be shown.
         view.SetArchiveLabel("");
