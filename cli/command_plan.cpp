@@ -52,7 +52,6 @@ Plan MakePlan(const CommandContext& context) {
         kept.emplace(KeyOf(plan.fat.records[k]), k);
     }
     std::map<std::size_t, std::size_t> groupOf;  // record -> group
-    std::map<int, std::uint32_t> endOf;          // slot -> entries looked at
     for (const DryRunDuplicate& duplicate : plan.run.duplicates) {
         const std::size_t record = kept.at(KeyOf(duplicate.keys));
         auto [group, added] = groupOf.emplace(record, plan.duplicates.size());
@@ -63,21 +62,17 @@ Plan MakePlan(const CommandContext& context) {
         plan.duplicates[group->second].refused.push_back({duplicate.slot, duplicate.entryIndex});
         if (context.answer == MessageAnswer::AnswerCancel) {
             plan.cutShort.push_back({duplicate.slot, duplicate.entryIndex});
-            endOf[duplicate.slot] = duplicate.entryIndex + 1;
         }
     }
-    for (std::size_t slot = 0; slot < plan.run.archives.size(); ++slot) {
-        const auto& entries = plan.run.archives[slot].entries;
-        const auto end = endOf.contains(static_cast<int>(slot))
-                             ? endOf[static_cast<int>(slot)]
-                             : static_cast<std::uint32_t>(entries.size());
-        for (std::uint32_t j = 0; j < end; ++j) {
-            try {
-                TypeCodeOf(entries[j].name);
-            } catch (const FormatError& error) {
-                plan.unsupported.push_back({{static_cast<int>(slot), j}, error.message()});
-            }
+    for (const DryRunPlace& place : plan.run.unsupported) {
+        const std::string& name = plan.run.archives[place.slot].entries[place.entryIndex].name;
+        std::string reason;
+        try {
+            TypeCodeOf(name);
+        } catch (const FormatError& error) {
+            reason = error.message();
         }
+        plan.unsupported.push_back({{place.slot, place.entryIndex}, reason});
     }
     return plan;
 }
@@ -116,6 +111,7 @@ void PrintJson(const CommandContext& context, const Plan& plan, int status) {
         json["type"] = "archive";
         json["slot"] = slot;
         PutText(json, "name", run.archives[slot].name);
+        PutText(json, "slot_name", run.archives[slot].slotName);
         json["entries"] = run.archives[slot].entries.size();
         WriteJsonLine(context.out, json);
     }
@@ -176,10 +172,15 @@ void PrintText(const CommandContext& context, const Plan& plan) {
     if (!run.archives.empty()) {
         PrintLine(context, "Archives, in the order a run reads them:");
         for (std::size_t slot = 0; slot < run.archives.size(); ++slot) {
-            const std::size_t count = run.archives[slot].entries.size();
-            PrintLine(context, "  slot " + Padded(std::to_string(slot), 3) +
-                                   Padded(Printable(run.archives[slot].name), 16) +
-                                   std::to_string(count) + (count == 1 ? " entry" : " entries"));
+            const DryRunArchive& archive = run.archives[slot];
+            const std::size_t count = archive.entries.size();
+            std::string line = "  slot " + Padded(std::to_string(slot), 3) +
+                               Padded(Printable(archive.name), 16) + std::to_string(count) +
+                               (count == 1 ? " entry" : " entries");
+            if (archive.slotName != archive.name) {
+                line += " (in the fat as \"" + Printable(archive.slotName) + "\")";
+            }
+            PrintLine(context, line);
         }
     }
     if (!run.refused.empty()) {

@@ -18,9 +18,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> Names(const std::vector<Json>& objects) {
+std::vector<std::string> Names(const std::vector<Json>& objects, const std::string& key = "name") {
     std::vector<std::string> names;
-    for (const Json& object : objects) names.push_back(BytesOf(object, "name"));
+    for (const Json& object : objects) names.push_back(BytesOf(object, key));
     return names;
 }
 
@@ -60,7 +60,7 @@ TEST(CliCorpusTest, PlanAndCheckAgreeWithTheRun) {
                 EXPECT_EQ(check.at(0)["state"], "up-to-date");
                 const std::vector<Json> list = Json_({"--json", "list"}, &listStatus);
                 EXPECT_EQ(listStatus, 0);
-                EXPECT_EQ(Names(OfType(list, "slot")), Names(OfType(plan, "archive")));
+                EXPECT_EQ(Names(OfType(list, "slot")), Names(OfType(plan, "archive"), "slot_name"));
                 EXPECT_EQ(OfType(list, "record").size(), summary["records"]);
                 for (const Json& record : OfType(list, "record")) {
                     EXPECT_EQ(record["entry_state"], "matches") << record.dump();
