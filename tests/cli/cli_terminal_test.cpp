@@ -63,15 +63,17 @@ TEST(CliTerminalTest, ProgressLineNeverShowsThroughMessages) {
     EXPECT_EQ(result.status, 0) << Describe(result);
     EXPECT_EQ(result.out, kCompleteLine);
     EXPECT_NE(result.err.find(" entries"), std::string::npos) << "no entry count was drawn";
-    const std::vector<std::string> expected = {
-        "Warning: Unsupported file type: readme.md (type=md)",
-        "Warning: Unsupported file type: notes.md (type=md)",
-        "Warning: Could not add file \"data/loc/eng.loc\" from \"patch.big\". File already exists "
-        "in fat.",
-        "Press Cancel to skip processing rest of big file.",
-        kDefaultOkLine.substr(0, kDefaultOkLine.size() - 1),
-        "",
-    };
+    const std::string lines = UnsupportedLine("readme.md", "md") +
+                              UnsupportedLine("notes.md", "md") +
+                              DuplicateLines("data/loc/eng.loc", "patch.big") + kDefaultOkLine;
+    std::vector<std::string> expected(1);
+    for (const char c : lines) {
+        if (c == '\n') {
+            expected.emplace_back();
+        } else {
+            expected.back().push_back(c);
+        }
+    }
     EXPECT_EQ(Screen(result.err), expected);
 }
 
