@@ -63,9 +63,13 @@ TEST(CliTerminalTest, ProgressLineNeverShowsThroughMessages) {
     EXPECT_EQ(result.status, 0) << Describe(result);
     EXPECT_EQ(result.out, kCompleteLine);
     EXPECT_NE(result.err.find(" entries"), std::string::npos) << "no entry count was drawn";
-    const std::string lines = UnsupportedLine("readme.md", "md") +
-                              UnsupportedLine("notes.md", "md") +
-                              DuplicateLines("data/loc/eng.loc", "patch.big") + kDefaultOkLine;
+    // On a terminal the run ends with its summary.
+    const std::string lines =
+        UnsupportedLine("readme.md", "md") + UnsupportedLine("notes.md", "md") +
+        DuplicateLines("data/loc/eng.loc", "patch.big") + kDefaultOkLine +
+        "Summary: 6 archives read, 0 refused, 0 left out after the 99th\n"
+        "Summary: 5012 records written to fifa.fat; left out: 1 duplicate, 2 unsupported files, 0 "
+        "entries after a Cancel\n";
     std::vector<std::string> expected(1);
     for (const char c : lines) {
         if (c == '\n') {

@@ -45,15 +45,17 @@ const std::vector<ForeignCase>& Cases() {
 }
 
 TEST(ForeignArchivesTest, ReadAsTheirWritersLaidThemOut) {
+    // Committed beside the fuzzers' seeds, each as "foreign-" and its name.
     const fs::path source = ZELVOR_FOREIGN_ARCHIVES;
-    if (!fs::exists(source)) GTEST_SKIP() << "no foreign archives at " << source;
     int copy = 0;
     for (const ForeignCase& c : Cases()) {
         SCOPED_TRACE(c.file);
+        const fs::path file = source / (std::string("foreign-") + c.file);
+        ASSERT_TRUE(fs::is_regular_file(file)) << file << " is missing";
         ScopedTempDir dir;
         // Under a short name, as the run would meet it.
         const std::string name = "f" + std::to_string(++copy) + ".big";
-        dir.Put(name, ReadFile((source / c.file).string()));
+        dir.Put(name, ReadFile(file.string()));
         if (!c.valid) {
             try {
                 BigArchive archive(name.c_str());

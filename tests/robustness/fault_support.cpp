@@ -143,8 +143,7 @@ RunResult Deserialize(const std::string& text) {
 
 }  // namespace
 
-RunResult RunWithoutPrivileges(std::string& skip) {
-    if (::geteuid() != 0) return RunHere();
+RunResult RunInChild(const std::function<std::string()>& prepare, std::string& skip) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) {
         skip = std::string("pipe: ") + std::strerror(errno);
@@ -157,14 +156,8 @@ RunResult RunWithoutPrivileges(std::string& skip) {
     }
     if (child == 0) {
         ::close(pipeFds[0]);
-        constexpr gid_t kNobodyGroup = 65534;
-        constexpr uid_t kNobody = 65534;
-        std::string out;
-        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobodyGroup) != 0 || ::setuid(kNobody) != 0) {
-            out = "!cannot become nobody: " + std::string(std::strerror(errno));
-        } else {
-            out = Serialize(RunHere());
-        }
+        const std::string why = prepare();
+        const std::string out = why.empty() ? Serialize(RunHere()) : "!" + why;
         std::size_t sent = 0;
         while (sent < out.size()) {
             const ssize_t n = ::write(pipeFds[1], out.data() + sent, out.size() - sent);
@@ -184,7 +177,7 @@ RunResult RunWithoutPrivileges(std::string& skip) {
     ::waitpid(child, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         RunResult crashed;
-        crashed.messages = {"(the unprivileged run ended abnormally, wait status " +
+        crashed.messages = {"(the run in a child process ended abnormally, wait status " +
                             std::to_string(status) + ")"};
         return crashed;
     }
@@ -193,6 +186,21 @@ RunResult RunWithoutPrivileges(std::string& skip) {
         return {};
     }
     return Deserialize(text);
+}
+
+RunResult RunWithoutPrivileges(std::string& skip) {
+    if (::geteuid() != 0) return RunHere();
+    return RunInChild(
+        [] {
+            constexpr gid_t kNobodyGroup = 65534;
+            constexpr uid_t kNobody = 65534;
+            if (::setgroups(0, nullptr) != 0 || ::setgid(kNobodyGroup) != 0 ||
+                ::setuid(kNobody) != 0) {
+                return "cannot become nobody: " + std::string(std::strerror(errno));
+            }
+            return std::string();
+        },
+        skip);
 }
 
 #endif

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,12 @@ class ScopedMount {
 // Fills the file system of the current directory with a file named "filler",
 // then frees `pages` pages of it again. Returns the page size, -1 on failure.
 long FillFileSystemLeaving(long pages);
+
+// Runs the regeneration over the current directory in a child process, after
+// `prepare` has run there. `prepare` returns why the run cannot be made (then
+// `skip` is set to it and the result is empty) or an empty text. A child that
+// does not end normally gives a result whose one message says so.
+RunResult RunInChild(const std::function<std::string()>& prepare, std::string& skip);
 
 // Runs the regeneration over the current directory as user and group nobody in
 // a child process when this process is root, else here. `skip` is set (and the

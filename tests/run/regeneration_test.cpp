@@ -6,6 +6,7 @@
 #include <new>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/fat_keys.h"
@@ -304,6 +305,48 @@ TEST(RegenerationTest, OutOfMemoryIsReportedAndNothingIsWritten) {
     EXPECT_EQ(view.archiveLabel, "");
     EXPECT_EQ(view.fileLabel, "");
     EXPECT_EQ(ReadFile("fifa.fat"), ToBytes("old"));
+}
+
+// A view that runs out of memory when it is given `failing`, once the run's
+// outcome for the fat is settled.
+class ExhaustedAtMessageView : public RecordingView {
+  public:
+    explicit ExhaustedAtMessageView(std::string failing) : failing_(std::move(failing)) {}
+    MessageAnswer ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
+                              MessageButtons buttons) override {
+        if (text.rfind(failing_, 0) == 0) throw std::bad_alloc();
+        return RecordingView::ShowMessage(text, caption, icon, buttons);
+    }
+
+  private:
+    std::string failing_;
+};
+
+TEST(RegenerationTest, OutOfMemoryAfterTheWriteNeverSaysTheFatWasNotWritten) {
+    struct Case {
+        const char* failing;  // the beginning of the message that cannot be shown
+        bool writable;
+        RunOutcome outcome;
+    };
+    const std::string cannotOpen = CannotOpenForWritingText("fifa.fat");
+    for (const Case& c : {Case{kCompleteText.c_str(), true, RunOutcome::FatWritten},
+                          Case{cannotOpen.c_str(), false, RunOutcome::WriteFailed},
+                          Case{kCompleteText.c_str(), false, RunOutcome::WriteFailed}}) {
+        SCOPED_TRACE(c.failing);
+        ScopedTempDir dir;
+        dir.Put("a.big", BigBuilder().Add("x.fsh").Build());
+        if (!c.writable) fs::create_directory("fifa.fat");
+        ExhaustedAtMessageView view(c.failing);
+        EXPECT_EQ(RunRegeneration(view), c.outcome);
+        for (const RecordedMessage& message : view.messages) {
+            EXPECT_EQ(message.text.find("was not generated"), std::string::npos) << message.text;
+        }
+        if (c.writable) {
+            EXPECT_EQ(fs::file_size("fifa.fat"), fat_image::SizeWith(1));
+        } else {
+            EXPECT_TRUE(fs::is_directory("fifa.fat"));
+        }
+    }
 }
 
 TEST(RegenerationTest, DirectoryTooLargeForMemoryIsReported) {

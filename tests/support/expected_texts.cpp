@@ -14,6 +14,12 @@ std::string TooLongText(const std::string& archive) {
            "therefore will not be added.";
 }
 
+std::string UnheldCharacterText(const std::string& archive, const std::string& code) {
+    return "File \"" + archive + "\" has a character in its name (" + code +
+           ") that code page 1252 cannot hold, which is not supported by the fat format and "
+           "therefore will not be added.";
+}
+
 std::string UnsupportedText(const std::string& entry, const std::string& extension) {
     return "Unsupported file type: " + entry + " (type=" + extension + ")";
 }

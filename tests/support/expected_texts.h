@@ -18,6 +18,9 @@ inline const std::string kOutOfMemoryText =
 std::string DuplicateText(const std::string& entry, const std::string& archive);
 // An archive whose file name is longer than a slot takes.
 std::string TooLongText(const std::string& archive);
+// An archive whose file name has a character (`code`, "U+0100") that the
+// fat's code page cannot hold.
+std::string UnheldCharacterText(const std::string& archive, const std::string& code);
 std::string UnsupportedText(const std::string& entry, const std::string& extension);
 std::string NotValidText(const std::string& archive);
 std::string CannotOpenText(const std::string& file);
