@@ -105,7 +105,7 @@ bool ReplacementFile::Commit() {
     std::FILE* stream = stream_;
     stream_ = nullptr;
     if (std::fclose(stream) != 0) return Fail();
-    if (!temporary_.empty() && !RenameOver(temporary_, target_)) return Fail();
+    if (!temporary_.empty() && !RenameOver(temporary_, target_, inPlace_)) return Fail();
     committed_ = true;
     return true;
 }

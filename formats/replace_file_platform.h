@@ -30,7 +30,12 @@ void CopyPermissions(int fd, const char* target);
 // A binary stream over `fd`, or nullptr (then `fd` is closed).
 std::FILE* StreamOver(int fd);
 bool SyncToDisk(std::FILE* stream);
-bool RenameOver(const std::string& from, const std::string& to);
+// Renames `from` over `to`. Where the platform refuses because another program
+// holds `to` open (Windows), but `to` itself can be opened for writing, copies
+// `from` into `to` in place and removes `from`; `inPlace` is set once `to` is
+// being overwritten, so that a failure after that is known to leave it
+// incomplete.
+bool RenameOver(const std::string& from, const std::string& to, bool& inPlace);
 void RemoveFile(const std::string& name);
 
 }  // namespace replace_file_platform

@@ -103,7 +103,8 @@ bool SyncToDisk(std::FILE* stream) {
     return ::fsync(::fileno(stream)) == 0;
 }
 
-bool RenameOver(const std::string& from, const std::string& to) {
+// Renaming over a file that is open elsewhere always succeeds here.
+bool RenameOver(const std::string& from, const std::string& to, bool& /*inPlace*/) {
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
 

@@ -10,14 +10,22 @@
 // produce the bytes that the run then writes.
 #include <algorithm>
 #include <array>
+#include <clocale>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <cwctype>
 #include <deque>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
+
+#ifndef _WIN32
+#include <iconv.h>
+#endif
 
 #include "formats/fat_keys.h"
 #include "formats/format_error.h"
@@ -68,17 +76,75 @@ std::string WarningLine(const std::string& text) {
     return "Warning [W OK]: " + text;
 }
 
-// Names in the order NTFS and Wine return them: ASCII letters folded to upper
-// case, then plain bytes.
+// A name in UTF-8 as the game on Windows holds it, worked out with iconv and
+// towupper rather than the code under test: its Windows-1252 bytes for the
+// slot (or the first character that the code page lacks) and its characters
+// in upper case for the order. A name that is not UTF-8 counts byte for byte.
+struct ModelName {
+    std::string slot;
+    char32_t unheld = 0;
+    std::u32string key;  // the order NTFS and Wine return names in
+};
+
+std::optional<std::u32string> ModelDecode(const std::string& name) {
+    std::u32string characters(name.size(), U'\0');
+    iconv_t cd = ::iconv_open("UTF-32LE", "UTF-8");
+    char* in = const_cast<char*>(name.data());
+    std::size_t inLeft = name.size();
+    char* out = reinterpret_cast<char*>(characters.data());
+    std::size_t outLeft = characters.size() * 4;
+    const std::size_t done = ::iconv(cd, &in, &inLeft, &out, &outLeft);
+    ::iconv_close(cd);
+    if (done == static_cast<std::size_t>(-1)) return std::nullopt;
+    characters.resize(characters.size() - outLeft / 4);
+    return characters;  // UTF-32LE on the little-endian machines this runs on
+}
+
+ModelName ModelNameOf(const std::string& name) {
+    ModelName model;
+    const std::optional<std::u32string> characters = ModelDecode(name);
+    if (!characters) {
+        model.slot = name;
+        for (unsigned char c : name) model.key.push_back(c < 0x80 ? UpperAscii(char(c)) : c);
+        return model;
+    }
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    for (char32_t c : *characters) {
+        // Windows keeps the micro sign as it is.
+        model.key.push_back(c == 0xB5 ? c : static_cast<char32_t>(std::towupper(wint_t(c))));
+        // Windows fills the five holes of the code page with the C1 controls of
+        // the same number; iconv leaves them out.
+        std::string byte;
+        if (c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D) {
+            byte.push_back(static_cast<char>(c));
+        } else {
+            char buffer[4];
+            char32_t one = c;
+            iconv_t cd = ::iconv_open("WINDOWS-1252", "UTF-32LE");
+            char* in = reinterpret_cast<char*>(&one);
+            std::size_t inLeft = 4;
+            char* out = buffer;
+            std::size_t outLeft = sizeof buffer;
+            if (::iconv(cd, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1)) {
+                byte.assign(buffer, out);
+            }
+            ::iconv_close(cd);
+        }
+        if (byte.empty() && model.unheld == 0) model.unheld = c;
+        model.slot += byte;
+    }
+    if (model.unheld != 0) model.slot.clear();
+    std::setlocale(LC_CTYPE, "C");
+    return model;
+}
+
+// Names in the order NTFS and Wine return them: letters in upper case, then
+// plain bytes.
 bool FoldedBefore(const std::string& a, const std::string& b) {
-    std::string fa = a, fb = b;
-    std::transform(fa.begin(), fa.end(), fa.begin(), UpperAscii);
-    std::transform(fb.begin(), fb.end(), fb.begin(), UpperAscii);
-    const auto ua = [](const std::string& s) {
-        return std::vector<unsigned char>(s.begin(), s.end());
-    };
-    if (fa != fb) return ua(fa) < ua(fb);
-    return ua(a) < ua(b);
+    const ModelName ma = ModelNameOf(a), mb = ModelNameOf(b);
+    if (ma.key != mb.key) return ma.key < mb.key;
+    return std::vector<unsigned char>(a.begin(), a.end()) <
+           std::vector<unsigned char>(b.begin(), b.end());
 }
 
 struct ExpectedRun {
@@ -117,7 +183,18 @@ ExpectedRun Model(const std::vector<PlacedItem>& items, OldFat oldFat, std::uint
             break;
         }
         const std::string& name = match.name;
-        if (name.size() > 15) {
+        const ModelName model = ModelNameOf(name);
+        if (model.unheld != 0) {
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(model.unheld));
+            calls.push_back(WarningLine("File \"" + name + "\" has a character in its name (" +
+                                        code +
+                                        ") that code page 1252 cannot hold, which is not "
+                                        "supported by the fat format and therefore will not be "
+                                        "added."));
+            continue;
+        }
+        if (model.slot.size() > 15) {
             calls.push_back(WarningLine("File \"" + name +
                                         "\" has a name larger than 15 characters which is not "
                                         "supported by the fat format and therefore will not be "
@@ -136,7 +213,7 @@ ExpectedRun Model(const std::vector<PlacedItem>& items, OldFat oldFat, std::uint
             continue;
         }
         calls.push_back("archive: " + name);
-        std::memcpy(slots.data() + 16 * archives, name.c_str(), name.size() + 1);
+        std::memcpy(slots.data() + 16 * archives, model.slot.c_str(), model.slot.size() + 1);
         for (std::size_t j = 0; j < archive.entries.size(); ++j) {
             const ReferenceEntry& entry = archive.entries[j];
             calls.push_back("file: " + entry.name);

@@ -1,6 +1,7 @@
 #include "run/regeneration.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -49,6 +50,17 @@ std::string NameTooLongMessage(const std::string& archiveName) {
     return "File " + Quoted(archiveName) +
            " has a name larger than 15 characters which is not supported by the fat format and "
            "therefore will not be added.";
+}
+
+// A name with a character that the slots' code page lacks: the game could not
+// open the archive by the name the fat would hold.
+std::string UnheldCharacterMessage(const FoundName& found) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(found.unheld));
+    return "File " + Quoted(found.name) + " has a character in its name (" + code +
+           ") that code page " + std::to_string(SlotCodePage()) +
+           " cannot hold, which is not supported by the fat format and therefore will not be "
+           "added.";
 }
 
 std::string DuplicateMessage(std::string_view entryName, const std::string& archiveName) {
@@ -125,6 +137,7 @@ void AddEntries(RunView& view, RunObserver* observer, FatTable& table, const Big
 
         if (!entryKeys.hasTypeCode) {
             Warn(view, TypeCodeFailure(entryName));
+            if (observer) observer->EntryUnsupported(archiveIndex, static_cast<std::uint32_t>(j));
             continue;
         }
         FatRecord record;
@@ -147,7 +160,7 @@ void AddEntries(RunView& view, RunObserver* observer, FatTable& table, const Big
     }
 }
 
-// With an observer, a dry run: `dryRunFat` receives the fat instead of the file.
+// With `dryRunFat`, a dry run: it receives the fat instead of the file.
 // `fat` is set as soon as the fat has been written or has failed to be, so that
 // running out of memory afterwards does not tell otherwise.
 RunOutcome Regenerate(RunView& view, RunObserver* observer, std::vector<unsigned char>* dryRunFat,
@@ -167,9 +180,11 @@ RunOutcome Regenerate(RunView& view, RunObserver* observer, std::vector<unsigned
             break;
         }
         moreMatches = search.Next();
-        const std::string name = search.CurrentName();
-        if (name.size() > kMaxNameLength) {
-            const std::string message = NameTooLongMessage(name);
+        const FoundName found = search.Current();
+        const std::string& name = found.name;  // opened and shown; the slot gets slotName
+        if (found.unheld != 0 || found.slotName.size() > kMaxNameLength) {
+            const std::string message = found.unheld != 0 ? UnheldCharacterMessage(found)
+                                                          : NameTooLongMessage(name);
             Warn(view, message);
             if (observer) observer->ArchiveRefused(name, message);
             continue;
@@ -187,7 +202,7 @@ RunOutcome Regenerate(RunView& view, RunObserver* observer, std::vector<unsigned
         }
 
         view.SetArchiveLabel(name);
-        table.SetArchiveName(archiveCount, name);
+        table.SetArchiveName(archiveCount, found.slotName);
         if (observer) observer->ArchiveRead(archiveCount, name, *archive);
         AddEntries(view, observer, table, *archive, name, archiveCount);
         archive.reset();
@@ -202,6 +217,7 @@ RunOutcome Regenerate(RunView& view, RunObserver* observer, std::vector<unsigned
                          MessageButtons::ButtonsOk);
         return RunOutcome::NothingRead;
     }
+    if (observer) observer->TableComplete(table.recordList().size());
     try {
         if (dryRunFat) {
             *dryRunFat = table.Bytes();
@@ -241,6 +257,10 @@ RunOutcome RunGuarded(RunView& view, RunObserver* observer, std::vector<unsigned
 
 RunOutcome RunRegeneration(RunView& view) {
     return RunGuarded(view, nullptr, nullptr);
+}
+
+RunOutcome RunRegeneration(RunView& view, RunObserver& observer) {
+    return RunGuarded(view, &observer, nullptr);
 }
 
 RunOutcome RunRegeneration(RunView& view, RunObserver& observer, std::vector<unsigned char>& fat) {

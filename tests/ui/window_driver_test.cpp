@@ -121,8 +121,9 @@ const std::vector<ControlLayout> kMainWindowControls = {
     {"Process group box", 1008, "Button", "Process", BS_GROUPBOX, 7, 50, 183, 41},
     {"Big File: label", 1009, "Static", "Big File:", WS_GROUP | SS_LEFT, 15, 62, 40, 10},
     {"Filename: label", 1004, "Static", "Filename:", WS_GROUP | SS_LEFT, 15, 75, 40, 10},
-    {"archive value label", 1003, "Static", "", WS_GROUP | SS_LEFT, 58, 62, 124, 10},
-    {"file value label", 1005, "Static", "", WS_GROUP | SS_LEFT, 58, 75, 124, 10},
+    // The value labels show names as they are: "r&d.big" with its "&".
+    {"archive value label", 1003, "Static", "", WS_GROUP | SS_LEFT | SS_NOPREFIX, 58, 62, 124, 10},
+    {"file value label", 1005, "Static", "", WS_GROUP | SS_LEFT | SS_NOPREFIX, 58, 75, 124, 10},
     {"About button", 1006, "Button", "About", WS_TABSTOP | BS_PUSHBUTTON, 7, 96, 50, 16},
 };
 
