@@ -111,17 +111,22 @@ TEST_P(CliTerminalAnswerTest, AsksByDefault) {
         << result.err;
     // A person answered and saw it: no line repeats the answer.
     EXPECT_EQ(result.err.find("Answer: "), std::string::npos) << result.err;
+    // What a Cancel left out is said all the same.
+    EXPECT_EQ(result.err.find(kSkippedLine) != std::string::npos, c.answer == Answer::Cancel)
+        << result.err;
     EXPECT_TRUE(
         SameBytes(ReadFile((dir.path() / "fifa.fat").string()), DuplicateFolderFat(c.answer)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, CliTerminalAnswerTest,
-                         ::testing::Values(TerminalAnswerCase{"Ok", "ok\n", Answer::Ok},
-                                           TerminalAnswerCase{"EnterAlone", "\n", Answer::Ok},
-                                           TerminalAnswerCase{"Cancel", "c\n", Answer::Cancel},
-                                           TerminalAnswerCase{"EndOfInput", "\x04",
-                                                              Answer::Cancel}),
-                         ByName());
+INSTANTIATE_TEST_SUITE_P(
+    Answers, CliTerminalAnswerTest,
+    ::testing::Values(TerminalAnswerCase{"Ok", "ok\n", Answer::Ok},
+                      TerminalAnswerCase{"EnterAlone", "\n", Answer::Ok},
+                      TerminalAnswerCase{"OkToAll", "a\n", Answer::Ok},
+                      TerminalAnswerCase{"CancelForAll", "N\n", Answer::Cancel},
+                      TerminalAnswerCase{"Cancel", "c\n", Answer::Cancel},
+                      TerminalAnswerCase{"EndOfInput", "\x04", Answer::Cancel}),
+    ByName());
 
 struct UnaskedCase {
     const char* name;
