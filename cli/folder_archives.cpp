@@ -32,13 +32,11 @@ std::string_view EntryStateName(EntryState state) {
     return "";
 }
 
-FolderArchives::FolderArchives(const DryRun& run) : run_(run) {
-    if (!run.fat.empty()) fat_ = ParseFat(run.fat, "the new fat");
-}
+FolderArchives::FolderArchives(const DryRun& run) : run_(run) {}
 
 const DryRunArchive* FolderArchives::Named(std::string_view slotName) const {
-    for (std::size_t slot = 0; slot < run_.archives.size(); ++slot) {
-        if (fat_.SlotName(static_cast<int>(slot)) == slotName) return &run_.archives[slot];
+    for (const DryRunArchive& archive : run_.archives) {
+        if (archive.slotName == slotName) return &archive;
     }
     return nullptr;
 }

@@ -41,5 +41,4 @@ class FolderArchives {
 
   private:
     const DryRun& run_;
-    FatFile fat_;  // the run's own fat, for its slot names
 };
