@@ -137,6 +137,7 @@ void AddEntries(RunView& view, RunObserver* observer, FatTable& table, const Big
 
         if (!entryKeys.hasTypeCode) {
             Warn(view, TypeCodeFailure(entryName));
+            if (observer) observer->EntryUnsupported(archiveIndex, static_cast<std::uint32_t>(j));
             continue;
         }
         FatRecord record;
@@ -159,7 +160,7 @@ void AddEntries(RunView& view, RunObserver* observer, FatTable& table, const Big
     }
 }
 
-// With an observer, a dry run: `dryRunFat` receives the fat instead of the file.
+// With `dryRunFat`, a dry run: it receives the fat instead of the file.
 // `fat` is set as soon as the fat has been written or has failed to be, so that
 // running out of memory afterwards does not tell otherwise.
 RunOutcome Regenerate(RunView& view, RunObserver* observer, std::vector<unsigned char>* dryRunFat,
@@ -216,6 +217,7 @@ RunOutcome Regenerate(RunView& view, RunObserver* observer, std::vector<unsigned
                          MessageButtons::ButtonsOk);
         return RunOutcome::NothingRead;
     }
+    if (observer) observer->TableComplete(table.recordList().size());
     try {
         if (dryRunFat) {
             *dryRunFat = table.Bytes();
@@ -255,6 +257,10 @@ RunOutcome RunGuarded(RunView& view, RunObserver* observer, std::vector<unsigned
 
 RunOutcome RunRegeneration(RunView& view) {
     return RunGuarded(view, nullptr, nullptr);
+}
+
+RunOutcome RunRegeneration(RunView& view, RunObserver& observer) {
+    return RunGuarded(view, &observer, nullptr);
 }
 
 RunOutcome RunRegeneration(RunView& view, RunObserver& observer, std::vector<unsigned char>& fat) {

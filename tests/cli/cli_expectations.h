@@ -68,4 +68,6 @@ inline const std::string kAcceptedAnswers =
 // Said after a question that nobody was asked, by default.
 inline const std::string kDefaultOkLine =
     "Answer: OK (the default when nobody can be asked; see --on-duplicate)\n";
+// Said after a Cancel in the duplicate folder: b.big's a.fsh is left out.
+inline const std::string kSkippedLine = "Skipped: 1 entry of \"b.big\" left out after Cancel\n";
 inline const std::string kPrompt = "OK, Cancel, OK to all or Cancel for all? [O/c/a/n] ";

@@ -70,6 +70,10 @@ TEST(CliTerminalTest, ProgressLineNeverShowsThroughMessages) {
         "in fat.",
         "Press Cancel to skip processing rest of big file.",
         kDefaultOkLine.substr(0, kDefaultOkLine.size() - 1),
+        // On a terminal the run ends with its summary.
+        "Summary: 6 archives read, 0 refused, 0 left out after the 99th",
+        "Summary: 5012 records written to fifa.fat; left out: 1 duplicate, 2 unsupported files, 0 "
+        "entries after a Cancel",
         "",
     };
     EXPECT_EQ(Screen(result.err), expected);
