@@ -127,7 +127,8 @@ MessageAnswer ConsoleView::ShowMessage(const std::string& text, const std::strin
 
     if (buttons == MessageButtons::ButtonsOk) return MessageAnswer::AnswerOk;
     const MessageAnswer answer = Answer();
-    if (answer == MessageAnswer::AnswerCancel) SaySkipped();
+    // The count is known only when this view observes the run.
+    if (answer == MessageAnswer::AnswerCancel && observing_) SaySkipped();
     return answer;
 }
 
@@ -203,6 +204,7 @@ void ConsoleView::SaySkipped() {
 
 void ConsoleView::ArchiveRead(int, const std::string& name, const BigArchive& archive) {
     ++tally_.archivesRead;
+    observing_ = true;
     archiveName_ = name;
     archiveEntries_ = archive.entryCount > 0 ? static_cast<std::uint64_t>(archive.entryCount) : 0;
 }

@@ -30,7 +30,7 @@ struct Answering {
 };
 
 // Also the run's observer: it counts what the run did for the summary, and says
-// how many entries a Cancel left out.
+// how many entries a Cancel left out (only when it observes the run).
 class ConsoleView : public RunView, public RunObserver {
   public:
     ConsoleView(const Console& console, Answering answering);
@@ -75,6 +75,7 @@ class ConsoleView : public RunView, public RunObserver {
     bool hintShown_ = false;
     std::uint64_t warningCount_ = 0;
     RunTally tally_;
+    bool observing_ = false;            // whether the run has told it of an archive
     std::string archiveName_;           // of the archive being read
     std::uint64_t archiveEntries_ = 0;  // how many entries it has
     std::uint32_t duplicateEntry_ = 0;  // the index of the duplicate asked about

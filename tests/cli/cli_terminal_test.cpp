@@ -109,6 +109,9 @@ TEST_P(CliTerminalAnswerTest, AsksByDefault) {
         << result.err;
     // A person answered and saw it: no line repeats the answer.
     EXPECT_EQ(result.err.find("Answer: "), std::string::npos) << result.err;
+    // What a Cancel left out is said all the same.
+    EXPECT_EQ(result.err.find(kSkippedLine) != std::string::npos, c.answer == Answer::Cancel)
+        << result.err;
     EXPECT_TRUE(
         SameBytes(ReadFile((dir.path() / "fifa.fat").string()), DuplicateFolderFat(c.answer)));
 }

@@ -60,7 +60,9 @@ TEST(ReplacedFatTest, RootRunKeepsTheOwnerGroupAndModeOfTheOldFat) {
     ScopedTempDir dir;
     dir.Put("a.big", GoodArchive());
     dir.Put("fifa.fat", kOldFat);
-    ASSERT_EQ(::chown("fifa.fat", kUser, kGroup), 0) << std::strerror(errno);
+    if (::chown("fifa.fat", kUser, kGroup) != 0) {
+        GTEST_SKIP() << "cannot give a file to another user here: " << std::strerror(errno);
+    }
     ASSERT_EQ(::chmod("fifa.fat", 0640), 0);
 
     const RunResult result = RunHere();
