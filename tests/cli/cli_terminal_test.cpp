@@ -116,13 +116,15 @@ TEST_P(CliTerminalAnswerTest, AsksByDefault) {
         SameBytes(ReadFile((dir.path() / "fifa.fat").string()), DuplicateFolderFat(c.answer)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, CliTerminalAnswerTest,
-                         ::testing::Values(TerminalAnswerCase{"Ok", "ok\n", Answer::Ok},
-                                           TerminalAnswerCase{"EnterAlone", "\n", Answer::Ok},
-                                           TerminalAnswerCase{"Cancel", "c\n", Answer::Cancel},
-                                           TerminalAnswerCase{"EndOfInput", "\x04",
-                                                              Answer::Cancel}),
-                         ByName());
+INSTANTIATE_TEST_SUITE_P(
+    Answers, CliTerminalAnswerTest,
+    ::testing::Values(TerminalAnswerCase{"Ok", "ok\n", Answer::Ok},
+                      TerminalAnswerCase{"EnterAlone", "\n", Answer::Ok},
+                      TerminalAnswerCase{"OkToAll", "a\n", Answer::Ok},
+                      TerminalAnswerCase{"CancelForAll", "N\n", Answer::Cancel},
+                      TerminalAnswerCase{"Cancel", "c\n", Answer::Cancel},
+                      TerminalAnswerCase{"EndOfInput", "\x04", Answer::Cancel}),
+    ByName());
 
 struct UnaskedCase {
     const char* name;
