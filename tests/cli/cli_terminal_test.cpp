@@ -63,19 +63,21 @@ TEST(CliTerminalTest, ProgressLineNeverShowsThroughMessages) {
     EXPECT_EQ(result.status, 0) << Describe(result);
     EXPECT_EQ(result.out, kCompleteLine);
     EXPECT_NE(result.err.find(" entries"), std::string::npos) << "no entry count was drawn";
-    const std::vector<std::string> expected = {
-        "Warning: Unsupported file type: readme.md (type=md)",
-        "Warning: Unsupported file type: notes.md (type=md)",
-        "Warning: Could not add file \"data/loc/eng.loc\" from \"patch.big\". File already exists "
-        "in fat.",
-        "Press Cancel to skip processing rest of big file.",
-        kDefaultOkLine.substr(0, kDefaultOkLine.size() - 1),
-        // On a terminal the run ends with its summary.
-        "Summary: 6 archives read, 0 refused, 0 left out after the 99th",
+    // On a terminal the run ends with its summary.
+    const std::string lines =
+        UnsupportedLine("readme.md", "md") + UnsupportedLine("notes.md", "md") +
+        DuplicateLines("data/loc/eng.loc", "patch.big") + kDefaultOkLine +
+        "Summary: 6 archives read, 0 refused, 0 left out after the 99th\n"
         "Summary: 5012 records written to fifa.fat; left out: 1 duplicate, 2 unsupported files, 0 "
-        "entries after a Cancel",
-        "",
-    };
+        "entries after a Cancel\n";
+    std::vector<std::string> expected(1);
+    for (const char c : lines) {
+        if (c == '\n') {
+            expected.emplace_back();
+        } else {
+            expected.back().push_back(c);
+        }
+    }
     EXPECT_EQ(Screen(result.err), expected);
 }
 

@@ -15,6 +15,7 @@
 #include "tests/robustness/fault_support.h"
 #include "tests/support/big_builder.h"
 #include "tests/support/child_process_win32.h"
+#include "tests/support/expected_texts.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -64,20 +65,19 @@ TEST_P(HeldFatTest, IsOverwrittenInPlaceWhereItsHolderSharesWriting) {
     EXPECT_EQ(LeftoverTemporaries(), Lines{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Holders, HeldFatTest,
-                         testing::Values(
-                             // A game or viewer: reads, lets others read and write.
-                             HeldCase{"SharesReadAndWrite", "rw", true, {kComplete}},
-                             // A program that may delete or rename it, and lets others do all.
-                             HeldCase{"HoldsDeleteAccess", "rwD", true, {kComplete}},
-                             // One that lets nobody write: nothing can be done.
-                             HeldCase{"SharesOnlyRead",
-                                      "r",
-                                      false,
-                                      {ErrorLine("Cannot open for writing: fifa.fat"), kComplete}}),
-                         [](const testing::TestParamInfo<HeldCase>& param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Holders, HeldFatTest,
+    testing::Values(
+        // A game or viewer: reads, lets others read and write.
+        HeldCase{"SharesReadAndWrite", "rw", true, {kComplete}},
+        // A program that may delete or rename it, and lets others do all.
+        HeldCase{"HoldsDeleteAccess", "rwD", true, {kComplete}},
+        // One that lets nobody write: nothing can be done.
+        HeldCase{"SharesOnlyRead",
+                 "r",
+                 false,
+                 {ErrorLine(CannotOpenForWritingText("fifa.fat")), kComplete}}),
+    [](const testing::TestParamInfo<HeldCase>& param) { return std::string(param.param.name); });
 
 // Several runs over the same folder at once: each one's look at the old fat,
 // and each one's rename, must not make another fail.
@@ -96,7 +96,7 @@ TEST(SimultaneousRunsTest, AllWriteTheFat) {
         }
         for (int k = 0; k < kRunsAtOnce; ++k) {
             runs[k]->CloseInput();
-            EXPECT_EQ(runs[k]->ReadLine(), "Zelvor: Fat Regeneration Complete.")
+            EXPECT_EQ(runs[k]->ReadLine(), "Zelvor: " + kCompleteText)
                 << "round " << round << ", run " << k;
             EXPECT_EQ(runs[k]->Wait(), 0) << "round " << round << ", run " << k;
         }

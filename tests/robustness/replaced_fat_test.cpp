@@ -12,6 +12,7 @@
 
 #include "tests/robustness/fault_support.h"
 #include "tests/support/big_builder.h"
+#include "tests/support/expected_texts.h"
 #include "tests/support/temp_dir.h"
 
 #ifndef _WIN32
@@ -29,7 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
-const std::string kCannotOpen = ErrorLine("Cannot open for writing: fifa.fat");
+const std::string kCannotOpen = ErrorLine(CannotOpenForWritingText("fifa.fat"));
 const Bytes kOldFat = ToBytes("the previous fat, which must survive");
 
 TEST(ReplacedFatTest, HardLinkedFatIsSplitOffAndItsOtherNameKeepsTheOldTable) {

@@ -14,6 +14,8 @@
 #include "run/regeneration.h"
 #include "run/windows_1252.h"
 #include "tests/support/big_builder.h"
+#include "tests/support/expected_texts.h"
+#include "tests/support/fat_image.h"
 #include "tests/support/recording_view.h"
 #include "tests/support/temp_dir.h"
 
@@ -26,27 +28,19 @@ namespace {
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
-const std::string kComplete = "Zelvor [I OK]: Fat Regeneration Complete.";
-
 std::string Unheld(const std::string& shown, const char* code) {
-    return "Warning [W OK]: File \"" + shown + "\" has a character in its name (" + code +
-           ") that code page 1252 cannot hold, which is not supported by the fat format and "
-           "therefore will not be added.";
+    return WarningLine(UnheldCharacterText(shown, code));
 }
 
 std::string Duplicate(const std::string& entry, const std::string& archive) {
-    return "Warning [W OKCANCEL]: Could not add file \"" + entry + "\" from \"" + archive +
-           "\". File already exists in fat.\nPress Cancel to skip processing rest of big file.";
+    return QuestionLine(DuplicateText(entry, archive));
 }
 
 // The slot texts of the fat in the current folder, up to their NUL.
 Lines Slots(std::size_t count) {
-    const Bytes fat = ReadFile("fifa.fat");
-    Lines slots;
-    for (std::size_t slot = 0; slot < count; ++slot) {
-        slots.emplace_back(reinterpret_cast<const char*>(fat.data() + 12 + 16 * slot));
-    }
-    return slots;
+    const FatImage fat = ReadFatImage(ReadFile("fifa.fat"));
+    if (!fat.wellFormed) return {};
+    return Lines(fat.slots.begin(), fat.slots.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 // A file named by its UTF-8 name, whatever the platform's own encoding of names.
