@@ -84,7 +84,8 @@ int Main(int argc, char** argv) {
     // The fat is written whether or not anyone reads the messages; a failed
     // write of a message changes nothing else.
     IgnoreBrokenPipes();
-    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    const std::vector<std::string> arguments = ProgramArguments(argc, argv);
+    const std::vector<std::string_view> args(arguments.begin(), arguments.end());
     const ParsedArguments parsed = ParseArguments(args);
     if (!parsed.error.empty()) {
         PrintError(parsed.error);
