@@ -41,7 +41,7 @@ TEST(CliCorpusTest, PlanAndCheckAgreeWithTheRun) {
     for (const fs::path& input : inputs) {
         SCOPED_TRACE(input.filename().string());
         ScopedTempDir dir;
-        const ByteString bytes = ReadBytes(input);
+        const Bytes bytes = ReadBytes(input);
         const std::vector<PlacedItem> placed =
             PlaceFolder(DecodeFolder(bytes.data(), bytes.size()));
         (void)placed;
