@@ -48,11 +48,11 @@ std::size_t ReadAt(int fd, void* buffer, std::size_t count, std::int64_t offset)
     return done;
 }
 
-bool Probed(const ReferenceEntry& entry) {
+bool Probed(const ReferenceDirectoryEntry& entry) {
     return entry.size > 0 && entry.offset > 0;
 }
 
-void TakeProbe(ReferenceEntry& entry, const unsigned char* head, std::size_t available) {
+void TakeProbe(ReferenceDirectoryEntry& entry, const unsigned char* head, std::size_t available) {
     if (available >= 2 && head[0] == 0x10 && head[1] == 0xFB && available >= kProbeSize) {
         entry.compressed = 1;
         entry.unpackedSize = std::uint32_t{head[2]} << 16 | std::uint32_t{head[3]} << 8 | head[4];
@@ -63,7 +63,7 @@ void TakeProbe(ReferenceEntry& entry, const unsigned char* head, std::size_t ava
 
 // One pass over the probe reads: each read and its probes taken, or (when
 // `adviseOnly`) each named to the kernel and not read.
-void ProbePass(int fd, std::vector<ReferenceEntry>& entries, std::vector<unsigned char>& window,
+void ProbePass(int fd, std::vector<ReferenceDirectoryEntry>& entries, std::vector<unsigned char>& window,
                bool adviseOnly) {
     std::size_t i = 0;
     while (i < entries.size()) {
@@ -97,7 +97,7 @@ void ProbePass(int fd, std::vector<ReferenceEntry>& entries, std::vector<unsigne
     }
 }
 
-void ProbeEntries(int fd, std::vector<ReferenceEntry>& entries, ProbeFetch fetch) {
+void ProbeEntries(int fd, std::vector<ReferenceDirectoryEntry>& entries, ProbeFetch fetch) {
     std::vector<unsigned char> window(kProbeWindow);
     for (int pass = fetch == ProbeFetch::AllNamedFirst ? 0 : 1; pass < 2; ++pass) {
         ProbePass(fd, entries, window, pass == 0);
@@ -177,7 +177,7 @@ bool ReadReferenceDirectory(const char* path, ReferenceDirectory& directory, Pro
     directory.entries.resize(static_cast<std::size_t>(std::max(count, 0)));
     const unsigned char* p = directory.bytes.data() + kHeaderSize;
     const unsigned char* const end = directory.bytes.data() + directory.bytes.size();
-    for (ReferenceEntry& entry : directory.entries) {
+    for (ReferenceDirectoryEntry& entry : directory.entries) {
         if (end - p < 9) break;
         entry.offset = static_cast<std::int32_t>(BigEndian32(p));
         entry.size = static_cast<std::int32_t>(BigEndian32(p + 4));
@@ -225,7 +225,7 @@ std::size_t RunReferenceRegeneration(DuplicateTest duplicateTest, ProbeFetch fet
                 }
                 if (!seen[keys[j].bucket].Insert(keys[j].hash)) continue;  // a duplicate
             }
-            const ReferenceEntry& entry = directory.entries[j];
+            const ReferenceDirectoryEntry& entry = directory.entries[j];
             unsigned char* record = &fat[at];
             PutLittleEndian32(record, keys[j].hash);
             PutLittleEndian32(record + 4, keys[j].bucket);

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-struct ReferenceEntry {
+struct ReferenceDirectoryEntry {
     std::string_view name;  // into ReferenceDirectory::bytes
     std::int32_t offset = 0;
     std::int32_t size = 0;
@@ -32,7 +32,7 @@ struct ReferenceEntry {
 
 struct ReferenceDirectory {
     std::vector<unsigned char> bytes;  // header and directory as read
-    std::vector<ReferenceEntry> entries;
+    std::vector<ReferenceDirectoryEntry> entries;
 };
 
 // How the probe bytes are fetched. `OneByOne`: each read in turn, the cheapest

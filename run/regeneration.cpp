@@ -1,6 +1,7 @@
 #include "run/regeneration.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -51,6 +52,17 @@ std::string NameTooLongMessage(const std::string& archiveName) {
            "therefore will not be added.";
 }
 
+// A name with a character that the slots' code page lacks: the game could not
+// open the archive by the name the fat would hold.
+std::string UnheldCharacterMessage(const FoundName& found) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(found.unheld));
+    return "File " + Quoted(found.name) + " has a character in its name (" + code +
+           ") that code page " + std::to_string(SlotCodePage()) +
+           " cannot hold, which is not supported by the fat format and therefore will not be "
+           "added.";
+}
+
 std::string DuplicateMessage(std::string_view entryName, const std::string& archiveName) {
     return "Could not add file " + Quoted(entryName) + " from " + Quoted(archiveName) +
            ". File already exists in fat.\nPress Cancel " + "to skip processing rest of big file.";
@@ -63,11 +75,16 @@ void Warn(RunView& view, const std::string& text) {
 // The keys computed from an entry's name.
 struct EntryKeys {
     std::uint32_t nameHash = 0;
-    std::uint32_t bucket = 0;  // when hasTypeCode
-    // Below 100. Kept in 32 bits: for a narrower length GCC copies the name into
-    // the label text with a `rep movsq`, which is slow to start.
-    std::uint32_t nameLength = 0;
+    std::uint32_t bucket = 0;      // when hasTypeCode
+    std::uint32_t nameLength = 0;  // below 100; why 32 bits: docs/performance.md
     bool hasTypeCode = false;
+};
+
+// The keys of every entry of an archive, and the texts with which TypeCodeOf
+// refused the entries that have none, in entry order.
+struct ArchiveKeys {
+    std::vector<EntryKeys> entries;
+    std::vector<std::string> typeCodeFailures;
 };
 
 std::string_view NameOf(const BigEntry& entry, const EntryKeys& keys) {
@@ -75,56 +92,57 @@ std::string_view NameOf(const BigEntry& entry, const EntryKeys& keys) {
 }
 
 // NameHash, TypeCodeOf and BucketOf of every entry of `archive`.
-std::vector<EntryKeys> KeysOfEntries(const BigArchive& archive) {
-    std::vector<EntryKeys> keys(static_cast<std::size_t>(std::max(archive.entryCount, 0)));
-    for (std::size_t j = 0; j < keys.size(); ++j) {
+ArchiveKeys KeysOfEntries(const BigArchive& archive) {
+    ArchiveKeys keys;
+    keys.entries.resize(static_cast<std::size_t>(std::max(archive.entryCount, 0)));
+    for (std::size_t j = 0; j < keys.entries.size(); ++j) {
         const BigEntry& entry = archive.entries[j];
-        EntryKeys& entryKeys = keys[j];
+        EntryKeys& entryKeys = keys.entries[j];
         entryKeys.nameLength = static_cast<std::uint32_t>(::strnlen(entry.name, sizeof entry.name));
         const std::string_view entryName = NameOf(entry, entryKeys);
         entryKeys.nameHash = NameHash(entryName);
         try {
             entryKeys.bucket = BucketOf(entryKeys.nameHash, TypeCodeOf(entryName));
             entryKeys.hasTypeCode = true;
-        } catch (const FormatError&) {
-            entryKeys.hasTypeCode = false;  // the text is asked for again when it is shown
+        } catch (const FormatError& error) {
+            entryKeys.hasTypeCode = false;
+            keys.typeCodeFailures.push_back(error.message());
         }
     }
     return keys;
 }
 
-// The text with which TypeCodeOf refuses `entryName`.
-std::string TypeCodeFailure(std::string_view entryName) {
-    try {
-        TypeCodeOf(entryName);
-    } catch (const FormatError& error) {
-        return error.message();
-    }
-    return {};
+// Tells the table where the duplicate test of the entry kKeysAhead places
+// after entry `j` will read, so that the memory is fetched while the entries
+// in between are added.
+void PrefetchDuplicateTestAhead(const FatTable& table, const std::vector<EntryKeys>& keys,
+                                std::size_t j) {
+    if (j + kKeysAhead >= keys.size()) return;
+    const EntryKeys& ahead = keys[j + kKeysAhead];
+    if (ahead.hasTypeCode) table.Prefetch(ahead.bucket, ahead.nameHash);
 }
 
 // Keys every entry of `archive` into records of slot `archiveIndex`. Stops early
 // when the user answers Cancel to a duplicate.
 void AddEntries(RunView& view, RunObserver* observer, FatTable& table, const BigArchive& archive,
                 const std::string& archiveName, int archiveIndex) {
-    // The keys of all entries come first, so that the table can be told a few
-    // entries ahead where its duplicate test will read: the test then seldom
-    // waits for memory.
-    const std::vector<EntryKeys> keys = KeysOfEntries(archive);
+    // The keys of all entries come first, so that the duplicate test can be
+    // prefetched a few entries ahead.
+    const ArchiveKeys keys = KeysOfEntries(archive);
+    auto nextFailure = keys.typeCodeFailures.begin();
     std::string fileLabel;  // reused, so that showing a name allocates nothing
-    for (std::size_t j = 0; j < keys.size(); ++j) {
+    for (std::size_t j = 0; j < keys.entries.size(); ++j) {
         const BigEntry& entry = archive.entries[j];
-        const EntryKeys& entryKeys = keys[j];
+        const EntryKeys& entryKeys = keys.entries[j];
         const std::string_view entryName = NameOf(entry, entryKeys);
         fileLabel.assign(entryName);
         view.SetFileLabel(fileLabel);
         view.RepaintFileLabel();
-        if (j + kKeysAhead < keys.size() && keys[j + kKeysAhead].hasTypeCode) {
-            table.Prefetch(keys[j + kKeysAhead].bucket, keys[j + kKeysAhead].nameHash);
-        }
+        PrefetchDuplicateTestAhead(table, keys.entries, j);
 
         if (!entryKeys.hasTypeCode) {
-            Warn(view, TypeCodeFailure(entryName));
+            Warn(view, *nextFailure++);
+            if (observer) observer->EntryUnsupported(archiveIndex, static_cast<std::uint32_t>(j));
             continue;
         }
         FatRecord record;
@@ -147,7 +165,7 @@ void AddEntries(RunView& view, RunObserver* observer, FatTable& table, const Big
     }
 }
 
-// With an observer, a dry run: `dryRunFat` receives the fat instead of the file.
+// With `dryRunFat`, a dry run: it receives the fat instead of the file.
 // `fat` is set as soon as the fat has been written or has failed to be, so that
 // running out of memory afterwards does not tell otherwise.
 RunOutcome Regenerate(RunView& view, RunObserver* observer, std::vector<unsigned char>* dryRunFat,
@@ -167,9 +185,11 @@ RunOutcome Regenerate(RunView& view, RunObserver* observer, std::vector<unsigned
             break;
         }
         moreMatches = search.Next();
-        const std::string name = search.CurrentName();
-        if (name.size() > kMaxNameLength) {
-            const std::string message = NameTooLongMessage(name);
+        const FoundName found = search.Current();
+        const std::string& name = found.name;  // opened and shown; the slot gets slotName
+        if (found.unheld != 0 || found.slotName.size() > kMaxNameLength) {
+            const std::string message =
+                found.unheld != 0 ? UnheldCharacterMessage(found) : NameTooLongMessage(name);
             Warn(view, message);
             if (observer) observer->ArchiveRefused(name, message);
             continue;
@@ -187,7 +207,7 @@ RunOutcome Regenerate(RunView& view, RunObserver* observer, std::vector<unsigned
         }
 
         view.SetArchiveLabel(name);
-        table.SetArchiveName(archiveCount, name);
+        table.SetArchiveName(archiveCount, found.slotName);
         if (observer) observer->ArchiveRead(archiveCount, name, *archive);
         AddEntries(view, observer, table, *archive, name, archiveCount);
         archive.reset();
@@ -202,6 +222,7 @@ RunOutcome Regenerate(RunView& view, RunObserver* observer, std::vector<unsigned
                          MessageButtons::ButtonsOk);
         return RunOutcome::NothingRead;
     }
+    if (observer) observer->TableComplete(table.recordList().size());
     try {
         if (dryRunFat) {
             *dryRunFat = table.Bytes();
@@ -241,6 +262,10 @@ RunOutcome RunGuarded(RunView& view, RunObserver* observer, std::vector<unsigned
 
 RunOutcome RunRegeneration(RunView& view) {
     return RunGuarded(view, nullptr, nullptr);
+}
+
+RunOutcome RunRegeneration(RunView& view, RunObserver& observer) {
+    return RunGuarded(view, &observer, nullptr);
 }
 
 RunOutcome RunRegeneration(RunView& view, RunObserver& observer, std::vector<unsigned char>& fat) {

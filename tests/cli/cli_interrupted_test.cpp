@@ -127,6 +127,11 @@ class InterruptedWriteTest : public ::testing::TestWithParam<InterruptCase> {
         CliRun run;
         run.program = strace_->string();
         run.args = {"-qq", "-o", log.string(), "-e", std::string("trace=") + kTraced};
+        // LeakSanitizer (in the sanitizer build) cannot work under a tracer.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        run.args.push_back("-E");
+        run.args.push_back("ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") +
+                           ":detect_leaks=0");
         for (const std::string& injection : injections) {
             run.args.push_back("-e");
             run.args.push_back(injection);

@@ -9,6 +9,7 @@
 #include "formats/big_archive.h"
 #include "formats/format_error.h"
 #include "tests/support/big_builder.h"
+#include "tests/support/expected_texts.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -60,7 +61,7 @@ TEST(ForeignArchivesTest, ReadAsTheirWritersLaidThemOut) {
                 BigArchive archive(name.c_str());
                 ADD_FAILURE() << "read although its magic is not BIGF";
             } catch (const FormatError& error) {
-                EXPECT_EQ(error.message(), "Not a valid big file: " + name);
+                EXPECT_EQ(error.message(), NotValidText("") + name);
             }
             continue;
         }

@@ -1,5 +1,8 @@
 #include "tests/robustness/fault_support.h"
 
+#include "tests/support/expected_texts.h"
+#include "tests/support/fat_image.h"
+
 #include <cstring>
 #include <system_error>
 #include <utility>
@@ -17,22 +20,8 @@
 
 namespace fs = std::filesystem;
 
-const std::string kComplete = "Zelvor [I OK]: Fat Regeneration Complete.";
-const std::string kNothingRead =
-    "Error [W OK]: No big files were present to be added in the fat. The fat file was not "
-    "generated.";
-
-std::string WarningLine(const std::string& text) {
-    return "Warning [W OK]: " + text;
-}
-
-std::string ErrorLine(const std::string& text) {
-    return "Error [W OK]: " + text;
-}
-
 std::string WriteFailedLine(const std::string& reason) {
-    return ErrorLine("Cannot write file: fifa.fat (" + reason +
-                     "). The previous file was left unchanged.");
+    return ErrorLine(WriteFailedText("fifa.fat", reason));
 }
 
 RunResult ResultOf(const RecordingView& view, RunOutcome outcome) {
@@ -50,17 +39,8 @@ Bytes GoodArchive() {
 }
 
 FatSummary SummarizeFat() {
-    FatSummary summary;
-    const Bytes fat = ReadFile("fifa.fat");
-    if (fat.size() < 1612 || std::memcmp(fat.data(), "BFAT", 4) != 0) return summary;
-    for (int slot = 0; slot < 99; ++slot) {
-        std::string name(reinterpret_cast<const char*>(fat.data() + 12 + 16 * slot));
-        if (name == "zelvor") break;
-        summary.namedSlots.push_back(name);
-    }
-    summary.records = ReadLittleEndian32(fat, 1604);
-    summary.wellFormed = fat.size() == 1612 + 20 * std::size_t{summary.records};
-    return summary;
+    const FatImage fat = ReadFatImage(ReadFile("fifa.fat"));
+    return {fat.NamedSlots(), static_cast<std::uint32_t>(fat.records.size()), fat.wellFormed};
 }
 
 std::vector<std::string> LeftoverTemporaries() {

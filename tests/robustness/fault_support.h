@@ -10,16 +10,15 @@
 
 #include "run/regeneration.h"
 #include "tests/support/big_builder.h"
+#include "tests/support/expected_texts.h"
 #include "tests/support/recording_view.h"
-
-// The message lines of a run as RecordingView::MessageLines gives them.
-extern const std::string kComplete;
-extern const std::string kNothingRead;
-std::string WarningLine(const std::string& text);
-std::string ErrorLine(const std::string& text);
 
 // The line for a "fifa.fat" whose writing failed after it was opened.
 std::string WriteFailedLine(const std::string& reason);
+// The line for a "fifa.fat" that cannot be opened for writing.
+inline const std::string kCannotOpen = ErrorLine(CannotOpenForWritingText("fifa.fat"));
+// What an old "fifa.fat" holds in the tests that check it is kept.
+inline const Bytes kOldFat = ToBytes("the previous fat, which must survive");
 
 struct RunResult {
     RunOutcome outcome = RunOutcome::NothingRead;
@@ -36,9 +35,9 @@ Bytes GoodArchive();
 
 // The slot names and record count of the "fifa.fat" in the current directory.
 struct FatSummary {
-    std::vector<std::string> namedSlots;  // slot texts up to the first "zelvor" filler
+    std::vector<std::string> namedSlots;  // FatImage::NamedSlots()
     std::uint32_t records = 0;
-    bool wellFormed = false;  // magic, size 1612 + 20 * records
+    bool wellFormed = false;  // FatImage::wellFormed
 };
 FatSummary SummarizeFat();
 

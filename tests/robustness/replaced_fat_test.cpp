@@ -12,6 +12,7 @@
 
 #include "tests/robustness/fault_support.h"
 #include "tests/support/big_builder.h"
+#include "tests/support/expected_texts.h"
 #include "tests/support/temp_dir.h"
 
 #ifndef _WIN32
@@ -28,9 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
-
-const std::string kCannotOpen = ErrorLine("Cannot open for writing: fifa.fat");
-const Bytes kOldFat = ToBytes("the previous fat, which must survive");
 
 TEST(ReplacedFatTest, HardLinkedFatIsSplitOffAndItsOtherNameKeepsTheOldTable) {
     // Replacing the file as a whole (never half written) gives "fifa.fat" a file
@@ -60,7 +58,9 @@ TEST(ReplacedFatTest, RootRunKeepsTheOwnerGroupAndModeOfTheOldFat) {
     ScopedTempDir dir;
     dir.Put("a.big", GoodArchive());
     dir.Put("fifa.fat", kOldFat);
-    ASSERT_EQ(::chown("fifa.fat", kUser, kGroup), 0) << std::strerror(errno);
+    if (::chown("fifa.fat", kUser, kGroup) != 0) {
+        GTEST_SKIP() << "cannot give a file to another user here: " << std::strerror(errno);
+    }
     ASSERT_EQ(::chmod("fifa.fat", 0640), 0);
 
     const RunResult result = RunHere();

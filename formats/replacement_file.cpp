@@ -1,11 +1,11 @@
-#include "formats/replace_file.h"
+#include "formats/replacement_file.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "formats/replace_file_platform.h"
+#include "formats/replacement_file_platform.h"
 
-using namespace replace_file_platform;
+using namespace replacement_file_platform;
 
 namespace {
 
@@ -105,7 +105,7 @@ bool ReplacementFile::Commit() {
     std::FILE* stream = stream_;
     stream_ = nullptr;
     if (std::fclose(stream) != 0) return Fail();
-    if (!temporary_.empty() && !RenameOver(temporary_, target_)) return Fail();
+    if (!temporary_.empty() && !RenameOver(temporary_, target_, inPlace_)) return Fail();
     committed_ = true;
     return true;
 }

@@ -8,9 +8,9 @@
 #include <string>
 #include <system_error>
 
-#include "formats/replace_file_platform.h"
+#include "formats/replacement_file_platform.h"
 
-namespace replace_file_platform {
+namespace replacement_file_platform {
 
 int CurrentProcessId() {
     return static_cast<int>(::getpid());
@@ -103,7 +103,8 @@ bool SyncToDisk(std::FILE* stream) {
     return ::fsync(::fileno(stream)) == 0;
 }
 
-bool RenameOver(const std::string& from, const std::string& to) {
+// Renaming over a file that is open elsewhere always succeeds here.
+bool RenameOver(const std::string& from, const std::string& to, bool& /*inPlace*/) {
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
@@ -111,4 +112,4 @@ void RemoveFile(const std::string& name) {
     ::unlink(name.c_str());
 }
 
-}  // namespace replace_file_platform
+}  // namespace replacement_file_platform

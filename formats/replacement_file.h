@@ -28,8 +28,9 @@ class ReplacementFile {
     ReplacementFile& operator=(const ReplacementFile&) = delete;
 
     bool isOpen() const { return stream_ != nullptr; }
-    // True when the target itself is being overwritten (no temporary file), so
-    // a failure leaves it incomplete.
+    // True when the target itself is being overwritten (no temporary file, or
+    // one that could not be renamed over a target held open by another
+    // program), so a failure leaves it incomplete.
     bool inPlace() const { return inPlace_; }
 
     // Each returns false on failure; error() then tells why.

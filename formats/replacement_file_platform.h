@@ -1,11 +1,11 @@
 // The operating system's side of ReplacementFile: one source file a platform
-// (replace_file_posix.cpp, replace_file_win32.cpp), picked by CMake.
+// (replacement_file_posix.cpp, replacement_file_win32.cpp), picked by CMake.
 #pragma once
 
 #include <cstdio>
 #include <string>
 
-namespace replace_file_platform {
+namespace replacement_file_platform {
 
 enum class TargetState { Missing, Writable, NotWritable };
 
@@ -30,7 +30,12 @@ void CopyPermissions(int fd, const char* target);
 // A binary stream over `fd`, or nullptr (then `fd` is closed).
 std::FILE* StreamOver(int fd);
 bool SyncToDisk(std::FILE* stream);
-bool RenameOver(const std::string& from, const std::string& to);
+// Renames `from` over `to`. Where the platform refuses because another program
+// holds `to` open (Windows), but `to` itself can be opened for writing, copies
+// `from` into `to` in place and removes `from`; `inPlace` is set once `to` is
+// being overwritten, so that a failure after that is known to leave it
+// incomplete.
+bool RenameOver(const std::string& from, const std::string& to, bool& inPlace);
 void RemoveFile(const std::string& name);
 
-}  // namespace replace_file_platform
+}  // namespace replacement_file_platform
