@@ -183,8 +183,8 @@ RunOutcome Regenerate(RunView& view, RunObserver* observer, std::vector<unsigned
         const FoundName found = search.Current();
         const std::string& name = found.name;  // opened and shown; the slot gets slotName
         if (found.unheld != 0 || found.slotName.size() > kMaxNameLength) {
-            const std::string message = found.unheld != 0 ? UnheldCharacterMessage(found)
-                                                          : NameTooLongMessage(name);
+            const std::string message =
+                found.unheld != 0 ? UnheldCharacterMessage(found) : NameTooLongMessage(name);
             Warn(view, message);
             if (observer) observer->ArchiveRefused(name, message);
             continue;
