@@ -48,11 +48,11 @@ std::size_t ReadAt(int fd, void* buffer, std::size_t count, std::int64_t offset)
     return done;
 }
 
-bool Probed(const ReferenceEntry& entry) {
+bool Probed(const ReferenceDirectoryEntry& entry) {
     return entry.size > 0 && entry.offset > 0;
 }
 
-void TakeProbe(ReferenceEntry& entry, const unsigned char* head, std::size_t available) {
+void TakeProbe(ReferenceDirectoryEntry& entry, const unsigned char* head, std::size_t available) {
     if (available >= 2 && head[0] == 0x10 && head[1] == 0xFB && available >= kProbeSize) {
         entry.compressed = 1;
         entry.unpackedSize = std::uint32_t{head[2]} << 16 | std::uint32_t{head[3]} << 8 | head[4];
@@ -61,7 +61,7 @@ void TakeProbe(ReferenceEntry& entry, const unsigned char* head, std::size_t ava
     }
 }
 
-void ProbeEntries(int fd, std::vector<ReferenceEntry>& entries) {
+void ProbeEntries(int fd, std::vector<ReferenceDirectoryEntry>& entries) {
     std::vector<unsigned char> window(kProbeWindow);
     std::size_t i = 0;
     while (i < entries.size()) {
@@ -162,7 +162,7 @@ bool ReadReferenceDirectory(const char* path, ReferenceDirectory& directory) {
     directory.entries.resize(static_cast<std::size_t>(std::max(count, 0)));
     const unsigned char* p = directory.bytes.data() + kHeaderSize;
     const unsigned char* const end = directory.bytes.data() + directory.bytes.size();
-    for (ReferenceEntry& entry : directory.entries) {
+    for (ReferenceDirectoryEntry& entry : directory.entries) {
         if (end - p < 9) break;
         entry.offset = static_cast<std::int32_t>(BigEndian32(p));
         entry.size = static_cast<std::int32_t>(BigEndian32(p + 4));
@@ -210,7 +210,7 @@ std::size_t RunReferenceRegeneration(DuplicateTest duplicateTest) {
                 }
                 if (!seen[keys[j].bucket].Insert(keys[j].hash)) continue;  // a duplicate
             }
-            const ReferenceEntry& entry = directory.entries[j];
+            const ReferenceDirectoryEntry& entry = directory.entries[j];
             unsigned char* record = &fat[at];
             PutLittleEndian32(record, keys[j].hash);
             PutLittleEndian32(record + 4, keys[j].bucket);

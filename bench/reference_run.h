@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-struct ReferenceEntry {
+struct ReferenceDirectoryEntry {
     std::string_view name;  // into ReferenceDirectory::bytes
     std::int32_t offset = 0;
     std::int32_t size = 0;
@@ -32,7 +32,7 @@ struct ReferenceEntry {
 
 struct ReferenceDirectory {
     std::vector<unsigned char> bytes;  // header and directory as read
-    std::vector<ReferenceEntry> entries;
+    std::vector<ReferenceDirectoryEntry> entries;
 };
 
 // Reads the directory of the archive at `path` and probes its entries. False

@@ -197,7 +197,7 @@ ExpectedRun Model(const std::vector<PlacedItem>& items, OldFat oldFat, std::uint
         calls.push_back("archive: " + name);
         slotNames.push_back(model.slot);
         for (std::size_t j = 0; j < archive.entries.size(); ++j) {
-            const ReferenceEntry& entry = archive.entries[j];
+            const ReferenceArchiveEntry& entry = archive.entries[j];
             calls.push_back("file: " + entry.name);
             calls.push_back("repaint");
             const std::uint32_t hash = NameHash(entry.name);
@@ -256,7 +256,7 @@ std::string FatState() {
     if (!fs::exists(status)) return "none";
     if (fs::is_directory(status)) return "directory";
     if (!fs::is_regular_file(status)) return "special";
-    const ByteString bytes = ReadBytes("fifa.fat");
+    const Bytes bytes = ReadBytes("fifa.fat");
     return "file:" + std::string(bytes.begin(), bytes.end());
 }
 

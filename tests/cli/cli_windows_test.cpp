@@ -9,6 +9,8 @@
 
 #include "tests/support/big_builder.h"
 #include "tests/support/child_process_win32.h"
+#include "tests/support/expected_texts.h"
+#include "tests/support/fat_image.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -86,8 +88,8 @@ TEST_P(CliFolderTest, IsEnteredWithMinusC) {
 
     std::string line;
     EXPECT_EQ(RunIn(folder, line), 0);
-    EXPECT_EQ(line, "Zelvor: Fat Regeneration Complete.");
-    EXPECT_EQ(FatSize(folder), 1612 + 20);
+    EXPECT_EQ(line, "Zelvor: " + kCompleteText);
+    EXPECT_EQ(FatSize(folder), static_cast<long long>(fat_image::SizeWith(1)));
 
     // ScopedTempDir's clean-up cannot reach below MAX_PATH: go back up by hand.
     DeleteFileW(Unlimited(folder + L"\\fifa.fat").c_str());

@@ -8,9 +8,9 @@
 #include <string>
 #include <system_error>
 
-#include "formats/replace_file_platform.h"
+#include "formats/replacement_file_platform.h"
 
-namespace replace_file_platform {
+namespace replacement_file_platform {
 
 int CurrentProcessId() {
     return static_cast<int>(::getpid());
@@ -112,4 +112,4 @@ void RemoveFile(const std::string& name) {
     ::unlink(name.c_str());
 }
 
-}  // namespace replace_file_platform
+}  // namespace replacement_file_platform
