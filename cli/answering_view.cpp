@@ -32,6 +32,6 @@ MessageAnswer JsonView::ShowMessage(const std::string& text, const std::string& 
                                     MessageIcon icon, MessageButtons buttons) {
     const ShownMessage message = Answered(text, caption, icon, buttons, answer_);
     if (icon == MessageIcon::IconWarning) ++warningCount_;
-    WriteJsonLine(out_, MessageJson(message));
+    WriteJsonLine(out_, MessageJson(message), true);
     return message.answer;
 }

@@ -3,6 +3,7 @@
 // more than once the archive that supplies it and the entries refused.
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/command_support.h"
@@ -13,20 +14,15 @@
 
 namespace {
 
-struct EntryPlace {
-    int slot = 0;
-    std::uint32_t entry = 0;
-};
-
 // The record a run keeps for a name, and the entries refused because of it.
 struct DuplicateGroup {
-    EntryPlace kept;
-    std::vector<EntryPlace> refused;
+    DryRunPlace kept;
+    std::vector<DryRunPlace> refused;
 };
 
 // An entry that no record can take: its extension has no type code.
 struct Unsupported {
-    EntryPlace place;
+    DryRunPlace place;
     std::string reason;
 };
 
@@ -35,16 +31,16 @@ struct Plan {
     FatFile fat;
     std::vector<DuplicateGroup> duplicates;  // in the order of the first refusal
     std::vector<Unsupported> unsupported;
-    std::vector<EntryPlace> cutShort;  // archives left by Cancel at this duplicate
+    std::vector<DryRunPlace> cutShort;  // archives left by Cancel at this duplicate
 };
 
 std::uint64_t KeyOf(const FatRecord& record) {
     return (std::uint64_t{record.bucket} << 32) | record.nameHash;
 }
 
-Plan MakePlan(const CommandContext& context) {
+Plan MakePlan(const CommandContext& context, DryRun run) {
     Plan plan;
-    plan.run = DryRunFor(context);
+    plan.run = std::move(run);
     plan.fat = FatOf(plan.run);
 
     std::map<std::uint64_t, std::size_t> kept;  // key -> record
@@ -77,31 +73,32 @@ Plan MakePlan(const CommandContext& context) {
     return plan;
 }
 
-const DryRunEntry& EntryAt(const Plan& plan, EntryPlace place) {
-    return plan.run.archives[place.slot].entries[place.entry];
+const DryRunEntry& EntryAt(const Plan& plan, DryRunPlace place) {
+    return plan.run.archives[place.slot].entries[place.entryIndex];
 }
-const std::string& ArchiveAt(const Plan& plan, EntryPlace place) {
+const std::string& ArchiveAt(const Plan& plan, DryRunPlace place) {
     return plan.run.archives[place.slot].name;
 }
 
-Json PlaceJson(const Plan& plan, EntryPlace place) {
+Json PlaceJson(const Plan& plan, DryRunPlace place) {
     Json json;
     PutText(json, "archive", ArchiveAt(plan, place));
     json["slot"] = place.slot;
-    json["entry"] = place.entry;
+    json["entry"] = place.entryIndex;
     PutText(json, "name", EntryAt(plan, place).name);
     return json;
 }
 
 // "a.big (entry 3)", with the entry's name when it differs from `name`.
-std::string PlaceText(const Plan& plan, EntryPlace place, const std::string& name) {
-    std::string text = Printable(ArchiveAt(plan, place)) + " (entry " + std::to_string(place.entry);
+std::string PlaceText(const Plan& plan, DryRunPlace place, const std::string& name) {
+    std::string text =
+        Printable(ArchiveAt(plan, place)) + " (entry " + std::to_string(place.entryIndex);
     if (EntryAt(plan, place).name != name) text += ", as " + Printable(EntryAt(plan, place).name);
     return text + ")";
 }
 
-std::size_t EntriesLeftOut(const Plan& plan, EntryPlace place) {
-    return plan.run.archives[place.slot].entries.size() - place.entry - 1;
+std::size_t EntriesLeftOut(const Plan& plan, DryRunPlace place) {
+    return plan.run.archives[place.slot].entries.size() - place.entryIndex - 1;
 }
 
 void PrintJson(const CommandContext& context, const Plan& plan, int status) {
@@ -134,16 +131,16 @@ void PrintJson(const CommandContext& context, const Plan& plan, int status) {
         PutText(json, "name", EntryAt(plan, group.kept).name);
         json["kept"] = PlaceJson(plan, group.kept);
         json["refused"] = Json::array();
-        for (const EntryPlace& place : group.refused)
+        for (const DryRunPlace& place : group.refused)
             json["refused"].push_back(PlaceJson(plan, place));
         WriteJsonLine(context.out, json);
     }
-    for (const EntryPlace& place : plan.cutShort) {
+    for (const DryRunPlace& place : plan.cutShort) {
         Json json;
         json["type"] = "cut-short";
         PutText(json, "archive", ArchiveAt(plan, place));
         json["slot"] = place.slot;
-        json["after_entry"] = place.entry;
+        json["after_entry"] = place.entryIndex;
         json["entries_left_out"] = EntriesLeftOut(plan, place);
         WriteJsonLine(context.out, json);
     }
@@ -206,9 +203,9 @@ void PrintText(const CommandContext& context, const Plan& plan) {
             PrintLine(context, line);
         }
     }
-    for (const EntryPlace& place : plan.cutShort) {
+    for (const DryRunPlace& place : plan.cutShort) {
         PrintLine(context, "Cancel leaves out the rest of " + Printable(ArchiveAt(plan, place)) +
-                               " after entry " + std::to_string(place.entry) + ": " +
+                               " after entry " + std::to_string(place.entryIndex) + ": " +
                                std::to_string(EntriesLeftOut(plan, place)) + " entries");
     }
     if (!plan.unsupported.empty()) {
@@ -230,11 +227,12 @@ void PrintText(const CommandContext& context, const Plan& plan) {
 }  // namespace
 
 int PlanCommand(const CommandContext& context) {
-    const Plan plan = MakePlan(context);
-    const int status = ExitStatusOf(plan.run.outcome);
-    if (plan.run.outcome == RunOutcome::OutOfMemory) {
+    DryRun run = DryRunFor(context);
+    if (run.outcome == RunOutcome::OutOfMemory) {
         return Fail(context, "plan", "out of memory", kExitOutOfMemory);
     }
+    const Plan plan = MakePlan(context, std::move(run));
+    const int status = ExitStatusOf(plan.run.outcome);
     if (context.json) {
         PrintJson(context, plan, status);
     } else {

@@ -39,7 +39,7 @@ int RunJson(const CommandContext& context) {
     Json json;
     json["type"] = "run";
     json["status"] = status;
-    WriteJsonLine(context.out, json);
+    WriteJsonLine(context.out, json, true);
     return status;
 }
 

@@ -32,7 +32,7 @@ void PutText(Json& object, const std::string& key, std::string_view bytes) {
     if (!IsUtf8(bytes)) object[key + "_hex"] = Hex(bytes);
 }
 
-void WriteJsonLine(std::FILE* stream, const Json& object) {
+void WriteJsonLine(std::FILE* stream, const Json& object, bool flush) {
     WriteText(stream, object.dump(-1, ' ', true, Json::error_handler_t::replace) + "\n");
-    std::fflush(stream);
+    if (flush) std::fflush(stream);
 }

@@ -19,5 +19,6 @@ using Json = nlohmann::ordered_json;
 // Sets `object[key]` to `bytes` by the rule above.
 void PutText(Json& object, const std::string& key, std::string_view bytes);
 
-// Writes `object` and a line feed to `stream` and flushes it.
-void WriteJsonLine(std::FILE* stream, const Json& object);
+// Writes `object` and a line feed to `stream`; `flush`: at once, for a reader
+// that follows a run as it goes.
+void WriteJsonLine(std::FILE* stream, const Json& object, bool flush = false);

@@ -26,9 +26,11 @@ std::string ErrorText(DWORD error) {
 }  // namespace
 
 InputFile::InputFile(const char* path) {
-    // The sharing of the C library's fopen: others may read and write meanwhile.
-    HANDLE handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Others may read, write, rename and delete meanwhile: a look at an archive
+    // or at "fifa.fat" never keeps another run from replacing the fat.
+    HANDLE handle =
+        CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return;  // also a directory
     // Only files on disk: not a console, printer or pipe behind a reserved name.
     LARGE_INTEGER size{};

@@ -112,14 +112,14 @@ ArchiveKeys KeysOfEntries(const BigArchive& archive) {
     return keys;
 }
 
-// Tells the table where the duplicate test of the entry kKeysAhead places
-// after entry `j` will read, so that the memory is fetched while the entries
-// in between are added.
-void PrefetchDuplicateTestAhead(const FatTable& table, const std::vector<EntryKeys>& keys,
-                                std::size_t j) {
-    if (j + kKeysAhead >= keys.size()) return;
+// The entry kKeysAhead places after entry `j`, whose duplicate test the table
+// is told about while entry `j` is added, so that the memory it reads is
+// fetched meanwhile; null when there is none or it has no type code. The loop
+// makes the call itself (see docs/performance.md).
+const EntryKeys* KeysToPrefetchAt(const std::vector<EntryKeys>& keys, std::size_t j) {
+    if (j + kKeysAhead >= keys.size()) return nullptr;
     const EntryKeys& ahead = keys[j + kKeysAhead];
-    if (ahead.hasTypeCode) table.Prefetch(ahead.bucket, ahead.nameHash);
+    return ahead.hasTypeCode ? &ahead : nullptr;
 }
 
 // Keys every entry of `archive` into records of slot `archiveIndex`. Stops early
@@ -138,7 +138,9 @@ void AddEntries(RunView& view, RunObserver* observer, FatTable& table, const Big
         fileLabel.assign(entryName);
         view.SetFileLabel(fileLabel);
         view.RepaintFileLabel();
-        PrefetchDuplicateTestAhead(table, keys.entries, j);
+        if (const EntryKeys* ahead = KeysToPrefetchAt(keys.entries, j)) {
+            table.Prefetch(ahead->bucket, ahead->nameHash);
+        }
 
         if (!entryKeys.hasTypeCode) {
             Warn(view, *nextFailure++);

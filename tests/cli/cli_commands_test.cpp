@@ -68,7 +68,7 @@ TEST(CliPlanTest, TellsOrderRefusalsAndWhoKeepsEachName) {
     const std::vector<Json> refused = OfType(plan, "refused");
     EXPECT_EQ(Names(refused), (Strings{"a_name_far_too_long.big", "d.big"}));
     EXPECT_TRUE(Contains(refused.at(0)["reason"], "larger than 15 characters"));
-    EXPECT_EQ(refused.at(1)["reason"], "Not a valid big file: d.big");
+    EXPECT_EQ(refused.at(1)["reason"], NotValidText("d.big"));
 
     const std::vector<Json> duplicates = OfType(plan, "duplicate");
     ASSERT_EQ(duplicates.size(), 2u);
@@ -95,7 +95,7 @@ TEST(CliPlanTest, TellsOrderRefusalsAndWhoKeepsEachName) {
                          "aB.txt: from a.big (entry 0); not from b.big (entry 1, as "
                          "b!.txt)\n"))
         << text.out;
-    EXPECT_TRUE(Contains(text.out, "  d.big: Not a valid big file: d.big\n")) << text.out;
+    EXPECT_TRUE(Contains(text.out, "  d.big: " + NotValidText("d.big") + "\n")) << text.out;
     EXPECT_TRUE(Contains(text.out, "A run would write fifa.fat with 3 archives and 4 records.\n"));
     EXPECT_FALSE(fs::exists("fifa.fat"));
 }
@@ -227,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const ScopedTempDir&) { fs::remove("fifa.fat"); },
                   6,
                   "error",
-                  {"zelvor-cli: check: Cannot open file: fifa.fat\n"}},
+                  {"zelvor-cli: check: " + CannotOpenText("fifa.fat") + "\n"}},
         CheckCase{"FatIsAFolder",
                   [](const ScopedTempDir&) {
                       fs::remove("fifa.fat");
@@ -235,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   6,
                   "error",
-                  {"Cannot open file: fifa.fat"}},
+                  {CannotOpenText("fifa.fat")}},
         CheckCase{"NothingToRead",
                   [](const ScopedTempDir&) {
                       for (const char* name : {"a.big", "b.big", "c.big"}) fs::remove(name);
@@ -305,7 +305,7 @@ TEST(CliListTest, RefusesAFileThatIsNoFat) {
               "zelvor-cli: list: bad.fat is not a fat file: it does not begin with \"BFAT\"\n");
     const CliResult missing = Cli({"list"});
     EXPECT_EQ(missing.status, 6);
-    EXPECT_EQ(missing.err, "zelvor-cli: list: Cannot open file: fifa.fat\n");
+    EXPECT_EQ(missing.err, "zelvor-cli: list: " + CannotOpenText("fifa.fat") + "\n");
 }
 
 TEST(CliWhichTest, TellsKeysAndTheRecordThatServesEachName) {
@@ -327,7 +327,7 @@ TEST(CliWhichTest, TellsKeysAndTheRecordThatServesEachName) {
     EXPECT_EQ(which[1]["record"]["entry_name"], "aB.txt");
     EXPECT_EQ(which[2]["served"], false);
     EXPECT_EQ(which[2]["type_code"], nullptr);
-    EXPECT_EQ(which[2]["reason"], "Unsupported file type: readme.md (type=md)");
+    EXPECT_EQ(which[2]["reason"], UnsupportedText("readme.md", "md"));
     EXPECT_EQ(which[3]["reason"], "not in the fat");
 
     EXPECT_EQ(Cli({"which", "x.fsh", "y.fsh"}).status, 0);

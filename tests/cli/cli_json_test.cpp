@@ -86,17 +86,15 @@ TEST(CliJsonRunTest, GivesEveryMessageAndTheExitStatus) {
     const std::vector<Json> messages = OfType(lines, "message");
     ASSERT_EQ(messages.size(), 3u) << result.out;
     EXPECT_EQ(messages[0]["caption"], "Warning");
-    EXPECT_EQ(messages[0]["text"],
-              "Could not add file \"b!.txt\" from \"b.big\". File already exists in fat.\nPress "
-              "Cancel to skip processing rest of big file.");
+    EXPECT_EQ(messages[0]["text"], DuplicateText("b!.txt", "b.big"));
     EXPECT_EQ(messages[0]["icon"], "warning");
     EXPECT_EQ(messages[0]["buttons"], "ok-cancel");
     EXPECT_EQ(messages[0]["answer"], "ok");
-    EXPECT_EQ(messages[1]["text"], "Not a valid big file: x.big");
+    EXPECT_EQ(messages[1]["text"], NotValidText("x.big"));
     EXPECT_EQ(messages[1]["buttons"], "ok");
     EXPECT_EQ(messages[2]["caption"], "Zelvor");
     EXPECT_EQ(messages[2]["icon"], "information");
-    EXPECT_EQ(messages[2]["text"], "Fat Regeneration Complete.");
+    EXPECT_EQ(messages[2]["text"], kCompleteText);
     EXPECT_EQ(lines.back(), Json::parse(R"({"type":"run","status":0})"));
     EXPECT_TRUE(SameBytes(ReadFile("fifa.fat"), DuplicateFolderFat(Answer::Ok)));
 
