@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,11 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 // directory; on Windows through the wide API, so also beyond MAX_PATH. On
 // failure returns false with errno set.
 bool ChangeDirectory(const std::string& directory);
+
+// `argument` (as ProgramArguments gives it) as the path that the file
+// functions take: on Windows in the ANSI code page, converted without best
+// fit; nothing when that code page cannot hold it exactly.
+std::optional<std::string> FilePathOf(const std::string& argument);
 
 // Makes a write to a pipe or socket that nobody reads fail (EPIPE) instead of
 // ending the process, so that a run finishes whether or not its messages are read.

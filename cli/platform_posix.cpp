@@ -17,6 +17,10 @@ bool ChangeDirectory(const std::string& directory) {
     return chdir(directory.c_str()) == 0;
 }
 
+std::optional<std::string> FilePathOf(const std::string& argument) {
+    return argument;
+}
+
 void IgnoreBrokenPipes() {
     ::signal(SIGPIPE, SIG_IGN);
 }

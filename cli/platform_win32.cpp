@@ -75,6 +75,23 @@ bool ChangeDirectory(const std::string& directory) {
     return false;
 }
 
+std::optional<std::string> FilePathOf(const std::string& argument) {
+    const int size =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, argument.c_str(), -1, nullptr, 0);
+    if (size <= 0) return std::nullopt;
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, argument.c_str(), -1, wide.data(), size);
+    BOOL lacking = FALSE;
+    const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), -1, nullptr,
+                                           0, nullptr, &lacking);
+    if (length <= 0 || lacking) return std::nullopt;
+    std::string path(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), -1, path.data(), length,
+                        nullptr, nullptr);
+    path.pop_back();  // the NUL
+    return path;
+}
+
 void IgnoreBrokenPipes() {
     // Nothing to do: a write to a closed pipe fails without a signal here.
 }

@@ -1,6 +1,6 @@
 // zelvor-cli.exe under Windows: its arguments come through the wide API, so a
 // folder named outside the ANSI code page, or one deeper than MAX_PATH, can be
-// entered with -C.
+// entered with -C, and list opens a fat named in the ANSI code page.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -111,5 +111,40 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"BeyondMaxPath", kFifty + L"\\" + kFifty + L"\\" + kFifty + L"\\" + kFifty +
                                         L"\\" + kFifty + L"\\" + kFifty}),
     [](const testing::TestParamInfo<FolderCase>& param) { return std::string(param.param.name); });
+
+// Writes `bytes` to the file `path` below the current directory.
+bool PutFile(const std::wstring& path, const Bytes& bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const bool ok =
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+        written == bytes.size();
+    CloseHandle(file);
+    return ok;
+}
+
+TEST(CliListTest, OpensAFatNamedBeyondAscii) {
+    if (GetACP() != 1252) GTEST_SKIP() << "the ANSI code page is not 1252";
+    ScopedTempDir dir;
+    ASSERT_TRUE(PutFile(L"a.big", BigBuilder().Add("x.fsh").Build()));
+    // é is in code page 1252, ā is not.
+    ASSERT_TRUE(PutFile(L"saved-\u00e9.fat", LayOutFat({"a.big"}, {})));
+    ASSERT_TRUE(PutFile(L"saved-\u0101.fat", LayOutFat({"a.big"}, {})));
+
+    ChildProcess inCodePage(kCli + L" list saved-\u00e9.fat");
+    ASSERT_TRUE(inCodePage.started());
+    inCodePage.CloseInput();
+    EXPECT_EQ(inCodePage.ReadLine(),
+              "saved-\xC3\xA9.fat: 1612 bytes, 1 archive slots named, 0 records");
+    EXPECT_EQ(inCodePage.Wait(), 0);
+
+    ChildProcess lacking(kCli + L" list saved-\u0101.fat");
+    ASSERT_TRUE(lacking.started());
+    lacking.CloseInput();
+    EXPECT_EQ(lacking.ReadLine(), "");
+    EXPECT_EQ(lacking.Wait(), 6);
+}
 
 }  // namespace
