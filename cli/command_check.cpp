@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr char kFatPath[] = "fifa.fat";
 constexpr std::size_t kNamesShown = 5;
 
 struct SlotChange {
@@ -44,10 +43,6 @@ struct Account {
     RecordChanges added, removed, changed;
     bool reordered = false;  // the same records in another order
 };
-
-std::uint64_t KeyOf(const FatRecord& record) {
-    return (std::uint64_t{record.bucket} << 32) | record.nameHash;
-}
 
 bool SameRecord(const FatRecord& a, const FatFile& fatA, const FatRecord& b, const FatFile& fatB) {
     return a.entryIndex == b.entryIndex && a.unpackedSize == b.unpackedSize &&

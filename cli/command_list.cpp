@@ -111,7 +111,7 @@ void PrintJson(const CommandContext& context, const std::string& path, std::size
 }  // namespace
 
 int ListCommand(const CommandContext& context) {
-    const std::string path = context.operands.empty() ? "fifa.fat" : context.operands[0];
+    const std::string path = context.operands.empty() ? kFatPath : context.operands[0];
     const std::optional<std::string> filePath = FilePathOf(path);
     if (!filePath) {
         return Fail(context, "list", path + ": a name that the ANSI code page cannot hold",

@@ -34,10 +34,6 @@ struct Plan {
     std::vector<DryRunPlace> cutShort;  // archives left by Cancel at this duplicate
 };
 
-std::uint64_t KeyOf(const FatRecord& record) {
-    return (std::uint64_t{record.bucket} << 32) | record.nameHash;
-}
-
 Plan MakePlan(const CommandContext& context, DryRun run) {
     Plan plan;
     plan.run = std::move(run);

@@ -12,6 +12,10 @@ std::string Hex32(std::uint32_t value) {
     return text;
 }
 
+std::uint64_t KeyOf(const FatRecord& record) {
+    return (std::uint64_t{record.bucket} << 32) | record.nameHash;
+}
+
 void PrintLine(const CommandContext& context, std::string_view line) {
     WriteText(context.out, std::string(line) + "\n");
 }

@@ -15,6 +15,10 @@
 // "0x" and eight upper-case hex digits.
 std::string Hex32(std::uint32_t value);
 
+// The keys that the duplicate test compares, bucket and name hash, as one
+// number: a fat holds one record at most for each.
+std::uint64_t KeyOf(const FatRecord& record);
+
 // Writes `line` and a line feed on the output (text output only; names in it
 // must have gone through Printable).
 void PrintLine(const CommandContext& context, std::string_view line);

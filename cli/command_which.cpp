@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr char kFatPath[] = "fifa.fat";
-
 struct Answer {
     std::uint32_t hash = 0;
     std::optional<std::uint32_t> typeCode, bucket;

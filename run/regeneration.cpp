@@ -19,7 +19,6 @@
 namespace {
 
 constexpr char kPattern[] = "*.big";
-constexpr char kFatPath[] = "fifa.fat";
 constexpr int kMaxArchives = FatTable::kSlotCount;
 constexpr std::size_t kMaxNameLength = FatTable::kMaxArchiveNameLength;
 

@@ -7,6 +7,9 @@
 #include "run/run_observer.h"
 #include "run/run_view.h"
 
+// The file that a run writes, in the current directory.
+inline constexpr char kFatPath[] = "fifa.fat";
+
 // How a run ended. The window ignores it (the user has been told everything);
 // the console front end turns it into its exit status.
 enum class RunOutcome {
