@@ -1,5 +1,6 @@
 #include "cli/console_view.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,7 +16,11 @@ constexpr std::uint64_t kEntriesPerClockCheck = 256;
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
 constexpr std::size_t kMaxShownLabel = 50;
 
-constexpr char kPrompt[] = "OK or Cancel? [o/c] ";
+constexpr char kPrompt[] = "OK, Cancel, OK to all or Cancel for all? [O/c/a/n] ";
+constexpr char kAnswers[] =
+    "Answer o or Enter (OK), c (Cancel), a (OK to all) or n (Cancel for all); "
+    "--on-duplicate=ok|cancel answers without asking.\n";
+constexpr char kAnswerCaption[] = "Answer";
 
 // Reads one line without its line feed. False at end of input with nothing read.
 bool ReadLine(std::FILE* in, std::string& line) {
@@ -29,17 +34,43 @@ bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// The answer without surrounding blanks, ASCII letters in lower case.
+// The answer without surrounding blanks, blanks inside it made one space, ASCII
+// letters in lower case.
 std::string Normalized(const std::string& answer) {
-    std::size_t begin = 0;
-    std::size_t end = answer.size();
-    while (begin < end && IsSpace(answer[begin])) ++begin;
-    while (end > begin && IsSpace(answer[end - 1])) --end;
-    std::string word = answer.substr(begin, end - begin);
-    for (char& c : word) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    std::string word;
+    bool blank = false;
+    for (char c : answer) {
+        if (IsSpace(c)) {
+            blank = true;
+            continue;
+        }
+        if (blank && !word.empty()) word += ' ';
+        blank = false;
+        word += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     }
     return word;
+}
+
+// What a typed answer means.
+struct Reply {
+    MessageAnswer answer;
+    bool forAll;
+};
+
+std::optional<Reply> ReplyTo(const std::string& word) {
+    if (word.empty() || word == "o" || word == "ok") return Reply{MessageAnswer::AnswerOk, false};
+    if (word == "c" || word == "cancel") return Reply{MessageAnswer::AnswerCancel, false};
+    if (word == "a" || word == "ok to all" || word == "ok all" || word == "all") {
+        return Reply{MessageAnswer::AnswerOk, true};
+    }
+    if (word == "n" || word == "cancel for all" || word == "cancel all" || word == "none") {
+        return Reply{MessageAnswer::AnswerCancel, true};
+    }
+    return std::nullopt;
+}
+
+const char* NameOf(MessageAnswer answer) {
+    return answer == MessageAnswer::AnswerOk ? "OK" : "Cancel";
 }
 
 // The text of a message with the control characters of the names it quotes
@@ -53,8 +84,8 @@ std::string PrintableMessage(std::string_view text, MessageButtons buttons) {
 
 }  // namespace
 
-ConsoleView::ConsoleView(const Console& console, QuestionPolicy questions)
-    : console_(console), questions_(questions) {}
+ConsoleView::ConsoleView(const Console& console, Answering answering)
+    : console_(console), answering_(answering) {}
 
 ConsoleView::~ConsoleView() {
     EraseProgress();
@@ -87,6 +118,7 @@ MessageAnswer ConsoleView::ShowMessage(const std::string& text, const std::strin
                                        MessageIcon icon, MessageButtons buttons) {
     EraseProgress();
     std::FILE* stream = icon == MessageIcon::IconInformation ? console_.out : console_.err;
+    if (icon == MessageIcon::IconWarning) ++warningCount_;
     WriteText(stream, caption);
     WriteText(stream, ": ");
     WriteText(stream, PrintableMessage(text, buttons));
@@ -94,10 +126,24 @@ MessageAnswer ConsoleView::ShowMessage(const std::string& text, const std::strin
     std::fflush(stream);
 
     if (buttons == MessageButtons::ButtonsOk) return MessageAnswer::AnswerOk;
-    switch (questions_) {
+    return Answer();
+}
+
+MessageAnswer ConsoleView::Answer() {
+    if (answerForAll_) {
+        SayAnswer(*answerForAll_,
+                  *answerForAll_ == MessageAnswer::AnswerOk ? "OK to all" : "Cancel for all");
+        return *answerForAll_;
+    }
+    switch (answering_.policy) {
         case QuestionPolicy::Ok:
+            SayAnswer(MessageAnswer::AnswerOk,
+                      answering_.chosen
+                          ? "--on-duplicate=ok"
+                          : "the default when nobody can be asked; see --on-duplicate");
             return MessageAnswer::AnswerOk;
         case QuestionPolicy::Cancel:
+            SayAnswer(MessageAnswer::AnswerCancel, "--on-duplicate=cancel");
             return MessageAnswer::AnswerCancel;
         case QuestionPolicy::Ask:
             break;
@@ -108,21 +154,47 @@ MessageAnswer ConsoleView::ShowMessage(const std::string& text, const std::strin
 MessageAnswer ConsoleView::AskOkOrCancel() {
     std::string line;
     for (;;) {
+        if (!hintShown_) WriteText(console_.err, kAnswers);
+        hintShown_ = true;
         WriteText(console_.err, kPrompt);
         std::fflush(console_.err);
         const bool answered = ReadLine(console_.in, line);
         // A terminal echoes what was typed; otherwise the answer is shown so that
         // a log reads like the dialogue. End of input leaves the prompt's line open.
         if (!answered || !console_.inIsTerminal) {
-            if (answered) WriteText(console_.err, line);
+            if (answered) WriteText(console_.err, Printable(line));
             WriteText(console_.err, "\n");
             std::fflush(console_.err);
         }
-        if (!answered) return MessageAnswer::AnswerCancel;  // like closing the box
-        const std::string word = Normalized(line);
-        if (word == "o" || word == "ok") return MessageAnswer::AnswerOk;
-        if (word == "c" || word == "cancel") return MessageAnswer::AnswerCancel;
+        if (!answered) {  // like closing the box
+            if (!console_.inIsTerminal) SayAnswer(MessageAnswer::AnswerCancel, "end of input");
+            return MessageAnswer::AnswerCancel;
+        }
+        const std::optional<Reply> reply = ReplyTo(Normalized(line));
+        if (!reply) {
+            WriteText(console_.err, "Not understood: " + Printable(line) + ". " + kAnswers);
+            continue;
+        }
+        if (reply->forAll) answerForAll_ = reply->answer;
+        if (!console_.inIsTerminal) {
+            SayAnswer(reply->answer, reply->forAll ? (reply->answer == MessageAnswer::AnswerOk
+                                                          ? "OK to all, read from input"
+                                                          : "Cancel for all, read from input")
+                                                   : "read from input");
+        }
+        return reply->answer;
     }
+}
+
+void ConsoleView::SayAnswer(MessageAnswer answer, const std::string& why) {
+    WriteLine(std::string(kAnswerCaption) + ": " + NameOf(answer) + " (" + why + ")");
+}
+
+void ConsoleView::WriteLine(const std::string& line) {
+    EraseProgress();
+    WriteText(console_.err, line);
+    WriteText(console_.err, "\n");
+    std::fflush(console_.err);
 }
 
 void ConsoleView::DrawProgress() {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "cli/options.h"
@@ -20,9 +21,15 @@ struct Console {
     bool inIsTerminal = false;   // an answer typed at a terminal is echoed by it
 };
 
+// How the duplicate questions of a run are answered.
+struct Answering {
+    QuestionPolicy policy = QuestionPolicy::Ok;
+    bool chosen = false;  // given with --on-duplicate; otherwise the default
+};
+
 class ConsoleView : public RunView {
   public:
-    ConsoleView(const Console& console, QuestionPolicy questions);
+    ConsoleView(const Console& console, Answering answering);
     ~ConsoleView() override;
     ConsoleView(const ConsoleView&) = delete;
     ConsoleView& operator=(const ConsoleView&) = delete;
@@ -31,17 +38,27 @@ class ConsoleView : public RunView {
     void SetFileLabel(const std::string& text) override;
     void RepaintFileLabel() override;
     // Prints caption, ": ", text and a line feed, flushed at once: information on
-    // the output, warnings on the error stream.
+    // the output, warnings on the error stream. A question answered without a
+    // person is followed by a line that says which answer was taken.
     MessageAnswer ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
                               MessageButtons buttons) override;
 
+    // How many warnings and errors have been shown.
+    std::uint64_t warningCount() const { return warningCount_; }
+
   private:
+    MessageAnswer Answer();
     MessageAnswer AskOkOrCancel();
+    void SayAnswer(MessageAnswer answer, const std::string& why);
+    void WriteLine(const std::string& line);
     void DrawProgress();
     void EraseProgress();
 
     Console console_;
-    QuestionPolicy questions_;
+    Answering answering_;
+    std::optional<MessageAnswer> answerForAll_;  // OK to all, Cancel for all
+    bool hintShown_ = false;
+    std::uint64_t warningCount_ = 0;
     std::string archiveLabel_;
     std::uint64_t entryCount_ = 0;   // entries of the current archive so far
     bool countShown_ = false;        // whether the line has shown a count for this archive

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/console_view.h"
+#include "cli/exit_status.h"
 #include "cli/options.h"
 #include "cli/platform.h"
 #include "cli/printable.h"
@@ -18,23 +19,6 @@
 
 namespace {
 
-constexpr int kExitUsage = 64;
-constexpr int kExitOutOfMemory = 3;
-
-int ExitStatusOf(RunOutcome outcome) {
-    switch (outcome) {
-        case RunOutcome::FatWritten:
-            return 0;
-        case RunOutcome::NothingRead:
-            return 1;
-        case RunOutcome::WriteFailed:
-            return 2;
-        case RunOutcome::OutOfMemory:
-            return kExitOutOfMemory;
-    }
-    return kExitOutOfMemory;
-}
-
 void PrintError(const std::string& text) {
     WriteText(stderr, "zelvor-cli: ");
     WriteText(stderr, text);
@@ -42,26 +26,20 @@ void PrintError(const std::string& text) {
     std::fflush(stderr);
 }
 
-int Main(int argc, char** argv) {
-    // The fat is written whether or not anyone reads the messages; a failed
-    // write of a message changes nothing else.
-    IgnoreBrokenPipes();
-    const std::vector<std::string_view> args(argv + 1, argv + argc);
-    const ParsedArguments parsed = ParseArguments(args);
-    if (!parsed.error.empty()) {
-        PrintError(parsed.error);
-        WriteText(stderr, "Try 'zelvor-cli --help' for more information.\n");
-        return kExitUsage;
+// Prints `text` on stdout, for --help and --version: the text is all they do,
+// so a failed write is an error of its own.
+int PrintText(std::string_view text) {
+    WriteText(stdout, text);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        const int error = errno;
+        PrintError(std::string("cannot write to standard output: ") + std::strerror(error));
+        return kExitOutputFailed;
     }
-    const CliOptions& options = parsed.options;
-    if (options.showHelp) {
-        WriteText(stdout, kUsageText);
-        return 0;
-    }
-    if (options.showVersion) {
-        WriteText(stdout, "zelvor-cli " ZELVOR_VERSION "\n");
-        return 0;
-    }
+    return kExitFatWritten;
+}
+
+// One regeneration run as the options ask for it; returns the exit status.
+int Regenerate(const CliOptions& options) {
     for (const std::string& directory : options.directories) {
         if (!ChangeDirectory(directory)) {
             const int error = errno;
@@ -77,11 +55,35 @@ int Main(int argc, char** argv) {
     console.in = stdin;
     console.errIsTerminal = IsTerminal(stderr);
     console.inIsTerminal = IsTerminal(stdin);
-    const QuestionPolicy questions = options.onDuplicate.value_or(
-        console.inIsTerminal ? QuestionPolicy::Ask : QuestionPolicy::Ok);
+    // A question is asked by default only where a person sees it and can answer.
+    Answering answering;
+    answering.chosen = options.onDuplicate.has_value();
+    answering.policy = options.onDuplicate.value_or(
+        console.inIsTerminal && console.errIsTerminal ? QuestionPolicy::Ask : QuestionPolicy::Ok);
 
-    ConsoleView view(console, questions);
-    return ExitStatusOf(RunRegeneration(view));
+    ConsoleView view(console, answering);
+    const RunOutcome outcome = RunRegeneration(view);
+    if (options.strict && outcome == RunOutcome::FatWritten && view.warningCount() > 0) {
+        return kExitStrictWarning;
+    }
+    return ExitStatusOf(outcome);
+}
+
+int Main(int argc, char** argv) {
+    // The fat is written whether or not anyone reads the messages; a failed
+    // write of a message changes nothing else.
+    IgnoreBrokenPipes();
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    const ParsedArguments parsed = ParseArguments(args);
+    if (!parsed.error.empty()) {
+        PrintError(parsed.error);
+        WriteText(stderr, "Try 'zelvor-cli --help' for more information.\n");
+        return kExitUsage;
+    }
+    const CliOptions& options = parsed.options;
+    if (options.showHelp) return PrintText(kUsageText);
+    if (options.showVersion) return PrintText("zelvor-cli " ZELVOR_VERSION "\n");
+    return Regenerate(options);
 }
 
 }  // namespace

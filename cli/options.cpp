@@ -3,37 +3,54 @@
 #include "cli/printable.h"
 
 const char kUsageText[] =
-    "Usage: zelvor-cli [-C DIR] [--on-duplicate=ask|ok|cancel]\n"
+    "Usage: zelvor-cli [-C DIR] [--on-duplicate=ask|ok|cancel] [--summary] [--strict]\n"
     "Regenerates fifa.fat from the *.big archives of the current folder.\n"
     "\n"
     "  -C DIR                 work in DIR instead of the current folder\n"
-    "  --on-duplicate=ANSWER  how to answer when a file is already in the fat:\n"
-    "                           ask     ask each time (the default when input is a terminal)\n"
+    "  --on-duplicate=ANSWER  how to answer when a file is already in the fat\n"
+    "                         (in any letter case):\n"
+    "                           ask     ask each time (the default when input and\n"
+    "                                   error output are both a terminal)\n"
     "                           ok      leave the file out, go on with the archive\n"
     "                                   (the default otherwise)\n"
     "                           cancel  leave out the rest of that archive\n"
-    "  --help                 show this help and exit\n"
+    "  --summary              end with a summary of the run (the default when error\n"
+    "                         output is a terminal)\n"
+    "  --strict               exit with status 4 when the fat was written but a\n"
+    "                         warning was shown\n"
+    "  -h, --help             show this help and exit\n"
     "  --version              show the version and exit\n"
     "\n"
-    "Messages with information go to standard output, warnings and errors to\n"
-    "standard error.\n"
+    "Messages with information go to standard output, warnings, errors, answers\n"
+    "and the summary to standard error.\n"
     "\n"
     "Exit status:\n"
     "  0   fifa.fat was written\n"
     "  1   no archive could be read; nothing was written\n"
     "  2   fifa.fat could not be written\n"
     "  3   out of memory; nothing was written\n"
-    "  64  bad usage\n";
+    "  4   with --strict: fifa.fat was written, but a warning was shown\n"
+    "  64  bad usage\n"
+    "  74  the help or the version could not be written\n";
 
 namespace {
 
 constexpr std::string_view kOnDuplicate = "--on-duplicate";
 
 std::optional<QuestionPolicy> PolicyNamed(std::string_view name) {
-    if (name == "ask") return QuestionPolicy::Ask;
-    if (name == "ok") return QuestionPolicy::Ok;
-    if (name == "cancel") return QuestionPolicy::Cancel;
+    std::string word(name);
+    for (char& c : word) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    if (word == "ask") return QuestionPolicy::Ask;
+    if (word == "ok") return QuestionPolicy::Ok;
+    if (word == "cancel") return QuestionPolicy::Cancel;
     return std::nullopt;
+}
+
+// A long option `name` given as NAME or NAME=VALUE.
+bool IsOption(std::string_view arg, std::string_view name) {
+    return arg.starts_with(name) && (arg.size() == name.size() || arg[name.size()] == '=');
 }
 
 }  // namespace
@@ -45,7 +62,9 @@ ParsedArguments ParseArguments(const std::vector<std::string_view>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-            parsed.error = "unexpected argument: " + Printable(arg);
+            parsed.error = "unexpected argument: " + Printable(arg) +
+                           " (zelvor-cli reads the archives of the current folder; for another "
+                           "folder, use -C DIR)";
             return parsed;
         }
         if (arg == "--") {
@@ -54,6 +73,10 @@ ParsedArguments ParseArguments(const std::vector<std::string_view>& args) {
             options.showHelp = true;
         } else if (arg == "--version") {
             options.showVersion = true;
+        } else if (arg == "--summary") {
+            options.summary = true;
+        } else if (arg == "--strict") {
+            options.strict = true;
         } else if (arg.starts_with("-C")) {
             if (arg.size() > 2) {
                 options.directories.emplace_back(arg.substr(2));
@@ -63,8 +86,7 @@ ParsedArguments ParseArguments(const std::vector<std::string_view>& args) {
                 parsed.error = "option -C needs a directory";
                 return parsed;
             }
-        } else if (arg.starts_with(kOnDuplicate) &&
-                   (arg.size() == kOnDuplicate.size() || arg[kOnDuplicate.size()] == '=')) {
+        } else if (IsOption(arg, kOnDuplicate)) {
             std::string_view value;
             if (arg.size() > kOnDuplicate.size()) {
                 value = arg.substr(kOnDuplicate.size() + 1);

@@ -10,8 +10,11 @@
 enum class QuestionPolicy { Ask, Ok, Cancel };
 
 struct CliOptions {
-    std::vector<std::string> directories;       // -C DIR, entered one after the other
-    std::optional<QuestionPolicy> onDuplicate;  // unset: ask when stdin is a terminal, else OK
+    std::vector<std::string> directories;  // -C DIR, entered one after the other
+    // Unset: ask when stdin and stderr are both terminals, else OK.
+    std::optional<QuestionPolicy> onDuplicate;
+    bool summary = false;  // --summary: the summary also when stderr is no terminal
+    bool strict = false;   // --strict: a warning makes a written fat exit non-zero
     bool showHelp = false;
     bool showVersion = false;
 };

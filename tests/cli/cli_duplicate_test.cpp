@@ -1,5 +1,6 @@
 // The duplicate question: answered by --on-duplicate, or asked on stderr and
-// answered by a line of stdin.
+// answered by a line of stdin; answers for all the questions of a run; the
+// line that says which answer was taken when no person answered.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -11,9 +12,9 @@
 #include "tests/support/big_builder.h"
 #include "tests/support/temp_dir.h"
 
-namespace {
+using namespace known;
 
-constexpr char kPrompt[] = "OK or Cancel? [o/c]";
+namespace {
 
 class CliDuplicateTest : public ::testing::Test {
   protected:
@@ -42,6 +43,7 @@ struct PolicyCase {
     const char* name;
     std::vector<std::string> args;
     Answer answer;
+    std::string answerLine;
 };
 
 void PrintTo(const PolicyCase& c, std::ostream* os) {
@@ -51,24 +53,35 @@ void PrintTo(const PolicyCase& c, std::ostream* os) {
 class CliDuplicatePolicyTest : public CliDuplicateTest,
                                public ::testing::WithParamInterface<PolicyCase> {};
 
-// Without asking, the warning is printed and nothing is read: stdin offers the
-// opposite answer to show that it is left alone.
+// Without asking, the warning is printed, then the answer taken, and nothing is
+// read: stdin offers the opposite answer to show that it is left alone.
 TEST_P(CliDuplicatePolicyTest, AnswersWithoutAsking) {
     const PolicyCase& c = GetParam();
     const CliResult result = RunCli(c.args, c.answer == Answer::Ok ? "c\n" : "o\n");
 
     ExpectRun(result, c.answer);
-    EXPECT_EQ(result.err, kDuplicateQuestion);
+    EXPECT_EQ(result.err, kDuplicateQuestion + c.answerLine);
 }
+
+const std::string kOkByOption = "Answer: OK (--on-duplicate=ok)\n";
+const std::string kCancelByOption = "Answer: Cancel (--on-duplicate=cancel)\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Policies, CliDuplicatePolicyTest,
     ::testing::Values(
-        PolicyCase{"DefaultWhenStdinIsNoTerminal", {}, Answer::Ok},
-        PolicyCase{"Ok", {"--on-duplicate=ok"}, Answer::Ok},
-        PolicyCase{"Cancel", {"--on-duplicate=cancel"}, Answer::Cancel},
-        PolicyCase{"CancelAsSeparateArgument", {"--on-duplicate", "cancel"}, Answer::Cancel},
-        PolicyCase{"LastOneCounts", {"--on-duplicate=cancel", "--on-duplicate=ok"}, Answer::Ok}),
+        PolicyCase{"DefaultWhenStdinIsNoTerminal", {}, Answer::Ok, kDefaultOkLine},
+        PolicyCase{"Ok", {"--on-duplicate=ok"}, Answer::Ok, kOkByOption},
+        PolicyCase{"OkUpperCase", {"--on-duplicate=OK"}, Answer::Ok, kOkByOption},
+        PolicyCase{"Cancel", {"--on-duplicate=cancel"}, Answer::Cancel, kCancelByOption},
+        PolicyCase{"CancelMixedCase", {"--on-duplicate=CanCel"}, Answer::Cancel, kCancelByOption},
+        PolicyCase{"CancelAsSeparateArgument",
+                   {"--on-duplicate", "cancel"},
+                   Answer::Cancel,
+                   kCancelByOption},
+        PolicyCase{"LastOneCounts",
+                   {"--on-duplicate=cancel", "--on-duplicate=ok"},
+                   Answer::Ok,
+                   kOkByOption}),
     ByName());
 
 struct AskCase {
@@ -76,6 +89,7 @@ struct AskCase {
     std::string input;
     Answer answer;
     std::size_t prompts;
+    std::string answerLine;  // the last line printed on stderr
 };
 
 void PrintTo(const AskCase& c, std::ostream* os) {
@@ -87,24 +101,96 @@ class CliDuplicateAskTest : public CliDuplicateTest,
 
 TEST_P(CliDuplicateAskTest, ReadsAnAnswerFromStdin) {
     const AskCase& c = GetParam();
-    const CliResult result = RunCli({"--on-duplicate=ask"}, c.input);
+    const CliResult result = RunCli({"--on-duplicate=ASK"}, c.input);
 
     ExpectRun(result, c.answer);
+    EXPECT_TRUE(result.err.starts_with(kDuplicateQuestion + kAcceptedAnswers + kPrompt))
+        << result.err;
     EXPECT_EQ(CountOf(result.err, kPrompt), c.prompts) << result.err;
+    // Each answer not understood says again what is accepted.
+    EXPECT_EQ(CountOf(result.err, "Not understood: "), c.prompts - 1) << result.err;
+    EXPECT_EQ(CountOf(result.err, kAcceptedAnswers), c.prompts) << result.err;
+    EXPECT_TRUE(result.err.ends_with("\n" + c.answerLine)) << result.err;
 }
+
+const std::string kOkFromInput = "Answer: OK (read from input)\n";
+const std::string kCancelFromInput = "Answer: Cancel (read from input)\n";
+const std::string kCancelAtEnd = "Answer: Cancel (end of input)\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, CliDuplicateAskTest,
-    ::testing::Values(AskCase{"LetterO", "o\n", Answer::Ok, 1},
-                      AskCase{"WordOkUpperCase", "OK\n", Answer::Ok, 1},
-                      AskCase{"MixedCaseWithBlanksAndCr", "  oK \r\n", Answer::Ok, 1},
-                      AskCase{"LetterC", "c\n", Answer::Cancel, 1},
-                      AskCase{"WordCancel", "Cancel\n", Answer::Cancel, 1},
-                      AskCase{"LastLineWithoutLineFeed", "C", Answer::Cancel, 1},
-                      AskCase{"EndOfInputCancels", "", Answer::Cancel, 1},
-                      AskCase{"UnknownAnswersAskAgain", "yes\n\nok\n", Answer::Ok, 3},
-                      AskCase{"EndOfInputAfterUnknownAnswer", "okay\n", Answer::Cancel, 2},
-                      AskCase{"OnlyTheFirstValidAnswerCounts", "x\nc\no\n", Answer::Cancel, 2}),
+    ::testing::Values(
+        AskCase{"LetterO", "o\n", Answer::Ok, 1, kOkFromInput},
+        AskCase{"WordOkUpperCase", "OK\n", Answer::Ok, 1, kOkFromInput},
+        AskCase{"MixedCaseWithBlanksAndCr", "  oK \r\n", Answer::Ok, 1, kOkFromInput},
+        AskCase{"EnterAloneIsOk", "\n", Answer::Ok, 1, kOkFromInput},
+        AskCase{"BlanksAloneAreOk", " \t\r\n", Answer::Ok, 1, kOkFromInput},
+        AskCase{"LetterC", "c\n", Answer::Cancel, 1, kCancelFromInput},
+        AskCase{"WordCancel", "Cancel\n", Answer::Cancel, 1, kCancelFromInput},
+        AskCase{"LastLineWithoutLineFeed", "C", Answer::Cancel, 1, kCancelFromInput},
+        AskCase{"EndOfInputCancels", "", Answer::Cancel, 1, kCancelAtEnd},
+        AskCase{"UnknownAnswersAskAgain", "yes\nokay\nok\n", Answer::Ok, 3, kOkFromInput},
+        AskCase{"EndOfInputAfterUnknownAnswer", "okay\n", Answer::Cancel, 2, kCancelAtEnd},
+        AskCase{"OnlyTheFirstValidAnswerCounts", "x\nc\no\n", Answer::Cancel, 2, kCancelFromInput}),
+    ByName());
+
+// Three archives and three duplicates: a.big holds a.fsh and aB.txt; b.big holds
+// a.fsh (a duplicate), b!.txt (a duplicate of aB.txt) and A.FSH; c.big holds
+// aB.txt and A.FSH, both duplicates once b.big has been read to its end.
+void PutThreeArchiveFolder(const ScopedTempDir& dir) {
+    const Bytes plain = ToBytes("plain data");
+    dir.Put("a.big", BigBuilder().Add("a.fsh", plain).Add("aB.txt", plain).Build());
+    dir.Put("b.big",
+            BigBuilder().Add("a.fsh", plain).Add("b!.txt", plain).Add("A.FSH", plain).Build());
+    dir.Put("c.big", BigBuilder().Add("aB.txt", plain).Add("A.FSH", plain).Build());
+}
+
+Bytes ThreeArchiveFat(Answer answer) {
+    std::vector<ExpectedRecord> records = {{kLowerFshHash, kLowerFshBucket, 0, 10, 0, 0},
+                                           {kTxtPairHash, kTxtPairBucket, 1, 10, 0, 0}};
+    if (answer == Answer::Ok) records.push_back({kUpperFshHash, kUpperFshBucket, 2, 10, 1, 0});
+    return ExpectedFat({"a.big", "b.big", "c.big"}, records);
+}
+
+struct ForAllCase {
+    const char* name;
+    std::string input;
+    Answer answer;
+    std::size_t questions;  // duplicate messages shown
+    std::string laterAnswer;
+};
+
+void PrintTo(const ForAllCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliAnswerForAllTest : public ::testing::TestWithParam<ForAllCase> {};
+
+// One answer for all: the first question is asked, every later one of the run
+// is answered with it and says so.
+TEST_P(CliAnswerForAllTest, AnswersEveryLaterQuestion) {
+    const ForAllCase& c = GetParam();
+    ScopedTempDir dir;
+    PutThreeArchiveFolder(dir);
+
+    const CliResult result = RunCli({"--on-duplicate=ask"}, c.input);
+
+    EXPECT_EQ(result.status, 0) << Describe(result);
+    EXPECT_TRUE(SameBytes(ReadFile((dir.path() / "fifa.fat").string()), ThreeArchiveFat(c.answer)));
+    EXPECT_EQ(CountOf(result.err, kPrompt), 1u) << result.err;
+    EXPECT_EQ(CountOf(result.err, "Press Cancel"), c.questions) << result.err;
+    EXPECT_EQ(CountOf(result.err, c.laterAnswer), c.questions - 1) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, CliAnswerForAllTest,
+    ::testing::Values(
+        ForAllCase{"LetterA", "a\nc\nc\n", Answer::Ok, 4, "Answer: OK (OK to all)\n"},
+        ForAllCase{"OkToAll", "OK  to ALL\n", Answer::Ok, 4, "Answer: OK (OK to all)\n"},
+        // b.big stops at its first duplicate, c.big at its first.
+        ForAllCase{"LetterN", "n\no\no\n", Answer::Cancel, 2, "Answer: Cancel (Cancel for all)\n"},
+        ForAllCase{"CancelForAll", "cancel for all\n", Answer::Cancel, 2,
+                   "Answer: Cancel (Cancel for all)\n"}),
     ByName());
 
 }  // namespace

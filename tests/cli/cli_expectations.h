@@ -59,3 +59,13 @@ enum class Answer { Ok, Cancel };
 void PutDuplicateFolder(const ScopedTempDir& dir);
 Bytes DuplicateFolderFat(Answer answer);
 inline const std::string kDuplicateQuestion = DuplicateLines("b!.txt", "b.big");
+
+// The dialogue of a question asked on the console: what is accepted (before the
+// first prompt and after an answer that is not understood), and the prompt.
+inline const std::string kAcceptedAnswers =
+    "Answer o or Enter (OK), c (Cancel), a (OK to all) or n (Cancel for all); "
+    "--on-duplicate=ok|cancel answers without asking.\n";
+// Said after a question that nobody was asked, by default.
+inline const std::string kDefaultOkLine =
+    "Answer: OK (the default when nobody can be asked; see --on-duplicate)\n";
+inline const std::string kPrompt = "OK, Cancel, OK to all or Cancel for all? [O/c/a/n] ";

@@ -91,6 +91,7 @@ CliResult RunProgram(const CliRun& run) {
     for (std::string& arg : argStrings) argv.push_back(arg.data());
     argv.push_back(nullptr);
     const std::string directory = run.directory.string();
+    const char* const stdoutFile = run.stdoutFile.c_str();
 
     Fd outRead, outWrite, errRead, errWrite, inRead, inWrite, terminal, terminalSlave;
     MakePipe(outRead, outWrite);
@@ -116,7 +117,9 @@ CliResult RunProgram(const CliRun& run) {
         // Copies above 2 first: when the test itself runs without standard
         // streams, the pipes may have been given descriptors 0 to 2.
         const int in = ::fcntl(childIn, F_DUPFD_CLOEXEC, 3);
-        const int out = ::fcntl(outWrite.get(), F_DUPFD_CLOEXEC, 3);
+        const int outSource =
+            run.stdoutFile.empty() ? outWrite.get() : ::open(stdoutFile, O_WRONLY | O_CLOEXEC);
+        const int out = outSource < 0 ? -1 : ::fcntl(outSource, F_DUPFD_CLOEXEC, 3);
         const int err = ::fcntl(childErr, F_DUPFD_CLOEXEC, 3);
         if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
             ::dup2(err, 2) < 0) {

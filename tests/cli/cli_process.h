@@ -19,6 +19,8 @@ struct CliRun {
     // stdout and stderr on pipes that nobody reads: their reading ends are
     // closed as soon as the program has started.
     bool outputUnread = false;
+    // Opened for writing as stdout instead of a pipe (a device such as /dev/full).
+    std::string stdoutFile;
     std::filesystem::path directory;      // the program's current directory; empty: the test's
     std::uint64_t addressSpaceLimit = 0;  // in bytes; 0: none
     std::string program = ZELVOR_CLI_PATH;

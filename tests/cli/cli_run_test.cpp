@@ -90,7 +90,8 @@ std::vector<FolderCase> FolderCases() {
                             .Build()}},
          0,
          kCompleteLine,
-         DuplicateLines("b!.txt", kOddArchiveShown) + UnsupportedLine(kOddEntryShown, "md"),
+         DuplicateLines("b!.txt", kOddArchiveShown) + kDefaultOkLine +
+             UnsupportedLine(kOddEntryShown, "md"),
          ExpectedFat({kOddArchive}, {{kTxtPairHash, kTxtPairBucket, 0, 10, 0, 0}})},
     };
 }
@@ -271,5 +272,65 @@ TEST_P(CliUnreadOutputTest, RunEndsAsIfRead) {
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, CliUnreadOutputTest, ::testing::ValuesIn(kUnreadCases),
                          ByName());
+
+// --strict: a written fat after any warning has a status of its own; every
+// other outcome keeps its status, and without --strict nothing changes.
+struct StrictCase {
+    const char* name;
+    std::vector<std::string> args;
+    void (*put)(const ScopedTempDir& dir);
+    int status;
+};
+
+void PrintTo(const StrictCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+void PutCleanFolder(const ScopedTempDir& dir) {
+    dir.Put("a.big", BigBuilder().Add("a.fsh", kPlain).Build());
+}
+void PutRefusedArchive(const ScopedTempDir& dir) {
+    PutCleanFolder(dir);
+    dir.Put("b.big", ToBytes("not an archive"));
+}
+void PutUnsupportedEntry(const ScopedTempDir& dir) {
+    dir.Put("a.big", BigBuilder().Add("a.fsh", kPlain).Add("readme.md", kPlain).Build());
+}
+void PutNothingReadable(const ScopedTempDir& dir) {
+    dir.Put("b.big", ToBytes("not an archive"));
+}
+void PutUnwritableFat(const ScopedTempDir& dir) {
+    PutRefusedArchive(dir);
+    fs::create_directory(dir.path() / "fifa.fat");
+}
+
+const StrictCase kStrictCases[] = {
+    {"NoWarning", {"--strict"}, PutCleanFolder, 0},
+    {"RefusedArchive", {"--strict"}, PutRefusedArchive, 4},
+    {"UnsupportedEntry", {"--strict"}, PutUnsupportedEntry, 4},
+    {"DuplicateAnsweredOk", {"--strict", "--on-duplicate=ok"}, PutDuplicateFolder, 4},
+    {"DuplicateAnsweredCancel", {"--strict", "--on-duplicate=cancel"}, PutDuplicateFolder, 4},
+    {"NothingRead", {"--strict"}, PutNothingReadable, 1},
+    {"WriteFailed", {"--strict"}, PutUnwritableFat, 2},
+    {"RefusedArchiveWithoutStrict", {}, PutRefusedArchive, 0},
+};
+
+class CliStrictTest : public ::testing::TestWithParam<StrictCase> {};
+
+TEST_P(CliStrictTest, ExitStatus) {
+    const StrictCase& c = GetParam();
+    ScopedTempDir dir;
+    c.put(dir);
+
+    const CliResult result = RunCli(c.args);
+
+    EXPECT_EQ(result.status, c.status) << Describe(result);
+    if (c.status == 0 || c.status == 4) {
+        EXPECT_EQ(result.out, kCompleteLine);
+        EXPECT_TRUE(fs::is_regular_file(dir.path() / "fifa.fat"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, CliStrictTest, ::testing::ValuesIn(kStrictCases), ByName());
 
 }  // namespace

@@ -69,6 +69,7 @@ TEST(CliTerminalTest, ProgressLineNeverShowsThroughMessages) {
         "Warning: Could not add file \"data/loc/eng.loc\" from \"patch.big\". File already exists "
         "in fat.",
         "Press Cancel to skip processing rest of big file.",
+        kDefaultOkLine.substr(0, kDefaultOkLine.size() - 1),
         "",
     };
     EXPECT_EQ(Screen(result.err), expected);
@@ -100,17 +101,60 @@ TEST_P(CliTerminalAnswerTest, AsksByDefault) {
 
     EXPECT_EQ(result.status, 0) << Describe(result);
     EXPECT_EQ(result.out, kCompleteLine);
-    EXPECT_NE(result.err.find(kDuplicateQuestion + "OK or Cancel? [o/c] "), std::string::npos)
+    EXPECT_NE(result.err.find(kDuplicateQuestion + kAcceptedAnswers + kPrompt), std::string::npos)
         << result.err;
+    // A person answered and saw it: no line repeats the answer.
+    EXPECT_EQ(result.err.find("Answer: "), std::string::npos) << result.err;
     EXPECT_TRUE(
         SameBytes(ReadFile((dir.path() / "fifa.fat").string()), DuplicateFolderFat(c.answer)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, CliTerminalAnswerTest,
                          ::testing::Values(TerminalAnswerCase{"Ok", "ok\n", Answer::Ok},
+                                           TerminalAnswerCase{"EnterAlone", "\n", Answer::Ok},
                                            TerminalAnswerCase{"Cancel", "c\n", Answer::Cancel},
                                            TerminalAnswerCase{"EndOfInput", "\x04",
                                                               Answer::Cancel}),
+                         ByName());
+
+struct UnaskedCase {
+    const char* name;
+    bool stdinTerminal;
+    bool stderrTerminal;
+};
+
+void PrintTo(const UnaskedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliUnaskedTest : public ::testing::TestWithParam<UnaskedCase> {};
+
+// By default a question is asked only where a person both sees it and can
+// answer it (`zelvor-cli 2>log` in a terminal must not wait for an answer to a
+// question nobody sees). Otherwise it is answered OK, and the answer is said.
+TEST_P(CliUnaskedTest, AnswersOkWithoutAsking) {
+    if (!TerminalsAvailable()) GTEST_SKIP() << "no pseudo-terminals here";
+    const UnaskedCase& c = GetParam();
+    ScopedTempDir dir;
+    PutDuplicateFolder(dir);
+
+    CliRun run;
+    run.stdinTerminal = c.stdinTerminal;
+    run.stderrTerminal = c.stderrTerminal;
+    run.input = "c\n";  // left unread
+    const CliResult result = RunProgram(run);
+
+    EXPECT_EQ(result.status, 0) << Describe(result);
+    EXPECT_EQ(result.err.find(kPrompt), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(kDuplicateQuestion), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(kDefaultOkLine), std::string::npos) << result.err;
+    EXPECT_TRUE(
+        SameBytes(ReadFile((dir.path() / "fifa.fat").string()), DuplicateFolderFat(Answer::Ok)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, CliUnaskedTest,
+                         ::testing::Values(UnaskedCase{"StderrNoTerminal", true, false},
+                                           UnaskedCase{"StdinNoTerminal", false, true}),
                          ByName());
 
 }  // namespace

@@ -2,6 +2,8 @@
 // regeneration, though the folder holds an archive.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -64,15 +66,46 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"DirectoryThatIsAFile", {"-Ca.big"}, "a.big"}),
     ByName());
 
-TEST_F(CliCommandLineTest, HelpPrintsUsageOnStdout) {
-    const CliResult result = RunCli({"--help"});
+// A folder given as an argument is the likely mistake: the message says how to
+// name one.
+TEST_F(CliCommandLineTest, StrayArgumentSuggestsDashC) {
+    const CliResult result = RunCli({dir_.path().string()});
 
-    EXPECT_EQ(result.status, 0) << Describe(result);
-    EXPECT_TRUE(result.out.starts_with("Usage: zelvor-cli")) << result.out;
-    for (const char* option : {"-C DIR", "--on-duplicate=", "--help", "--version"}) {
-        EXPECT_NE(result.out.find(option), std::string::npos) << option;
+    EXPECT_EQ(result.status, 64) << Describe(result);
+    EXPECT_NE(result.err.find("unexpected argument: " + dir_.path().string()), std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("use -C DIR"), std::string::npos) << result.err;
+    EXPECT_FALSE(FatWritten());
+}
+
+TEST_F(CliCommandLineTest, HelpPrintsUsageOnStdout) {
+    for (const char* help : {"--help", "-h"}) {
+        const CliResult result = RunCli({help});
+
+        EXPECT_EQ(result.status, 0) << Describe(result);
+        EXPECT_TRUE(result.out.starts_with("Usage: zelvor-cli")) << result.out;
+        for (const char* option : {"-C DIR", "--on-duplicate=", "--summary", "--strict",
+                                   "-h, --help", "--version", "  4 ", "  74 "}) {
+            EXPECT_NE(result.out.find(option), std::string::npos) << option;
+        }
+        EXPECT_EQ(result.err, "");
     }
-    EXPECT_EQ(result.err, "");
+    EXPECT_FALSE(FatWritten());
+}
+
+// --help and --version only print: a text that cannot be written is a failure.
+TEST_F(CliCommandLineTest, TextThatCannotBeWrittenExitsWith74) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    for (const char* option : {"--help", "--version"}) {
+        CliRun run;
+        run.args = {option};
+        run.stdoutFile = "/dev/full";
+        const CliResult result = RunProgram(run);
+
+        EXPECT_EQ(result.status, 74) << option << "\n" << Describe(result);
+        EXPECT_EQ(result.err, "zelvor-cli: cannot write to standard output: " +
+                                  std::string(std::strerror(ENOSPC)) + "\n");
+    }
     EXPECT_FALSE(FatWritten());
 }
 

@@ -55,8 +55,8 @@ TEST(SampleGameTest, RunShowsBothWarningsAndWritesTheFat) {
 
     EXPECT_EQ(result.status, 0) << Describe(result);
     EXPECT_EQ(result.out, kCompleteLine);
-    EXPECT_EQ(result.err,
-              UnsupportedLine("readme.md", "md") + DuplicateLines("data/loc/eng.loc", "patch.big"));
+    EXPECT_EQ(result.err, UnsupportedLine("readme.md", "md") +
+                              DuplicateLines("data/loc/eng.loc", "patch.big") + kDefaultOkLine);
 
     const Bytes fat = ReadFile((dir.path() / "fifa.fat").string());
     constexpr std::size_t kRecords = 11;

@@ -14,6 +14,7 @@
 
 #include "formats/format_error.h"
 #include "tests/support/big_builder.h"
+#include "tests/support/damaged_archives.h"
 #include "tests/support/simulated_bad_byte.h"
 #include "tests/support/temp_dir.h"
 
@@ -162,54 +163,21 @@ TEST(BigArchiveTest, SwapBytes32ReversesTheFourBytes) {
     EXPECT_EQ(value, 0x44332211u);
 }
 
-struct BadArchiveCase {
-    const char* label;
-    std::function<Bytes()> bytes;
-};
+class BadArchiveTest : public ::testing::TestWithParam<DamagedArchive> {};
 
-class BadArchiveTest : public ::testing::TestWithParam<BadArchiveCase> {};
-
-TEST_P(BadArchiveTest, IsRefusedAsNotValid) {
+TEST_P(BadArchiveTest, IsRefusedAsNotValidOrRead) {
     ScopedTempDir dir;
-    dir.Put("bad.big", GetParam().bytes());
-    EXPECT_EQ(ErrorText("bad.big"), "Not a valid big file: bad.big");
+    dir.Put("bad.big", GetParam().bytes);
+    EXPECT_EQ(ErrorText("bad.big"),
+              GetParam().refused ? "Not a valid big file: bad.big" : "(no error)");
 }
 
-Bytes Truncated(Bytes bytes, std::size_t size) {
-    bytes.resize(size);
-    return bytes;
-}
+INSTANTIATE_TEST_SUITE_P(Damaged, BadArchiveTest, ::testing::ValuesIn(DamagedArchives()),
+                         [](const auto& tested) { return std::string(tested.param.label); });
 
 Bytes TwoEntries() {
     return BigBuilder().Add("one.fsh").Add("two.fsh").Build();
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Damaged, BadArchiveTest,
-    ::testing::Values(
-        BadArchiveCase{"EmptyFile", [] { return Bytes{}; }},
-        BadArchiveCase{"MagicBIG4", [] { return BigBuilder().Magic("BIG4").Build(); }},
-        BadArchiveCase{"MagicLowerCase", [] { return BigBuilder().Magic("bigf").Build(); }},
-        BadArchiveCase{"MagicOffByOneByte", [] { return BigBuilder().Magic("BIGG").Build(); }},
-        BadArchiveCase{"MagicOnly", [] { return ToBytes("BIGF"); }},
-        BadArchiveCase{"HeaderCutShort", [] { return ToBytes("BIGF\0\0\0\0\0\0\0"sv); }},
-        BadArchiveCase{"EndsInsideEntryNumbers", [] { return Truncated(TwoEntries(), 16 + 5); }},
-        BadArchiveCase{"EndsInsideName", [] { return Truncated(TwoEntries(), 16 + 8 + 3); }},
-        BadArchiveCase{"EndsBeforeSecondEntry", [] { return Truncated(TwoEntries(), 16 + 16); }},
-        BadArchiveCase{"NameWithoutNul",
-                       [] {
-                           Bytes b = BigBuilder().AddRaw(std::string(100, 'x'), 0, 0).Build();
-                           b.push_back(0);
-                           return b;
-                       }},
-        BadArchiveCase{"CountLargerThanTheFileHolds",
-                       [] { return BigBuilder().Add("a.fsh").EntryCount(1000).Build(); }},
-        BadArchiveCase{"HugeCount",
-                       [] { return BigBuilder().Add("a.fsh").EntryCount(INT32_MAX).Build(); }},
-        BadArchiveCase{
-            "SignatureWithoutUnpackedSize",
-            [] { return BigBuilder().Add("a.fsh", ToBytes("\x10\xFB\x01\x02")).Build(); }}),
-    [](const auto& tested) { return std::string(tested.param.label); });
 
 TEST(BigArchiveTest, CountThatExactlyFitsTheFileIsRead) {
     // Nine empty-named entries take 9 bytes each and the file ends there.

@@ -23,6 +23,11 @@ std::uint32_t ReadLittleEndian32(const Bytes& bytes, std::size_t offset) {
            std::uint32_t{bytes.at(offset + 2)} << 16 | std::uint32_t{bytes.at(offset + 3)} << 24;
 }
 
+Bytes Truncated(Bytes bytes, std::size_t size) {
+    bytes.resize(size);
+    return bytes;
+}
+
 Bytes CompressedData(std::uint32_t unpackedSize, std::size_t totalSize) {
     Bytes data = {0x10, 0xFB, static_cast<unsigned char>(unpackedSize >> 16),
                   static_cast<unsigned char>(unpackedSize >> 8),

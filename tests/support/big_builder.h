@@ -16,6 +16,9 @@ void AppendBigEndian32(Bytes& out, std::uint32_t value);
 void AppendLittleEndian32(Bytes& out, std::uint32_t value);
 std::uint32_t ReadLittleEndian32(const Bytes& bytes, std::size_t offset);
 
+// The first `size` bytes of `bytes`.
+Bytes Truncated(Bytes bytes, std::size_t size);
+
 // Data that begins with the RefPack signature and the given unpacked size.
 Bytes CompressedData(std::uint32_t unpackedSize, std::size_t totalSize = 16);
 

@@ -1,0 +1,81 @@
+#include "tests/support/damaged_archives.h"
+
+#include <cctype>
+#include <climits>
+
+using namespace std::string_view_literals;
+
+namespace {
+
+Bytes TwoEntries() {
+    return BigBuilder().Add("one.fsh").Add("two.fsh").Build();
+}
+
+Bytes NameWithoutNul() {
+    // 100 name bytes and no NUL among them; a NUL follows only after the field.
+    Bytes bytes = BigBuilder().AddRaw(std::string(100, 'x'), 0, 0).Build();
+    bytes.push_back(0);
+    return bytes;
+}
+
+Bytes NameCutByTheEndOfTheFile() {
+    const Bytes bytes = BigBuilder().AddRaw("cut.fsh", 0, 0).Build();
+    return Truncated(bytes, bytes.size() - 1);
+}
+
+std::vector<DamagedArchive> MakeTable() {
+    constexpr bool kRefused = true, kRead = false;
+    return {
+        {"EmptyFile", {}, kRefused, 0},
+        {"MagicOnly", ToBytes("BIGF"), kRefused, 0},
+        {"HeaderCutShort", ToBytes("BIGF\0\0\0\0\0\0\0"sv), kRefused, 0},
+        {"MagicOfAnotherFormat", BigBuilder().Magic("BIG4").Add("a.fsh").Build(), kRefused, 0},
+        {"MagicLowerCase", BigBuilder().Magic("bigf").Build(), kRefused, 0},
+        {"MagicOffByOneByte", BigBuilder().Magic("BIGG").Build(), kRefused, 0},
+        {"EndsInsideEntryNumbers", Truncated(TwoEntries(), 16 + 5), kRefused, 0},
+        {"EndsInsideName", Truncated(TwoEntries(), 16 + 8 + 3), kRefused, 0},
+        {"EndsBeforeSecondEntry", Truncated(TwoEntries(), 16 + 16), kRefused, 0},
+        {"NameCutByTheEndOfTheFile", NameCutByTheEndOfTheFile(), kRefused, 0},
+        {"NameWithoutNul", NameWithoutNul(), kRefused, 0},
+        {"CountLargerThanTheFileHolds", BigBuilder().Add("a.fsh").EntryCount(1000).Build(),
+         kRefused, 0},
+        // Two 9-byte entries: the file has room for exactly two.
+        {"CountOneMoreThanTheFileHolds",
+         BigBuilder().AddRaw("", 0, 0).AddRaw("", 0, 0).EntryCount(3).Build(), kRefused, 0},
+        // The count fits the file, but the directory runs into the data.
+        {"CountLargerThanTheDirectory",
+         BigBuilder().Add("a.fsh", Bytes(64, 'd')).EntryCount(3).Build(), kRefused, 0},
+        {"HugeEntryCount", BigBuilder().Add("a.fsh").EntryCount(INT32_MAX).Build(), kRefused, 0},
+        {"SignatureWithoutSize", BigBuilder().Add("a.fsh", ToBytes("\x10\xFB")).Build(), kRefused,
+         0},
+        {"SignatureWithTwoSizeBytes",
+         BigBuilder().Add("a.fsh", ToBytes("\x10\xFB\x01\x02")).Build(), kRefused, 0},
+        {"NegativeCountIsAnEmptyArchive", BigBuilder().Add("a.fsh").EntryCount(INT32_MIN).Build(),
+         kRead, 0},
+        {"ProbeOfOneByteIsNotCompressed", BigBuilder().Add("a.fsh", ToBytes("\x10")).Build(), kRead,
+         1},
+        {"ProbeBeyondTheEndIsNotCompressed", BigBuilder().AddRaw("a.fsh", 0x7FFFFFF0, 12).Build(),
+         kRead, 1},
+    };
+}
+
+}  // namespace
+
+const std::vector<DamagedArchive>& DamagedArchives() {
+    static const std::vector<DamagedArchive> table = MakeTable();
+    return table;
+}
+
+std::string SeedName(const DamagedArchive& archive) {
+    std::string name;
+    for (const char* p = archive.label; *p != '\0'; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (std::isupper(c) && !name.empty()) name.push_back('-');
+        name.push_back(static_cast<char>(std::tolower(c)));
+    }
+    return name;
+}
+
+void PrintTo(const DamagedArchive& archive, std::ostream* os) {
+    *os << archive.label;
+}

@@ -1,0 +1,24 @@
+// Damaged and unusual archives, each with what becomes of it: the one table
+// behind the reader's tests, the tests of whole runs and the fuzz seeds.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/support/big_builder.h"
+
+struct DamagedArchive {
+    const char* label;  // a name for tests and seed files ("HugeEntryCount")
+    Bytes bytes;
+    bool refused;      // true: refused as "Not a valid big file"; false: read
+    unsigned records;  // the fat records it gives when read
+};
+
+const std::vector<DamagedArchive>& DamagedArchives();
+
+// The label in lower case with words joined by '-' ("huge-entry-count").
+std::string SeedName(const DamagedArchive& archive);
+
+// Test names and failure reports show an archive of the table by its label.
+void PrintTo(const DamagedArchive& archive, std::ostream* os);
