@@ -126,7 +126,10 @@ MessageAnswer ConsoleView::ShowMessage(const std::string& text, const std::strin
     std::fflush(stream);
 
     if (buttons == MessageButtons::ButtonsOk) return MessageAnswer::AnswerOk;
-    return Answer();
+    const MessageAnswer answer = Answer();
+    // The count is known only when this view observes the run.
+    if (answer == MessageAnswer::AnswerCancel && observing_) SaySkipped();
+    return answer;
 }
 
 MessageAnswer ConsoleView::Answer() {
@@ -188,6 +191,49 @@ MessageAnswer ConsoleView::AskOkOrCancel() {
 
 void ConsoleView::SayAnswer(MessageAnswer answer, const std::string& why) {
     WriteLine(std::string(kAnswerCaption) + ": " + NameOf(answer) + " (" + why + ")");
+}
+
+void ConsoleView::SaySkipped() {
+    // The entries after the duplicate are the ones the Cancel leaves out.
+    const std::uint64_t skipped =
+        archiveEntries_ > duplicateEntry_ ? archiveEntries_ - duplicateEntry_ - 1 : 0;
+    tally_.entriesSkipped += skipped;
+    WriteLine("Skipped: " + std::to_string(skipped) + (skipped == 1 ? " entry" : " entries") +
+              " of \"" + Printable(archiveName_) + "\" left out after Cancel");
+}
+
+void ConsoleView::ArchiveRead(int, const std::string& name, const BigArchive& archive) {
+    ++tally_.archivesRead;
+    observing_ = true;
+    archiveName_ = name;
+    archiveEntries_ = archive.entryCount > 0 ? static_cast<std::uint64_t>(archive.entryCount) : 0;
+}
+
+void ConsoleView::ArchiveRefused(const std::string&, const std::string&) {
+    ++tally_.archivesRefused;
+}
+
+void ConsoleView::ArchiveLeftOut(const std::string& name) {
+    tally_.archivesLeftOut.push_back(name);
+}
+
+void ConsoleView::DuplicateRefused(int, std::uint32_t entryIndex, const FatRecord&) {
+    ++tally_.duplicates;
+    duplicateEntry_ = entryIndex;
+}
+
+void ConsoleView::EntryUnsupported(int, std::uint32_t) {
+    ++tally_.unsupported;
+}
+
+void ConsoleView::TableComplete(std::size_t recordCount) {
+    tally_.records = recordCount;
+}
+
+void ConsoleView::ShowSummary(RunOutcome outcome) {
+    EraseProgress();
+    WriteText(console_.err, SummaryText(tally_, outcome));
+    std::fflush(console_.err);
 }
 
 void ConsoleView::WriteLine(const std::string& line) {

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "cli/options.h"
+#include "cli/run_summary.h"
+#include "run/run_observer.h"
 #include "run/run_view.h"
 
 // The three standard streams and what they are connected to.
@@ -27,7 +29,9 @@ struct Answering {
     bool chosen = false;  // given with --on-duplicate; otherwise the default
 };
 
-class ConsoleView : public RunView {
+// Also the run's observer: it counts what the run did for the summary, and says
+// how many entries a Cancel left out (only when it observes the run).
+class ConsoleView : public RunView, public RunObserver {
   public:
     ConsoleView(const Console& console, Answering answering);
     ~ConsoleView() override;
@@ -43,13 +47,24 @@ class ConsoleView : public RunView {
     MessageAnswer ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
                               MessageButtons buttons) override;
 
+    void ArchiveRead(int slot, const std::string& name, const BigArchive& archive) override;
+    void ArchiveRefused(const std::string& name, const std::string& reason) override;
+    void ArchiveLeftOut(const std::string& name) override;
+    void DuplicateRefused(int slot, std::uint32_t entryIndex, const FatRecord& record) override;
+    void EntryUnsupported(int slot, std::uint32_t entryIndex) override;
+    void TableComplete(std::size_t recordCount) override;
+
     // How many warnings and errors have been shown.
     std::uint64_t warningCount() const { return warningCount_; }
+    const RunTally& tally() const { return tally_; }
+    // Prints the summary of the run on the error stream.
+    void ShowSummary(RunOutcome outcome);
 
   private:
     MessageAnswer Answer();
     MessageAnswer AskOkOrCancel();
     void SayAnswer(MessageAnswer answer, const std::string& why);
+    void SaySkipped();
     void WriteLine(const std::string& line);
     void DrawProgress();
     void EraseProgress();
@@ -59,6 +74,11 @@ class ConsoleView : public RunView {
     std::optional<MessageAnswer> answerForAll_;  // OK to all, Cancel for all
     bool hintShown_ = false;
     std::uint64_t warningCount_ = 0;
+    RunTally tally_;
+    bool observing_ = false;            // whether the run has told it of an archive
+    std::string archiveName_;           // of the archive being read
+    std::uint64_t archiveEntries_ = 0;  // how many entries it has
+    std::uint32_t duplicateEntry_ = 0;  // the index of the duplicate asked about
     std::string archiveLabel_;
     std::uint64_t entryCount_ = 0;   // entries of the current archive so far
     bool countShown_ = false;        // whether the line has shown a count for this archive

@@ -62,7 +62,11 @@ int Regenerate(const CliOptions& options) {
         console.inIsTerminal && console.errIsTerminal ? QuestionPolicy::Ask : QuestionPolicy::Ok);
 
     ConsoleView view(console, answering);
-    const RunOutcome outcome = RunRegeneration(view);
+    const RunOutcome outcome = RunRegeneration(view, view);
+    // After running out of memory, only the message is shown.
+    if ((options.summary || console.errIsTerminal) && outcome != RunOutcome::OutOfMemory) {
+        view.ShowSummary(outcome);
+    }
     if (options.strict && outcome == RunOutcome::FatWritten && view.warningCount() > 0) {
         return kExitStrictWarning;
     }

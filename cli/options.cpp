@@ -3,7 +3,7 @@
 #include "cli/printable.h"
 
 const char kUsageText[] =
-    "Usage: zelvor-cli [-C DIR] [--on-duplicate=ask|ok|cancel] [--summary] [--strict]\n"
+    "Usage: zelvor-cli [-C DIR] [--on-duplicate=ANSWER] [--summary] [--strict]\n"
     "Regenerates fifa.fat from the *.big archives of the current folder.\n"
     "\n"
     "  -C DIR                 work in DIR instead of the current folder\n"

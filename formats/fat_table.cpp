@@ -15,11 +15,19 @@ namespace {
 constexpr std::size_t kRecordsPerChunk = 4096;
 constexpr std::size_t kFirstBucketSlots = 16;
 
+// The buffer in which LayOut lays out the records, a chunk at a time.
+std::vector<unsigned char> ChunkFor(const std::deque<FatRecord>& records) {
+    return std::vector<unsigned char>(std::min(records.size(), kRecordsPerChunk) *
+                                      FatLayout::kRecordSize);
+}
+
 // Hands the file's bytes to `put` (which takes a pointer and a count and
-// returns false on failure) in order; stops at the first failure.
+// returns false on failure) in order; stops at the first failure. `chunk` is
+// ChunkFor(records), allocated before, so that nothing is allocated once the
+// first bytes are out.
 template <class Put>
 bool LayOut(const std::array<unsigned char, FatLayout::kSlotCount * FatLayout::kSlotSize>& slots,
-            const std::deque<FatRecord>& records, Put put) {
+            const std::deque<FatRecord>& records, std::vector<unsigned char>& chunk, Put put) {
     using L = FatLayout;
     unsigned char head[L::kSlotsOffset];
     std::memcpy(head, L::kMagic, sizeof L::kMagic);
@@ -33,7 +41,6 @@ bool LayOut(const std::array<unsigned char, FatLayout::kSlotCount * FatLayout::k
     StoreLittleEndian32(recordHead + 8, static_cast<std::uint32_t>(records.size()));
     if (!put(recordHead, sizeof recordHead)) return false;
 
-    std::vector<unsigned char> chunk(std::min(records.size(), kRecordsPerChunk) * L::kRecordSize);
     auto next = records.begin();
     for (std::size_t left = records.size(); left > 0;) {
         const std::size_t count = std::min(kRecordsPerChunk, left);
@@ -114,6 +121,9 @@ void FatTable::AddRecord(FatRecord record) {
 }
 
 void FatTable::Write(const char* path) const {
+    // Allocated before anything is opened: running out of memory then leaves
+    // every file as it was, also where the fat would be overwritten in place.
+    std::vector<unsigned char> chunk = ChunkFor(records);
     ReplacementFile file(path);
     if (!file.isOpen()) throw FormatError(std::string("Cannot open for writing: ") + path);
 
@@ -123,16 +133,17 @@ void FatTable::Write(const char* path) const {
                                           : "The previous file was left unchanged."));
     };
 
-    const bool written = LayOut(archiveNames, records, [&](const void* data, std::size_t count) {
-        return file.Write(data, count);
-    });
+    const bool written =
+        LayOut(archiveNames, records, chunk,
+               [&](const void* data, std::size_t count) { return file.Write(data, count); });
     if (!written || !file.Commit()) fail();
 }
 
 std::vector<unsigned char> FatTable::Bytes() const {
     std::vector<unsigned char> bytes;
     bytes.reserve(FatLayout::kEmptySize + records.size() * FatLayout::kRecordSize);
-    LayOut(archiveNames, records, [&](const void* data, std::size_t count) {
+    std::vector<unsigned char> chunk = ChunkFor(records);
+    LayOut(archiveNames, records, chunk, [&](const void* data, std::size_t count) {
         const auto* p = static_cast<const unsigned char*>(data);
         bytes.insert(bytes.end(), p, p + count);
         return true;

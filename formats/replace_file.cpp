@@ -16,7 +16,7 @@ constexpr int kTemporaryNameAttempts = 100;
 ReplacementFile::ReplacementFile(const char* path) : target_(ResolvedTarget(path)) {
     const TargetState state = ProbeTarget(target_.c_str());
     if (state == TargetState::NotWritable) return;
-    if (OpenTemporary()) return;
+    if (OpenUnnamed() || OpenTemporary()) return;
     // The folder may not take a new file although the file itself may be
     // written: then it is overwritten in place, the only way left. Not when the
     // disk is full: that would lose the old file for a new one that cannot fit.
@@ -27,24 +27,56 @@ ReplacementFile::ReplacementFile(const char* path) : target_(ResolvedTarget(path
     }
 }
 
-bool ReplacementFile::OpenTemporary() {
+std::string ReplacementFile::NextTemporaryName() const {
     static int counter = 0;
+    return target_ + ".new-" + std::to_string(CurrentProcessId()) + "-" + std::to_string(++counter);
+}
+
+bool ReplacementFile::OpenUnnamed() {
+    const int fd = CreateUnnamed(target_);
+    if (fd < 0) return false;
+    CopyPermissions(fd, target_.c_str());
+    stream_ = StreamOver(fd);
+    unnamed_ = stream_ != nullptr;
+    return unnamed_;
+}
+
+bool ReplacementFile::OpenTemporary() {
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        std::string name = target_ + ".new-" + std::to_string(CurrentProcessId()) + "-" +
-                           std::to_string(++counter);
-        int fd = CreateExclusive(name);
+        temporary_ = NextTemporaryName();
+        guard_.Watch(temporary_);
+        int fd = CreateExclusive(temporary_);
         if (fd < 0) {
+            const int error = errno;
+            guard_.Unwatch();
+            temporary_.clear();
+            errno = error;
             if (errno == EEXIST) continue;
             return false;
         }
         CopyPermissions(fd, target_.c_str());
         stream_ = StreamOver(fd);
         if (stream_ == nullptr) {
-            RemoveFile(name);
+            RemoveFile(temporary_);
+            guard_.Unwatch();
+            temporary_.clear();
             return false;
         }
-        temporary_ = std::move(name);
         return true;
+    }
+    return false;
+}
+
+bool ReplacementFile::NameUnnamed() {
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+        temporary_ = NextTemporaryName();
+        guard_.Watch(temporary_);
+        if (GiveName(stream_, temporary_)) return true;
+        const int error = errno;
+        guard_.Unwatch();
+        temporary_.clear();
+        errno = error;
+        if (errno != EEXIST) return false;
     }
     return false;
 }
@@ -52,6 +84,7 @@ bool ReplacementFile::OpenTemporary() {
 ReplacementFile::~ReplacementFile() {
     if (stream_ != nullptr) std::fclose(stream_);
     if (!committed_ && !temporary_.empty()) RemoveFile(temporary_);
+    guard_.Unwatch();
 }
 
 bool ReplacementFile::Fail() {
@@ -68,10 +101,11 @@ bool ReplacementFile::Write(const void* data, std::size_t count) {
 bool ReplacementFile::Commit() {
     errno = 0;
     if (std::fflush(stream_) != 0 || !SyncToDisk(stream_)) return Fail();
+    if (unnamed_ && !NameUnnamed()) return Fail();
     std::FILE* stream = stream_;
     stream_ = nullptr;
     if (std::fclose(stream) != 0) return Fail();
-    if (!temporary_.empty() && !RenameOver(temporary_, target_)) return Fail();
+    if (!temporary_.empty() && !RenameOver(temporary_, target_, inPlace_)) return Fail();
     committed_ = true;
     return true;
 }

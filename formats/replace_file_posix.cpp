@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "formats/replace_file_platform.h"
@@ -14,13 +16,19 @@ int CurrentProcessId() {
     return static_cast<int>(::getpid());
 }
 
+// Anything but a regular file is never opened, so that a device, a FIFO or a
+// terminal named "fifa.fat" (or a link to one) is neither written to nor
+// replaced.
 TargetState ProbeTarget(const char* path) {
-    int fd = ::open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd >= 0) {
-        ::close(fd);
-        return TargetState::Writable;
+    struct stat info {};
+    if (::stat(path, &info) != 0) {
+        return errno == ENOENT ? TargetState::Missing : TargetState::NotWritable;
     }
-    return errno == ENOENT ? TargetState::Missing : TargetState::NotWritable;
+    if (!S_ISREG(info.st_mode)) return TargetState::NotWritable;
+    int fd = ::open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return TargetState::NotWritable;
+    ::close(fd);
+    return TargetState::Writable;
 }
 
 // A fat that is a symbolic link is replaced where the link points, so the link
@@ -32,14 +40,57 @@ std::string ResolvedTarget(const char* path) {
     return error ? std::string(path) : resolved.string();
 }
 
+namespace {
+
+std::string DescriptorPath(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+}  // namespace
+
+// Linux's O_TMPFILE. The name is given later by linking the descriptor's entry
+// in /proc, which needs no privilege (unlike linkat with AT_EMPTY_PATH); where
+// /proc is missing the file could never be named, so none is made.
+int CreateUnnamed(const std::string& target) {
+#ifdef O_TMPFILE
+    std::string folder = std::filesystem::path(target).parent_path().string();
+    if (folder.empty()) folder = ".";
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0) return -1;
+    if (::access(DescriptorPath(fd).c_str(), F_OK) != 0) {
+        ::close(fd);
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return fd;
+#else
+    (void)target;
+    errno = EOPNOTSUPP;
+    return -1;
+#endif
+}
+
+bool GiveName(std::FILE* stream, const std::string& name) {
+    return ::linkat(AT_FDCWD, DescriptorPath(::fileno(stream)).c_str(), AT_FDCWD, name.c_str(),
+                    AT_SYMLINK_FOLLOW) == 0;
+}
+
 int CreateExclusive(const std::string& name) {
     return ::open(name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
 }
 
-// The new file keeps the permissions of the one it replaces.
+// The new file keeps the owner, group and permissions of the one it replaces,
+// as far as the process may give them: root (a run with sudo over a user's
+// folder) keeps both, an ordinary user at least a group of theirs. The owner
+// goes first, since changing it clears the set-user-ID bits.
 void CopyPermissions(int fd, const char* target) {
     struct stat info {};
-    if (::stat(target, &info) == 0 && S_ISREG(info.st_mode)) ::fchmod(fd, info.st_mode & 07777);
+    if (::stat(target, &info) != 0 || !S_ISREG(info.st_mode)) return;
+    if (::fchown(fd, info.st_uid, info.st_gid) != 0 &&
+        ::fchown(fd, static_cast<uid_t>(-1), info.st_gid) != 0) {
+        // Not allowed: the new file stays the process's own.
+    }
+    ::fchmod(fd, info.st_mode & 07777);
 }
 
 std::FILE* StreamOver(int fd) {
@@ -52,7 +103,8 @@ bool SyncToDisk(std::FILE* stream) {
     return ::fsync(::fileno(stream)) == 0;
 }
 
-bool RenameOver(const std::string& from, const std::string& to) {
+// Renaming over a file that is open elsewhere always succeeds here.
+bool RenameOver(const std::string& from, const std::string& to, bool& /*inPlace*/) {
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
 

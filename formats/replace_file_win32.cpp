@@ -5,18 +5,88 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <vector>
 
 #include "formats/replace_file_platform.h"
 
 namespace replace_file_platform {
+
+namespace {
+
+// Every look at the target shares deletion too, so that it never keeps another
+// run from renaming its new file over the target.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr DWORD kCopyPiece = 64 * 1024;
+
+// A handle that is closed when it goes.
+struct Handle {
+    HANDLE value;
+    explicit Handle(HANDLE h) : value(h) {}
+    ~Handle() {
+        if (value != INVALID_HANDLE_VALUE) CloseHandle(value);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    bool isOpen() const { return value != INVALID_HANDLE_VALUE; }
+};
+
+void SetErrnoFrom(DWORD error) {
+    errno = (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) ? ENOSPC
+            : (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ||
+               error == ERROR_LOCK_VIOLATION)
+                ? EACCES
+                : EIO;
+}
+
+// Overwrites `to` with the bytes of `from`, then removes `from`.
+bool CopyInPlace(const std::string& from, const std::string& to, bool& inPlace) {
+    Handle target(CreateFileA(to.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!target.isOpen()) {
+        errno = EACCES;  // the refusal of the rename stands
+        return false;
+    }
+    Handle source(CreateFileA(from.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!source.isOpen()) {
+        SetErrnoFrom(GetLastError());
+        return false;
+    }
+    std::vector<unsigned char> piece(kCopyPiece);
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(source.value, piece.data(), kCopyPiece, &got, nullptr)) {
+            SetErrnoFrom(GetLastError());
+            return false;
+        }
+        if (got == 0) break;
+        inPlace = true;
+        DWORD written = 0;
+        if (!WriteFile(target.value, piece.data(), got, &written, nullptr) || written != got) {
+            SetErrnoFrom(GetLastError());
+            return false;
+        }
+    }
+    inPlace = true;
+    if (!SetEndOfFile(target.value) || !FlushFileBuffers(target.value)) {
+        SetErrnoFrom(GetLastError());
+        return false;
+    }
+    CloseHandle(source.value);
+    source.value = INVALID_HANDLE_VALUE;
+    DeleteFileA(from.c_str());
+    return true;
+}
+
+}  // namespace
 
 int CurrentProcessId() {
     return _getpid();
 }
 
 TargetState ProbeTarget(const char* path) {
-    HANDLE handle = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle = CreateFileA(path, GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
         CloseHandle(handle);
         return TargetState::Writable;
@@ -26,6 +96,17 @@ TargetState ProbeTarget(const char* path) {
 
 std::string ResolvedTarget(const char* path) {
     return path;
+}
+
+// Windows has no file without a name: the temporary file is always named.
+int CreateUnnamed(const std::string&) {
+    errno = EOPNOTSUPP;
+    return -1;
+}
+
+bool GiveName(std::FILE*, const std::string&) {
+    errno = EOPNOTSUPP;
+    return false;
 }
 
 int CreateExclusive(const std::string& name) {
@@ -44,11 +125,18 @@ bool SyncToDisk(std::FILE* stream) {
     return _commit(_fileno(stream)) == 0;
 }
 
-bool RenameOver(const std::string& from, const std::string& to) {
+bool RenameOver(const std::string& from, const std::string& to, bool& inPlace) {
     if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         return true;
     }
-    errno = EACCES;
+    const DWORD error = GetLastError();
+    // A file that another program holds open without sharing deletion (a
+    // running game, a viewer, another run's look at it) cannot be replaced,
+    // but where that program shares writing it can be overwritten in place.
+    if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) {
+        return CopyInPlace(from, to, inPlace);
+    }
+    SetErrnoFrom(error);
     return false;
 }
 

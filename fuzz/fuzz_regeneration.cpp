@@ -9,15 +9,22 @@
 // folder first must leave it as it was, tell the view the same calls and
 // produce the bytes that the run then writes.
 #include <algorithm>
-#include <array>
+#include <clocale>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <cwctype>
 #include <deque>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
+
+#ifndef _WIN32
+#include <iconv.h>
+#endif
 
 #include "formats/fat_keys.h"
 #include "formats/format_error.h"
@@ -27,13 +34,13 @@
 #include "run/dry_run.h"
 #include "run/regeneration.h"
 #include "tests/support/big_builder.h"
+#include "tests/support/expected_texts.h"
+#include "tests/support/fat_image.h"
 #include "tests/support/recording_view.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr std::size_t kFatHead = 1608;
 
 char UpperAscii(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
@@ -59,26 +66,75 @@ std::deque<MessageAnswer> Answers(std::uint8_t cancelBits) {
 
 #ifndef _WIN32
 
-const std::string kNothingRead =
-    "Error [W OK]: No big files were present to be added in the fat. The fat file was not "
-    "generated.";
-const std::string kComplete = "Zelvor [I OK]: Fat Regeneration Complete.";
+// A name in UTF-8 as the game on Windows holds it, worked out with iconv and
+// towupper rather than the code under test: its Windows-1252 bytes for the
+// slot (or the first character that the code page lacks) and its characters
+// in upper case for the order. A name that is not UTF-8 counts byte for byte.
+struct ModelName {
+    std::string slot;
+    char32_t unheld = 0;
+    std::u32string key;  // the order NTFS and Wine return names in
+};
 
-std::string WarningLine(const std::string& text) {
-    return "Warning [W OK]: " + text;
+std::optional<std::u32string> ModelDecode(const std::string& name) {
+    std::u32string characters(name.size(), U'\0');
+    iconv_t cd = ::iconv_open("UTF-32LE", "UTF-8");
+    char* in = const_cast<char*>(name.data());
+    std::size_t inLeft = name.size();
+    char* out = reinterpret_cast<char*>(characters.data());
+    std::size_t outLeft = characters.size() * 4;
+    const std::size_t done = ::iconv(cd, &in, &inLeft, &out, &outLeft);
+    ::iconv_close(cd);
+    if (done == static_cast<std::size_t>(-1)) return std::nullopt;
+    characters.resize(characters.size() - outLeft / 4);
+    return characters;  // UTF-32LE on the little-endian machines this runs on
 }
 
-// Names in the order NTFS and Wine return them: ASCII letters folded to upper
-// case, then plain bytes.
+ModelName ModelNameOf(const std::string& name) {
+    ModelName model;
+    const std::optional<std::u32string> characters = ModelDecode(name);
+    if (!characters) {
+        model.slot = name;
+        for (unsigned char c : name) model.key.push_back(c < 0x80 ? UpperAscii(char(c)) : c);
+        return model;
+    }
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    for (char32_t c : *characters) {
+        // Windows keeps the micro sign as it is.
+        model.key.push_back(c == 0xB5 ? c : static_cast<char32_t>(std::towupper(wint_t(c))));
+        // Windows fills the five holes of the code page with the C1 controls of
+        // the same number; iconv leaves them out.
+        std::string byte;
+        if (c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D) {
+            byte.push_back(static_cast<char>(c));
+        } else {
+            char buffer[4];
+            char32_t one = c;
+            iconv_t cd = ::iconv_open("WINDOWS-1252", "UTF-32LE");
+            char* in = reinterpret_cast<char*>(&one);
+            std::size_t inLeft = 4;
+            char* out = buffer;
+            std::size_t outLeft = sizeof buffer;
+            if (::iconv(cd, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1)) {
+                byte.assign(buffer, out);
+            }
+            ::iconv_close(cd);
+        }
+        if (byte.empty() && model.unheld == 0) model.unheld = c;
+        model.slot += byte;
+    }
+    if (model.unheld != 0) model.slot.clear();
+    std::setlocale(LC_CTYPE, "C");
+    return model;
+}
+
+// Names in the order NTFS and Wine return them: letters in upper case, then
+// plain bytes.
 bool FoldedBefore(const std::string& a, const std::string& b) {
-    std::string fa = a, fb = b;
-    std::transform(fa.begin(), fa.end(), fa.begin(), UpperAscii);
-    std::transform(fb.begin(), fb.end(), fb.begin(), UpperAscii);
-    const auto ua = [](const std::string& s) {
-        return std::vector<unsigned char>(s.begin(), s.end());
-    };
-    if (fa != fb) return ua(fa) < ua(fb);
-    return ua(a) < ua(b);
+    const ModelName ma = ModelNameOf(a), mb = ModelNameOf(b);
+    if (ma.key != mb.key) return ma.key < mb.key;
+    return std::vector<unsigned char>(a.begin(), a.end()) <
+           std::vector<unsigned char>(b.begin(), b.end());
 }
 
 struct ExpectedRun {
@@ -101,42 +157,42 @@ ExpectedRun Model(const std::vector<PlacedItem>& items, OldFat oldFat, std::uint
 
     ExpectedRun run;
     auto& calls = run.calls;
-    std::array<unsigned char, 99 * 16> slots{};
-    for (std::size_t s = 0; s < 99; ++s) std::memcpy(slots.data() + 16 * s, "zelvor", 7);
-    Bytes records;
-    std::uint32_t recordCount = 0;
+    std::vector<std::string> slotNames;
+    std::vector<FatImageRecord> records;
     std::set<std::pair<std::uint32_t, std::uint32_t>> keys;  // bucket, hash
     int archives = 0;
 
     for (const PlacedItem* matchPointer : matches) {
         const PlacedItem& match = *matchPointer;
         if (archives == 99) {
-            calls.push_back(WarningLine(
-                "The fat file has reached it's maximum capacity of 99 big files. No more big "
-                "files will be processed."));
+            calls.push_back(WarningLine(kCapacityText));
             break;
         }
         const std::string& name = match.name;
-        if (name.size() > 15) {
-            calls.push_back(WarningLine("File \"" + name +
-                                        "\" has a name larger than 15 characters which is not "
-                                        "supported by the fat format and therefore will not be "
-                                        "added."));
+        const ModelName model = ModelNameOf(name);
+        if (model.unheld != 0) {
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(model.unheld));
+            calls.push_back(WarningLine(UnheldCharacterText(name, code)));
+            continue;
+        }
+        if (model.slot.size() > 15) {
+            calls.push_back(WarningLine(TooLongText(name)));
             continue;
         }
         calls.push_back("archive: " + name + " (loading)");
         calls.push_back("file: ");
         if (match.type != PlacedItem::Type::Regular) {
-            calls.push_back(WarningLine("Cannot open file: " + name));
+            calls.push_back(WarningLine(CannotOpenText(name)));
             continue;
         }
         const ReferenceArchive archive = ReadReference(match.bytes);
         if (!archive.valid) {
-            calls.push_back(WarningLine("Not a valid big file: " + name));
+            calls.push_back(WarningLine(NotValidText(name)));
             continue;
         }
         calls.push_back("archive: " + name);
-        std::memcpy(slots.data() + 16 * archives, name.c_str(), name.size() + 1);
+        slotNames.push_back(model.slot);
         for (std::size_t j = 0; j < archive.entries.size(); ++j) {
             const ReferenceEntry& entry = archive.entries[j];
             calls.push_back("file: " + entry.name);
@@ -151,10 +207,7 @@ ExpectedRun Model(const std::vector<PlacedItem>& items, OldFat oldFat, std::uint
             }
             const std::uint32_t bucket = BucketOf(hash, typeCode);
             if (!keys.insert({bucket, hash}).second) {
-                calls.push_back("Warning [W OKCANCEL]: Could not add file \"" + entry.name +
-                                "\" from \"" + name +
-                                "\". File already exists in fat.\nPress Cancel to skip "
-                                "processing rest of big file.");
+                calls.push_back(QuestionLine(DuplicateText(entry.name, name)));
                 MessageAnswer answer = MessageAnswer::AnswerOk;
                 if (!answers.empty()) {
                     answer = answers.front();
@@ -163,14 +216,8 @@ ExpectedRun Model(const std::vector<PlacedItem>& items, OldFat oldFat, std::uint
                 if (answer == MessageAnswer::AnswerCancel) break;
                 continue;
             }
-            for (std::uint32_t v :
-                 {hash, bucket, static_cast<std::uint32_t>(j), entry.unpackedSize})
-                AppendLittleEndian32(records, v);
-            records.push_back(static_cast<unsigned char>(archives));
-            records.push_back(entry.compressed);
-            records.push_back(0);
-            records.push_back(0);
-            ++recordCount;
+            records.push_back({hash, bucket, static_cast<std::uint32_t>(j), entry.unpackedSize,
+                               static_cast<unsigned>(archives), entry.compressed, 0});
         }
         ++archives;
     }
@@ -182,18 +229,10 @@ ExpectedRun Model(const std::vector<PlacedItem>& items, OldFat oldFat, std::uint
         return run;
     }
     if (oldFat == OldFat::Directory || oldFat == OldFat::Fifo) {
-        calls.push_back("Error [W OK]: Cannot open for writing: fifa.fat");
+        calls.push_back(ErrorLine(CannotOpenForWritingText("fifa.fat")));
         run.outcome = RunOutcome::WriteFailed;
     } else {
-        run.fat = ToBytes("BFAT");
-        AppendLittleEndian32(run.fat, 142434);
-        AppendLittleEndian32(run.fat, 99);
-        run.fat.insert(run.fat.end(), slots.begin(), slots.end());
-        AppendLittleEndian32(run.fat, 0xFFFFFFFFu);
-        AppendLittleEndian32(run.fat, 20);
-        AppendLittleEndian32(run.fat, recordCount);
-        run.fat.insert(run.fat.end(), records.begin(), records.end());
-        AppendLittleEndian32(run.fat, 0xFFFFFFFFu);
+        run.fat = LayOutFat(slotNames, records);
     }
     calls.push_back(kComplete);
     return run;
@@ -235,10 +274,8 @@ std::string CheckInvariants(const RecordingView& view, RunOutcome outcome,
     const std::string after = FatState();
     if (outcome == RunOutcome::FatWritten) {
         FUZZ_CHECK(after.rfind("file:BFAT", 0) == 0, "a fat was written");
-        const Bytes fat(after.begin() + 5, after.end());
-        FUZZ_CHECK(fat.size() >= kFatHead + 4 &&
-                       fat.size() == kFatHead + 4 + 20 * std::size_t{ReadLittleEndian32(fat, 1604)},
-                   "fat size matches its record count");
+        FUZZ_CHECK(ReadFatImage(Bytes(after.begin() + 5, after.end())).wellFormed,
+                   "the fat is well formed and its size matches its record count");
     } else {
         FUZZ_CHECK(after == before, "the previous fifa.fat is kept: " + before + " / " + after);
     }

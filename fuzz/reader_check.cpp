@@ -7,6 +7,7 @@
 #include "formats/big_archive.h"
 #include "formats/format_error.h"
 #include "fuzz/reference_reader.h"
+#include "tests/support/expected_texts.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ void CheckReaderOn(const ByteString& bytes) {
         CompareWithReference(archive, expected);
     } catch (const FormatError& error) {
         FUZZ_CHECK(!expected.valid, "a valid archive was refused: " + error.message());
-        FUZZ_CHECK(error.message() == "Not a valid big file: " + pathText,
+        FUZZ_CHECK(error.message() == NotValidText("") + pathText,
                    "refusal text: " + error.message());
     }
 }

@@ -1,11 +1,49 @@
 // The search of the current directory for archives, one implementation per
-// platform: FindFirstFileA/FindNextFileA on Windows; on POSIX every entry whose
-// name ends in the pattern's suffix (ASCII case ignored), sorted the way NTFS
-// and Wine return them.
+// platform: FindFirstFileW/FindNextFileW on Windows; on POSIX every entry
+// sorted the way NTFS and Wine return them. Both take only names that end in
+// the pattern's suffix, without regard to ASCII letter case: a search on
+// Windows also matches through 8.3 short names ("a.bigold" as "A~1.BIG"),
+// which are not taken.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <type_traits>
+
+// One match, under the names it has for the user and for the game.
+struct FoundName {
+    // The name under which the file is opened and that messages show. On
+    // Windows, for a name that the ANSI code page cannot hold, the name with
+    // "?" for each character it lacks (for showing only).
+    std::string name;
+    // The bytes for the archive's slot in the fat: the name as a Windows
+    // program opens it through the ANSI API. On Windows the same as `name`; on
+    // POSIX a name in UTF-8 converted to Windows-1252, any other taken byte for
+    // byte. Empty when `unheld` is set.
+    std::string slotName;
+    // The first character of the name that the slot's code page cannot hold
+    // exactly (then the archive cannot be named in the fat), or 0.
+    char32_t unheld = 0;
+};
+
+// The number of the code page that the slots are written in: the ANSI code
+// page on Windows, 1252 on POSIX.
+unsigned SlotCodePage();
+
+// Whether `name` ends in `suffix`, ASCII letters compared without regard to
+// case. `Char` is char or wchar_t; `suffix` is ASCII.
+template <class Char>
+bool EndsWithIgnoringCase(std::basic_string_view<Char> name, std::string_view suffix) {
+    if (name.size() < suffix.size()) return false;
+    auto upper = [](unsigned c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; };
+    const std::size_t start = name.size() - suffix.size();
+    for (std::size_t i = 0; i < suffix.size(); ++i) {
+        const auto c = static_cast<std::make_unsigned_t<Char>>(name[start + i]);
+        if (upper(c) != upper(static_cast<unsigned char>(suffix[i]))) return false;
+    }
+    return true;
+}
 
 class DirectorySearch {
   public:
@@ -19,8 +57,10 @@ class DirectorySearch {
     bool Start(const char* pattern);
     // Makes the next match the current one; returns whether another follows it.
     bool Next();
-    // The bare name of the current match.
-    const std::string& CurrentName() const;
+    // The current match.
+    const FoundName& Current() const;
+    // The bare name of the current match, as Current().name.
+    const std::string& CurrentName() const { return Current().name; }
     // Ends the search and frees what it holds (also done by the destructor).
     void End();
 

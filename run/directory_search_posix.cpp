@@ -1,9 +1,13 @@
 // The search on POSIX systems: every entry of the current directory whose name
 // ends in the pattern's suffix, without regard to ASCII letter case, sorted by
-// the name with ASCII letters folded to upper case (ties by plain byte order).
-// NTFS and Wine return names in that order, so a folder gives the same fat on
-// Linux as on Windows. Directories and other non-files are yielded too; the
-// archive reader refuses them.
+// the name with its letters in upper case (ties by plain byte order). NTFS and
+// Wine return names in that order, so a folder gives the same fat on Linux as
+// on Windows. Directories and other non-files are yielded too; the archive
+// reader refuses them.
+//
+// A name in UTF-8 gets its slot in Windows-1252, the bytes through which the
+// game on Windows, or under Wine, opens it; a name that is not UTF-8 is taken
+// byte for byte.
 #include <dirent.h>
 
 #include <algorithm>
@@ -12,36 +16,54 @@
 #include <vector>
 
 #include "run/directory_search.h"
+#include "run/windows_1252.h"
 
 namespace {
 
-char UpperAscii(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
+struct Match {
+    FoundName found;
+    std::u32string sortKey;  // the characters in upper case (a byte each if not UTF-8)
+};
 
-bool EndsWithIgnoringCase(std::string_view name, std::string_view suffix) {
-    if (name.size() < suffix.size()) return false;
-    return std::equal(suffix.begin(), suffix.end(), name.end() - suffix.size(),
-                      [](char a, char b) { return UpperAscii(a) == UpperAscii(b); });
-}
-
-bool FoldedLess(const std::string& a, const std::string& b) {
-    auto folded = [](unsigned char c) { return static_cast<unsigned char>(UpperAscii(c)); };
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        unsigned char x = folded(a[i]), y = folded(b[i]);
-        if (x != y) return x < y;
+Match MatchOf(std::string name) {
+    Match match;
+    const std::optional<std::u32string> characters = DecodeUtf8(name);
+    if (characters) {
+        for (char32_t c : *characters) {
+            match.sortKey.push_back(UpperCaseOf(c));
+            const std::optional<unsigned char> byte = Windows1252ByteOf(c);
+            if (!byte) {
+                if (match.found.unheld == 0) match.found.unheld = c;
+            } else if (match.found.unheld == 0) {
+                match.found.slotName.push_back(static_cast<char>(*byte));
+            }
+        }
+        if (match.found.unheld != 0) match.found.slotName.clear();
+    } else {
+        // Each byte a character of its own; only ASCII letters have a case.
+        for (unsigned char byte : name)
+            match.sortKey.push_back(byte < 0x80 ? UpperCaseOf(byte) : byte);
+        match.found.slotName = name;
     }
-    if (a.size() != b.size()) return a.size() < b.size();
-    return a < b;  // same letters in another case: plain byte order
+    match.found.name = std::move(name);
+    return match;
+}
+
+bool SortsBefore(const Match& a, const Match& b) {
+    if (a.sortKey != b.sortKey) return a.sortKey < b.sortKey;
+    return a.found.name < b.found.name;  // same letters in another case: plain byte order
 }
 
 }  // namespace
 
+unsigned SlotCodePage() {
+    return 1252;
+}
+
 struct DirectorySearch::State {
-    std::vector<std::string> names;
+    std::vector<FoundName> names;
     std::size_t next = 0;
-    std::string current;
+    FoundName current;
 };
 
 DirectorySearch::DirectorySearch() = default;
@@ -54,25 +76,27 @@ bool DirectorySearch::Start(const char* pattern) {
 
     DIR* dir = ::opendir(".");
     if (dir == nullptr) return false;
-    auto state = std::make_unique<State>();
+    std::vector<Match> matches;
     while (const dirent* entry = ::readdir(dir)) {
         std::string_view name(entry->d_name);
         if (name == "." || name == "..") continue;
-        if (EndsWithIgnoringCase(name, suffix)) state->names.emplace_back(name);
+        if (EndsWithIgnoringCase(name, suffix)) matches.push_back(MatchOf(std::string(name)));
     }
     ::closedir(dir);
-    std::sort(state->names.begin(), state->names.end(), FoldedLess);
+    std::sort(matches.begin(), matches.end(), SortsBefore);
+    auto state = std::make_unique<State>();
+    for (Match& match : matches) state->names.push_back(std::move(match.found));
     const bool any = !state->names.empty();
     state_ = std::move(state);
     return any;
 }
 
 bool DirectorySearch::Next() {
-    state_->current = state_->names[state_->next++];
+    state_->current = std::move(state_->names[state_->next++]);
     return state_->next < state_->names.size();
 }
 
-const std::string& DirectorySearch::CurrentName() const {
+const FoundName& DirectorySearch::Current() const {
     return state_->current;
 }
 

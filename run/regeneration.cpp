@@ -1,9 +1,11 @@
 #include "run/regeneration.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +50,17 @@ std::string NameTooLongMessage(const std::string& archiveName) {
     return "File " + Quoted(archiveName) +
            " has a name larger than 15 characters which is not supported by the fat format and "
            "therefore will not be added.";
+}
+
+// A name with a character that the slots' code page lacks: the game could not
+// open the archive by the name the fat would hold.
+std::string UnheldCharacterMessage(const FoundName& found) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(found.unheld));
+    return "File " + Quoted(found.name) + " has a character in its name (" + code +
+           ") that code page " + std::to_string(SlotCodePage()) +
+           " cannot hold, which is not supported by the fat format and therefore will not be "
+           "added.";
 }
 
 std::string DuplicateMessage(std::string_view entryName, const std::string& archiveName) {
@@ -124,6 +137,7 @@ void AddEntries(RunView& view, RunObserver* observer, FatTable& table, const Big
 
         if (!entryKeys.hasTypeCode) {
             Warn(view, TypeCodeFailure(entryName));
+            if (observer) observer->EntryUnsupported(archiveIndex, static_cast<std::uint32_t>(j));
             continue;
         }
         FatRecord record;
@@ -146,8 +160,11 @@ void AddEntries(RunView& view, RunObserver* observer, FatTable& table, const Big
     }
 }
 
-// With an observer, a dry run: `dryRunFat` receives the fat instead of the file.
-RunOutcome Regenerate(RunView& view, RunObserver* observer, std::vector<unsigned char>* dryRunFat) {
+// With `dryRunFat`, a dry run: it receives the fat instead of the file.
+// `fat` is set as soon as the fat has been written or has failed to be, so that
+// running out of memory afterwards does not tell otherwise.
+RunOutcome Regenerate(RunView& view, RunObserver* observer, std::vector<unsigned char>* dryRunFat,
+                      std::optional<RunOutcome>& fat) {
     FatTable table;
     int archiveCount = 0;
     DirectorySearch search;
@@ -163,9 +180,11 @@ RunOutcome Regenerate(RunView& view, RunObserver* observer, std::vector<unsigned
             break;
         }
         moreMatches = search.Next();
-        const std::string name = search.CurrentName();
-        if (name.size() > kMaxNameLength) {
-            const std::string message = NameTooLongMessage(name);
+        const FoundName found = search.Current();
+        const std::string& name = found.name;  // opened and shown; the slot gets slotName
+        if (found.unheld != 0 || found.slotName.size() > kMaxNameLength) {
+            const std::string message = found.unheld != 0 ? UnheldCharacterMessage(found)
+                                                          : NameTooLongMessage(name);
             Warn(view, message);
             if (observer) observer->ArchiveRefused(name, message);
             continue;
@@ -183,7 +202,7 @@ RunOutcome Regenerate(RunView& view, RunObserver* observer, std::vector<unsigned
         }
 
         view.SetArchiveLabel(name);
-        table.SetArchiveName(archiveCount, name);
+        table.SetArchiveName(archiveCount, found.slotName);
         if (observer) observer->ArchiveRead(archiveCount, name, *archive);
         AddEntries(view, observer, table, *archive, name, archiveCount);
         archive.reset();
@@ -198,27 +217,32 @@ RunOutcome Regenerate(RunView& view, RunObserver* observer, std::vector<unsigned
                          MessageButtons::ButtonsOk);
         return RunOutcome::NothingRead;
     }
-    RunOutcome outcome = RunOutcome::FatWritten;
+    if (observer) observer->TableComplete(table.recordList().size());
     try {
         if (dryRunFat) {
             *dryRunFat = table.Bytes();
         } else {
             table.Write(kFatPath);
         }
+        fat = RunOutcome::FatWritten;
     } catch (const FormatError& error) {
+        fat = RunOutcome::WriteFailed;
         view.ShowMessage(error.message(), kCaptionError, MessageIcon::IconWarning,
                          MessageButtons::ButtonsOk);
-        outcome = RunOutcome::WriteFailed;
     }
     view.ShowMessage(kComplete, kCaptionProgram, MessageIcon::IconInformation,
                      MessageButtons::ButtonsOk);
-    return outcome;
+    return *fat;
 }
 
 RunOutcome RunGuarded(RunView& view, RunObserver* observer, std::vector<unsigned char>* dryRunFat) {
+    std::optional<RunOutcome> fat;
     try {
-        return Regenerate(view, observer, dryRunFat);
+        return Regenerate(view, observer, dryRunFat, fat);
     } catch (const std::bad_alloc&) {
+        // Once the fat is written (or has failed and been reported), the
+        // outcome stands: the message below would say it was not generated.
+        if (fat) return *fat;
         if (dryRunFat) dryRunFat->clear();
         // Everything the run held is freed by now, so the message can be shown.
         view.SetArchiveLabel("");
@@ -233,6 +257,10 @@ RunOutcome RunGuarded(RunView& view, RunObserver* observer, std::vector<unsigned
 
 RunOutcome RunRegeneration(RunView& view) {
     return RunGuarded(view, nullptr, nullptr);
+}
+
+RunOutcome RunRegeneration(RunView& view, RunObserver& observer) {
+    return RunGuarded(view, &observer, nullptr);
 }
 
 RunOutcome RunRegeneration(RunView& view, RunObserver& observer, std::vector<unsigned char>& fat) {

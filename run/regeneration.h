@@ -18,6 +18,10 @@ enum class RunOutcome {
 
 RunOutcome RunRegeneration(RunView& view);
 
+// The same run, with every archive read, refused or left out, every entry
+// refused and the size of the table told to `observer` as well.
+RunOutcome RunRegeneration(RunView& view, RunObserver& observer);
+
 // The same run, writing nothing: the bytes that it would write as "fifa.fat"
 // go to `fat` (left empty when it would write nothing), and every archive
 // read, refused or left out and every duplicate refused is told to

@@ -1,8 +1,9 @@
 // What a run tells, beside its messages, to a front end that explains a run
-// instead of making one (a plan of the run, a check of an existing fat). A
-// plain run has no observer.
+// instead of making one (a plan of the run, a check of an existing fat) or that
+// sums one up (the console's summary). A plain run has no observer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -22,4 +23,10 @@ class RunObserver {
     // Entry `entryIndex` of the archive in `slot` was refused because the table
     // already holds a record with the keys of `record`.
     virtual void DuplicateRefused(int slot, std::uint32_t entryIndex, const FatRecord& record) = 0;
+    // Entry `entryIndex` of the archive in `slot` was refused: its name has no
+    // type the fat supports.
+    virtual void EntryUnsupported(int /*slot*/, std::uint32_t /*entryIndex*/) {}
+    // Every archive has been read; the table holds `recordCount` records. Told
+    // before the table is written (or its bytes are taken).
+    virtual void TableComplete(std::size_t /*recordCount*/) {}
 };

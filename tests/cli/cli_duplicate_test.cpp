@@ -64,7 +64,7 @@ TEST_P(CliDuplicatePolicyTest, AnswersWithoutAsking) {
 }
 
 const std::string kOkByOption = "Answer: OK (--on-duplicate=ok)\n";
-const std::string kCancelByOption = "Answer: Cancel (--on-duplicate=cancel)\n";
+const std::string kCancelByOption = "Answer: Cancel (--on-duplicate=cancel)\n" + kSkippedLine;
 
 INSTANTIATE_TEST_SUITE_P(
     Policies, CliDuplicatePolicyTest,
@@ -89,7 +89,7 @@ struct AskCase {
     std::string input;
     Answer answer;
     std::size_t prompts;
-    std::string answerLine;  // the last line printed on stderr
+    std::string answerLines;  // the last lines printed on stderr
 };
 
 void PrintTo(const AskCase& c, std::ostream* os) {
@@ -110,12 +110,12 @@ TEST_P(CliDuplicateAskTest, ReadsAnAnswerFromStdin) {
     // Each answer not understood says again what is accepted.
     EXPECT_EQ(CountOf(result.err, "Not understood: "), c.prompts - 1) << result.err;
     EXPECT_EQ(CountOf(result.err, kAcceptedAnswers), c.prompts) << result.err;
-    EXPECT_TRUE(result.err.ends_with("\n" + c.answerLine)) << result.err;
+    EXPECT_TRUE(result.err.ends_with("\n" + c.answerLines)) << result.err;
 }
 
 const std::string kOkFromInput = "Answer: OK (read from input)\n";
-const std::string kCancelFromInput = "Answer: Cancel (read from input)\n";
-const std::string kCancelAtEnd = "Answer: Cancel (end of input)\n";
+const std::string kCancelFromInput = "Answer: Cancel (read from input)\n" + kSkippedLine;
+const std::string kCancelAtEnd = "Answer: Cancel (end of input)\n" + kSkippedLine;
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, CliDuplicateAskTest,

@@ -9,16 +9,11 @@
 #include <vector>
 
 #include "tests/support/big_builder.h"
+#include "tests/support/expected_texts.h"
+#include "tests/support/fat_image.h"
 #include "tests/support/temp_dir.h"
 
-struct ExpectedRecord {
-    std::uint32_t nameHash;
-    std::uint32_t bucket;
-    std::uint32_t entryIndex;
-    std::uint32_t unpackedSize;
-    std::uint8_t archiveIndex;
-    std::uint8_t compressed;
-};
+using ExpectedRecord = FatImageRecord;
 
 // Name hashes and buckets known independently of the code under test.
 namespace known {
@@ -31,8 +26,10 @@ inline constexpr std::uint32_t kTxtPairHash = 0x33D3B953, kTxtPairBucket = 51;
 }  // namespace known
 
 // Archive names take slots 0, 1, ... in order; the other slots hold the filler.
-Bytes ExpectedFat(const std::vector<std::string>& archives,
-                  const std::vector<ExpectedRecord>& records);
+inline Bytes ExpectedFat(const std::vector<std::string>& archives,
+                         const std::vector<ExpectedRecord>& records) {
+    return LayOutFat(archives, records);
+}
 
 // Names a case of a parameterised test after the `name` field of its parameter.
 struct ByName {
@@ -45,10 +42,15 @@ struct ByName {
 // Whether two byte strings are equal; otherwise where they first differ.
 ::testing::AssertionResult SameBytes(const Bytes& actual, const Bytes& expected);
 
-// The lines the messages of a run are printed as.
-inline const std::string kCompleteLine = "Zelvor: Fat Regeneration Complete.\n";
-inline const std::string kNothingReadLine =
-    "Error: No big files were present to be added in the fat. The fat file was not generated.\n";
+// The lines the messages of a run are printed as (texts: expected_texts.h).
+inline std::string WarningLine(const std::string& text) {
+    return "Warning: " + text + "\n";
+}
+inline std::string ErrorLine(const std::string& text) {
+    return "Error: " + text + "\n";
+}
+inline const std::string kCompleteLine = "Zelvor: " + kCompleteText + "\n";
+inline const std::string kNothingReadLine = ErrorLine(kNothingReadText);
 std::string DuplicateLines(const std::string& entryName, const std::string& archiveName);
 std::string UnsupportedLine(const std::string& entryName, const std::string& extension);
 
@@ -68,4 +70,6 @@ inline const std::string kAcceptedAnswers =
 // Said after a question that nobody was asked, by default.
 inline const std::string kDefaultOkLine =
     "Answer: OK (the default when nobody can be asked; see --on-duplicate)\n";
+// Said after a Cancel in the duplicate folder: b.big's a.fsh is left out.
+inline const std::string kSkippedLine = "Skipped: 1 entry of \"b.big\" left out after Cancel\n";
 inline const std::string kPrompt = "OK, Cancel, OK to all or Cancel for all? [O/c/a/n] ";

@@ -109,6 +109,12 @@ CliResult RunProgram(const CliRun& run) {
         // process has chosen.
         ::signal(SIGPIPE, SIG_DFL);
         if (!directory.empty() && ::chdir(directory.c_str()) != 0) ::_exit(126);
+        // The program starts as from a terminal, with the default actions of the
+        // signals that stop it, also when the tests were started with them
+        // ignored (in the background, under nohup).
+        struct sigaction byDefault {};
+        byDefault.sa_handler = SIG_DFL;
+        for (int stop : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(stop, &byDefault, nullptr);
         if (run.addressSpaceLimit != 0) {
             rlimit limit{};
             limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(run.addressSpaceLimit);
@@ -205,6 +211,7 @@ CliResult RunProgram(const CliRun& run) {
         ::usleep(1000);
     }
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return result;
 }
 

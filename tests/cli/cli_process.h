@@ -28,6 +28,7 @@ struct CliRun {
 
 struct CliResult {
     int status = -1;  // exit status; -1 when the program did not exit normally
+    int signal = 0;   // the signal that ended the program, if one did
     std::string out;
     std::string err;  // with stderrTerminal: every byte the terminal received
 };

@@ -77,7 +77,7 @@ TEST(CliReadErrorTest, FailingReadOfTheHeaderOrTheDirectoryRefusesTheArchive) {
             RunUnderStrace(*strace, {"-o", "/dev/null", "-e", "trace=pread64", "-e", inject});
         EXPECT_EQ(result.status, 1) << Describe(result);
         EXPECT_EQ(result.err,
-                  "Warning: Cannot read file: a.big (Input/output error)\n" + kNothingReadLine)
+                  WarningLine(CannotReadText("a.big", "Input/output error")) + kNothingReadLine)
             << first;
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(ReadFile("fifa.fat"), previous);

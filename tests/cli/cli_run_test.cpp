@@ -66,7 +66,7 @@ std::vector<FolderCase> FolderCases() {
          {{"fifa.fat", ToBytes("old fat")}, {"x.big", ToBytes("not an archive")}},
          1,
          "",
-         "Warning: Not a valid big file: x.big\n" + kNothingReadLine,
+         WarningLine(NotValidText("x.big")) + kNothingReadLine,
          ToBytes("old fat")},
         {"UnsupportedExtension",
          {{"a.big", BigBuilder().Add("readme.md", kPlain).Add("a.fsh", kPlain).Build()}},
@@ -79,8 +79,7 @@ std::vector<FolderCase> FolderCases() {
           {"abcdefghijkl.big", BigBuilder().Add("A.FSH", kPlain).Build()}},
          0,
          kCompleteLine,
-         "Warning: File \"abcdefghijkl.big\" has a name larger than 15 characters which is not "
-         "supported by the fat format and therefore will not be added.\n",
+         WarningLine(TooLongText("abcdefghijkl.big")),
          ExpectedFat({"a.big"}, {{kLowerFshHash, kLowerFshBucket, 0, 10, 0, 0}})},
         {"NamesWithControlCharactersEscaped",
          {{kOddArchive, BigBuilder()
@@ -128,7 +127,7 @@ TEST(CliRunTest, FatThatCannotBeWrittenExitsWithTwo) {
     const CliResult result = RunCli({});
 
     EXPECT_EQ(result.status, 2) << Describe(result);
-    EXPECT_EQ(result.err, "Error: Cannot open for writing: fifa.fat\n");
+    EXPECT_EQ(result.err, ErrorLine(CannotOpenForWritingText("fifa.fat")));
     EXPECT_EQ(result.out, kCompleteLine);
     EXPECT_TRUE(fs::is_directory(dir.path() / "fifa.fat"));
 }

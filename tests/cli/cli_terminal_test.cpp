@@ -63,15 +63,21 @@ TEST(CliTerminalTest, ProgressLineNeverShowsThroughMessages) {
     EXPECT_EQ(result.status, 0) << Describe(result);
     EXPECT_EQ(result.out, kCompleteLine);
     EXPECT_NE(result.err.find(" entries"), std::string::npos) << "no entry count was drawn";
-    const std::vector<std::string> expected = {
-        "Warning: Unsupported file type: readme.md (type=md)",
-        "Warning: Unsupported file type: notes.md (type=md)",
-        "Warning: Could not add file \"data/loc/eng.loc\" from \"patch.big\". File already exists "
-        "in fat.",
-        "Press Cancel to skip processing rest of big file.",
-        kDefaultOkLine.substr(0, kDefaultOkLine.size() - 1),
-        "",
-    };
+    // On a terminal the run ends with its summary.
+    const std::string lines =
+        UnsupportedLine("readme.md", "md") + UnsupportedLine("notes.md", "md") +
+        DuplicateLines("data/loc/eng.loc", "patch.big") + kDefaultOkLine +
+        "Summary: 6 archives read, 0 refused, 0 left out after the 99th\n"
+        "Summary: 5012 records written to fifa.fat; left out: 1 duplicate, 2 unsupported files, 0 "
+        "entries after a Cancel\n";
+    std::vector<std::string> expected(1);
+    for (const char c : lines) {
+        if (c == '\n') {
+            expected.emplace_back();
+        } else {
+            expected.back().push_back(c);
+        }
+    }
     EXPECT_EQ(Screen(result.err), expected);
 }
 
@@ -105,17 +111,22 @@ TEST_P(CliTerminalAnswerTest, AsksByDefault) {
         << result.err;
     // A person answered and saw it: no line repeats the answer.
     EXPECT_EQ(result.err.find("Answer: "), std::string::npos) << result.err;
+    // What a Cancel left out is said all the same.
+    EXPECT_EQ(result.err.find(kSkippedLine) != std::string::npos, c.answer == Answer::Cancel)
+        << result.err;
     EXPECT_TRUE(
         SameBytes(ReadFile((dir.path() / "fifa.fat").string()), DuplicateFolderFat(c.answer)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, CliTerminalAnswerTest,
-                         ::testing::Values(TerminalAnswerCase{"Ok", "ok\n", Answer::Ok},
-                                           TerminalAnswerCase{"EnterAlone", "\n", Answer::Ok},
-                                           TerminalAnswerCase{"Cancel", "c\n", Answer::Cancel},
-                                           TerminalAnswerCase{"EndOfInput", "\x04",
-                                                              Answer::Cancel}),
-                         ByName());
+INSTANTIATE_TEST_SUITE_P(
+    Answers, CliTerminalAnswerTest,
+    ::testing::Values(TerminalAnswerCase{"Ok", "ok\n", Answer::Ok},
+                      TerminalAnswerCase{"EnterAlone", "\n", Answer::Ok},
+                      TerminalAnswerCase{"OkToAll", "a\n", Answer::Ok},
+                      TerminalAnswerCase{"CancelForAll", "N\n", Answer::Cancel},
+                      TerminalAnswerCase{"Cancel", "c\n", Answer::Cancel},
+                      TerminalAnswerCase{"EndOfInput", "\x04", Answer::Cancel}),
+    ByName());
 
 struct UnaskedCase {
     const char* name;

@@ -11,6 +11,7 @@
 #include "tests/cli/cli_expectations.h"
 #include "tests/cli/cli_process.h"
 #include "tests/support/big_builder.h"
+#include "tests/support/fat_image.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -58,15 +59,9 @@ TEST(SampleGameTest, RunShowsBothWarningsAndWritesTheFat) {
     EXPECT_EQ(result.err, UnsupportedLine("readme.md", "md") +
                               DuplicateLines("data/loc/eng.loc", "patch.big") + kDefaultOkLine);
 
-    const Bytes fat = ReadFile((dir.path() / "fifa.fat").string());
-    constexpr std::size_t kRecords = 11;
-    ASSERT_EQ(fat.size(), 1612 + 20 * kRecords);
-    const std::string slots(fat.begin() + 12, fat.begin() + 12 + 4 * 16);
-    EXPECT_EQ(slots, std::string("data.big\0\0\0\0\0\0\0\0", 16) +
-                         std::string("dataini.big\0\0\0\0\0", 16) +
-                         std::string("patch.big\0\0\0\0\0\0\0", 16) +
-                         std::string("zelvor\0\0\0\0\0\0\0\0\0\0", 16));
-    EXPECT_EQ(ReadLittleEndian32(fat, 1604), kRecords);
+    const FatImage fat = ReadFatImage(ReadFile((dir.path() / "fifa.fat").string()));
+    ASSERT_TRUE(fat.wellFormed);
+    EXPECT_EQ(fat.NamedSlots(), (std::vector<std::string>{"data.big", "dataini.big", "patch.big"}));
 
     // (archive, entry, compressed) of each record: readme.md (entry 3 of
     // dataini.big) and the second eng.loc (entry 0 of patch.big) are left out.
@@ -75,10 +70,8 @@ TEST(SampleGameTest, RunShowsBothWarningsAndWritesTheFat) {
                                        {0, 4, 0}, {1, 0, 0}, {1, 1, 1}, {1, 2, 0},
                                        {1, 4, 0}, {2, 1, 1}, {2, 2, 0}};
     std::vector<Key> keys;
-    for (std::size_t k = 0; k < kRecords; ++k) {
-        const std::size_t at = 1608 + 20 * k;
-        keys.emplace_back(fat[at + 16], static_cast<int>(ReadLittleEndian32(fat, at + 8)),
-                          fat[at + 17]);
+    for (const FatImageRecord& record : fat.records) {
+        keys.emplace_back(record.archiveIndex, record.entryIndex, record.compressed);
     }
     EXPECT_EQ(keys, expected);
 }

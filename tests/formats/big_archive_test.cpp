@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -15,6 +14,7 @@
 #include "formats/format_error.h"
 #include "tests/support/big_builder.h"
 #include "tests/support/damaged_archives.h"
+#include "tests/support/expected_texts.h"
 #include "tests/support/simulated_bad_byte.h"
 #include "tests/support/temp_dir.h"
 
@@ -168,8 +168,7 @@ class BadArchiveTest : public ::testing::TestWithParam<DamagedArchive> {};
 TEST_P(BadArchiveTest, IsRefusedAsNotValidOrRead) {
     ScopedTempDir dir;
     dir.Put("bad.big", GetParam().bytes);
-    EXPECT_EQ(ErrorText("bad.big"),
-              GetParam().refused ? "Not a valid big file: bad.big" : "(no error)");
+    EXPECT_EQ(ErrorText("bad.big"), GetParam().refused ? NotValidText("bad.big") : "(no error)");
 }
 
 INSTANTIATE_TEST_SUITE_P(Damaged, BadArchiveTest, ::testing::ValuesIn(DamagedArchives()),
@@ -192,8 +191,8 @@ TEST(BigArchiveTest, CountThatExactlyFitsTheFileIsRead) {
 TEST(BigArchiveTest, FilesThatCannotBeOpened) {
     ScopedTempDir dir;
     std::filesystem::create_directory("folder.big");
-    EXPECT_EQ(ErrorText("missing.big"), "Cannot open file: missing.big");
-    EXPECT_EQ(ErrorText("folder.big"), "Cannot open file: folder.big");
+    EXPECT_EQ(ErrorText("missing.big"), CannotOpenText("missing.big"));
+    EXPECT_EQ(ErrorText("folder.big"), CannotOpenText("folder.big"));
 }
 
 TEST(BigArchiveTest, MessageHoldsTheNameInFull) {
@@ -205,9 +204,9 @@ TEST(BigArchiveTest, MessageHoldsTheNameInFull) {
 #else
     const std::string name = "%s%n%d \xE9\xFF long name " + std::string(200, 'q') + ".big";
 #endif
-    EXPECT_EQ(ErrorText(name.c_str()), "Cannot open file: " + name);
+    EXPECT_EQ(ErrorText(name.c_str()), CannotOpenText("") + name);
     dir.Put(name, ToBytes("nope"));
-    EXPECT_EQ(ErrorText(name.c_str()), "Not a valid big file: " + name);
+    EXPECT_EQ(ErrorText(name.c_str()), NotValidText("") + name);
 }
 
 // What the probe of one entry finds in the bytes of its archive, worked out
@@ -335,23 +334,12 @@ TEST(BigArchiveTest, SignatureCutOffAmongNeighboursIsRefused) {
     ASSERT_FALSE(ProbeOf(bytes, offsets.back(), sizes.back()).has_value());
     ScopedTempDir dir;
     dir.Put("bad.big", bytes);
-    EXPECT_EQ(ErrorText("bad.big"), "Not a valid big file: bad.big");
+    EXPECT_EQ(ErrorText("bad.big"), NotValidText("bad.big"));
 }
 
-// Whether `text` is the refusal of `name` after a failed read. The reason is
-// the system's: EIO's text on POSIX, the device error's text on Windows.
+// Whether `text` is the refusal of `name` after a failed read.
 ::testing::AssertionResult IsReadFailure(const std::string& text, const std::string& name) {
-#ifdef _WIN32
-    const std::string start = "Cannot read file: " + name + " (";
-    if (text.size() > start.size() + 1 && text.compare(0, start.size(), start) == 0 &&
-        text.back() == ')') {
-        return ::testing::AssertionSuccess();
-    }
-#else
-    if (text == "Cannot read file: " + name + " (" + std::strerror(EIO) + ")") {
-        return ::testing::AssertionSuccess();
-    }
-#endif
+    if (IsBadSectorText(text, name)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "got: " << text;
 }
 
@@ -432,7 +420,7 @@ TEST(BigArchiveTest, ReadFailureIsNotTakenForTheEndOfTheFile) {
         dir.Put("cut.big", Truncated(bytes, at));
         dir.Put("bad.big", bytes);
         SimulatedBadByte bad("bad.big", static_cast<std::int64_t>(at));
-        EXPECT_EQ(ErrorText("cut.big"), "Not a valid big file: cut.big") << at;
+        EXPECT_EQ(ErrorText("cut.big"), NotValidText("cut.big")) << at;
         EXPECT_TRUE(IsReadFailure(ErrorText("bad.big"), "bad.big")) << at;
     }
 }

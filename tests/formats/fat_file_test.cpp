@@ -10,31 +10,19 @@
 #include "formats/fat_table.h"
 #include "formats/format_error.h"
 #include "tests/support/big_builder.h"
+#include "tests/support/expected_texts.h"
+#include "tests/support/fat_image.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-// A fat as the writer lays it out, built here byte by byte: slots 0 and 1
-// named, two records.
+using namespace fat_image;
+
+// A fat as the writer lays it out, built by the tests' own layout: slots 0
+// and 1 named, two records.
 Bytes SmallFat() {
-    Bytes fat = ToBytes("BFAT");
-    AppendLittleEndian32(fat, 142434);
-    AppendLittleEndian32(fat, 99);
-    for (int slot = 0; slot < 99; ++slot) {
-        const std::string text = slot == 0 ? "data.big" : slot == 1 ? ".big\0r" : "zelvor";
-        Bytes bytes = ToBytes(text);
-        bytes.resize(16, 0);
-        fat.insert(fat.end(), bytes.begin(), bytes.end());
-    }
-    AppendLittleEndian32(fat, 0xFFFFFFFF);
-    AppendLittleEndian32(fat, 20);
-    AppendLittleEndian32(fat, 2);
-    for (std::uint32_t v : {0xD97D1F52u, 146u, 0u, 7u}) AppendLittleEndian32(fat, v);
-    fat.insert(fat.end(), {0, 1, 0, 0});
-    for (std::uint32_t v : {0x33D3B953u, 51u, 4u, 0x00FFFFFFu}) AppendLittleEndian32(fat, v);
-    fat.insert(fat.end(), {1, 0, 0, 0});
-    AppendLittleEndian32(fat, 0xFFFFFFFF);
-    return fat;
+    return LayOutFat({"data.big", ".big"}, {{0xD97D1F52u, 146u, 0u, 7u, 0, 1},
+                                            {0x33D3B953u, 51u, 4u, 0x00FFFFFFu, 1, 0}});
 }
 
 std::string RefusalOf(const Bytes& bytes) {
@@ -101,10 +89,6 @@ struct DamageCase {
     std::string why;
 };
 
-void Put32(Bytes& fat, std::size_t at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) fat[at + i] = static_cast<unsigned char>(value >> (8 * i));
-}
-
 class FatFileDamageTest : public ::testing::TestWithParam<DamageCase> {};
 
 TEST_P(FatFileDamageTest, IsRefusedSayingWhy) {
@@ -113,7 +97,7 @@ TEST_P(FatFileDamageTest, IsRefusedSayingWhy) {
     EXPECT_EQ(RefusalOf(fat), "x.fat is not a fat file: " + GetParam().why);
 }
 
-const std::size_t kFirstRecord = 1608, kEnd = 1608 + 40;
+const std::size_t kEnd = RecordAt(2);
 
 INSTANTIATE_TEST_SUITE_P(
     Layout, FatFileDamageTest,
@@ -125,19 +109,22 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"Magic", [](Bytes& f) { f[3] = 'X'; }, "it does not begin with \"BFAT\""},
         DamageCase{"BigArchive", [](Bytes& f) { std::memcpy(f.data(), "BIGF", 4); },
                    "it does not begin with \"BFAT\""},
-        DamageCase{"FormatConstant", [](Bytes& f) { Put32(f, 4, 142435); },
+        DamageCase{"FormatConstant",
+                   [](Bytes& f) { PutLittleEndian32(f, kFormatConstantOffset, 142435); },
                    "its format constant is 142435, not 142434"},
-        DamageCase{"SlotCount", [](Bytes& f) { Put32(f, 8, 100); },
+        DamageCase{"SlotCount", [](Bytes& f) { PutLittleEndian32(f, kSlotCountOffset, 100); },
                    "it has 100 archive slots, not 99"},
-        DamageCase{"SlotWithoutNul", [](Bytes& f) { std::memset(f.data() + 12 + 16 * 5, 'a', 16); },
+        DamageCase{"SlotWithoutNul",
+                   [](Bytes& f) { std::memset(f.data() + SlotAt(5), 'a', kSlotSize); },
                    "archive slot 5 has no NUL in its 16 bytes"},
-        DamageCase{"RecordMarker", [](Bytes& f) { Put32(f, 1596, 0); },
+        DamageCase{"RecordMarker", [](Bytes& f) { PutLittleEndian32(f, kRecordMarkerOffset, 0); },
                    "the marker before the records is 0x00000000, not 0xFFFFFFFF"},
-        DamageCase{"RecordSize", [](Bytes& f) { Put32(f, 1600, 24); },
+        DamageCase{"RecordSize", [](Bytes& f) { PutLittleEndian32(f, kRecordSizeOffset, 24); },
                    "its records are 24 bytes long, not 20"},
-        DamageCase{"CountTooLarge", [](Bytes& f) { Put32(f, 1604, 3); },
+        DamageCase{"CountTooLarge", [](Bytes& f) { PutLittleEndian32(f, kRecordCountOffset, 3); },
                    "it says 3 records, which take 1672 bytes, but it is 1652 bytes long"},
-        DamageCase{"CountHuge", [](Bytes& f) { Put32(f, 1604, 0xFFFFFFFF); },
+        DamageCase{"CountHuge",
+                   [](Bytes& f) { PutLittleEndian32(f, kRecordCountOffset, 0xFFFFFFFF); },
                    "it says 4294967295 records, which take 85899347512 bytes, but it is 1652 "
                    "bytes long"},
         DamageCase{"LastByteCut", [](Bytes& f) { f.pop_back(); },
@@ -146,13 +133,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "it says 2 records, which take 1652 bytes, but it is 1653 bytes long"},
         DamageCase{"EndMarker", [](Bytes& f) { f[kEnd + 3] = 0x7F; },
                    "the end marker is 0x7FFFFFFF, not 0xFFFFFFFF"},
-        DamageCase{"Bucket", [](Bytes& f) { Put32(f, kFirstRecord + 20 + 4, 256); },
+        DamageCase{"Bucket", [](Bytes& f) { PutLittleEndian32(f, RecordAt(1) + 4, 256); },
                    "record 1 has bucket 256, beyond 255"},
-        DamageCase{"ArchiveSlot", [](Bytes& f) { f[kFirstRecord + 16] = 99; },
+        DamageCase{"ArchiveSlot", [](Bytes& f) { f[RecordAt(0) + 16] = 99; },
                    "record 0 names archive slot 99, beyond the 99 slots"},
-        DamageCase{"CompressedFlag", [](Bytes& f) { f[kFirstRecord + 17] = 2; },
+        DamageCase{"CompressedFlag", [](Bytes& f) { f[RecordAt(0) + 17] = 2; },
                    "record 0 has compressed flag 2, neither 0 nor 1"},
-        DamageCase{"Reserved", [](Bytes& f) { f[kFirstRecord + 20 + 19] = 1; },
+        DamageCase{"Reserved", [](Bytes& f) { f[RecordAt(1) + 19] = 1; },
                    "record 1 has 256 in its reserved field, not 0"}),
     [](const auto& param) { return std::string(param.param.name); });
 
@@ -169,8 +156,8 @@ TEST(FatFileTest, ReadFatNamesThePath) {
         }
         return "(taken)";
     };
-    EXPECT_EQ(refusal("missing.fat"), "Cannot open file: missing.fat");
-    EXPECT_EQ(refusal("folder.fat"), "Cannot open file: folder.fat");
+    EXPECT_EQ(refusal("missing.fat"), CannotOpenText("missing.fat"));
+    EXPECT_EQ(refusal("folder.fat"), CannotOpenText("folder.fat"));
     EXPECT_EQ(refusal("short.fat"),
               "short.fat is not a fat file: it is 4 bytes long, shorter than the 1612 bytes of a "
               "fat without records");

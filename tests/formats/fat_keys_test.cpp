@@ -5,6 +5,7 @@
 #include <string>
 
 #include "formats/format_error.h"
+#include "tests/support/expected_texts.h"
 
 namespace {
 
@@ -28,30 +29,29 @@ TEST(TypeCodeTest, EveryRowAndCaseFolding) {
 
 struct UnsupportedCase {
     std::string name;
-    std::string message;
+    std::string extension;  // as the message shows it
 };
 
 TEST(TypeCodeTest, UnsupportedExtensionsNameTheEntryAndTheExtension) {
     const UnsupportedCase cases[] = {
-        {"readme", "Unsupported file type: readme (type=)"},
-        {"file.", "Unsupported file type: file. (type=)"},
-        {".txt", "Unsupported file type: .txt (type=)"},
-        {"x.fshx", "Unsupported file type: x.fshx (type=fshx)"},
-        {"x.fs", "Unsupported file type: x.fs (type=fs)"},
-        {"X.FSHX", "Unsupported file type: X.FSHX (type=FSHX)"},
-        {"maps.new\\readme", "Unsupported file type: maps.new\\readme (type=new\\readme)"},
-        {"", "Unsupported file type:  (type=)"},
-        {"x.%s%n", "Unsupported file type: x.%s%n (type=%s%n)"},
-        {"x.\xC6SH", "Unsupported file type: x.\xC6SH (type=\xC6SH)"},
-        {"x." + std::string(300, 'e'), "Unsupported file type: x." + std::string(300, 'e') +
-                                           " (type=" + std::string(300, 'e') + ")"},
+        {"readme", ""},
+        {"file.", ""},
+        {".txt", ""},
+        {"x.fshx", "fshx"},
+        {"x.fs", "fs"},
+        {"X.FSHX", "FSHX"},
+        {"maps.new\\readme", "new\\readme"},
+        {"", ""},
+        {"x.%s%n", "%s%n"},
+        {"x.\xC6SH", "\xC6SH"},
+        {"x." + std::string(300, 'e'), std::string(300, 'e')},
     };
     for (const UnsupportedCase& c : cases) {
         try {
             TypeCodeOf(c.name);
             ADD_FAILURE() << "no failure for " << c.name;
         } catch (const FormatError& error) {
-            EXPECT_EQ(error.message(), c.message);
+            EXPECT_EQ(error.message(), UnsupportedText(c.name, c.extension));
         }
     }
 }

@@ -11,9 +11,13 @@
 
 #include "formats/format_error.h"
 #include "tests/support/big_builder.h"
+#include "tests/support/expected_texts.h"
+#include "tests/support/fat_image.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
+
+using namespace fat_image;
 
 FatRecord Record(std::uint32_t nameHash, std::uint32_t bucket, std::uint32_t entryIndex = 0) {
     FatRecord r;
@@ -34,8 +38,8 @@ bool IsRefused(FatTable& table, const FatRecord& record) {
 }
 
 Bytes Slot(const Bytes& fat, int slot) {
-    auto start = fat.begin() + 12 + 16 * slot;
-    return Bytes(start, start + 16);
+    auto start = fat.begin() + static_cast<std::ptrdiff_t>(SlotAt(slot));
+    return Bytes(start, start + kSlotSize);
 }
 
 Bytes SlotBytes(std::string_view text) {
@@ -49,18 +53,8 @@ TEST(FatTableTest, EmptyTableIsWrittenAs1612Bytes) {
     FatTable table;
     table.Write("fifa.fat");
     Bytes fat = ReadFile("fifa.fat");
-    ASSERT_EQ(fat.size(), 1612u);
-    Bytes expected = ToBytes("BFAT");
-    AppendLittleEndian32(expected, 142434);
-    AppendLittleEndian32(expected, 99);
-    for (int slot = 0; slot < 99; ++slot) {
-        Bytes filler = SlotBytes(std::string("zelvor\0", 7));
-        expected.insert(expected.end(), filler.begin(), filler.end());
-    }
-    AppendLittleEndian32(expected, 0xFFFFFFFFu);
-    AppendLittleEndian32(expected, 20);
-    AppendLittleEndian32(expected, 0);
-    AppendLittleEndian32(expected, 0xFFFFFFFFu);
+    ASSERT_EQ(fat.size(), SizeWith(0));
+    const Bytes expected = LayOutFat({}, {});
     EXPECT_EQ(fat, expected);
 }
 
@@ -77,15 +71,15 @@ TEST(FatTableTest, RecordsAreLaidOutLittleEndianInOrderOfAdding) {
     table.Write("fifa.fat");
 
     Bytes fat = ReadFile("fifa.fat");
-    ASSERT_EQ(fat.size(), 1612u + 2 * 20);
-    EXPECT_EQ(ReadLittleEndian32(fat, 1604), 2u);
+    ASSERT_EQ(fat.size(), SizeWith(2));
+    EXPECT_EQ(ReadLittleEndian32(fat, kRecordCountOffset), 2u);
     const Bytes expectedRecords = {
         0x44, 0x33, 0x22, 0x11, 200, 0, 0,    0,    7,    0,    0, 0, 0xC3, 0xB2,
         0xA1, 0,    98,   1,    0,   0, 0xBE, 0xBA, 0xFE, 0xCA, 3, 0, 0,    0,
         0xFF, 0xFF, 0xFF, 0xFF, 0,   0, 0,    0,    0,    0,    0, 0,
     };
-    EXPECT_EQ(Bytes(fat.begin() + 1608, fat.begin() + 1648), expectedRecords);
-    EXPECT_EQ(ReadLittleEndian32(fat, 1648), 0xFFFFFFFFu);
+    EXPECT_EQ(Bytes(fat.begin() + RecordAt(0), fat.begin() + RecordAt(2)), expectedRecords);
+    EXPECT_EQ(ReadLittleEndian32(fat, RecordAt(2)), 0xFFFFFFFFu);
 }
 
 TEST(FatTableTest, SlotNamesOverTheFiller) {
@@ -105,7 +99,7 @@ TEST(FatTableTest, SlotNamesOverTheFiller) {
     EXPECT_EQ(Slot(fat, 3), SlotBytes(std::string("b.big\0long.big", 14)));
     EXPECT_EQ(Slot(fat, 4), SlotBytes("zelvor"));
     EXPECT_EQ(Slot(fat, 98), SlotBytes(std::string("a\0lvor", 6)));
-    EXPECT_EQ(ReadLittleEndian32(fat, 8), 99u);
+    EXPECT_EQ(ReadLittleEndian32(fat, kSlotCountOffset), 99u);
 }
 
 TEST(FatTableTest, OutOfRangeSlotsAndLongNamesStayInsideTheSlots) {
@@ -143,8 +137,8 @@ TEST(FatTableTest, RefusedRecordsAreNotCountedInTheFile) {
     table.AddRecord(Record(2, 1));
     table.Write("fifa.fat");
     Bytes fat = ReadFile("fifa.fat");
-    EXPECT_EQ(fat.size(), 1612u + 40);
-    EXPECT_EQ(ReadLittleEndian32(fat, 1604), 2u);
+    EXPECT_EQ(fat.size(), SizeWith(2));
+    EXPECT_EQ(ReadLittleEndian32(fat, kRecordCountOffset), 2u);
 }
 
 TEST(FatTableTest, WriteReplacesAnOlderFileAndLeavesNoTemporaryFile) {
@@ -152,7 +146,7 @@ TEST(FatTableTest, WriteReplacesAnOlderFileAndLeavesNoTemporaryFile) {
     dir.Put("fifa.fat", Bytes(5000, 0x55));
     FatTable table;
     table.Write("fifa.fat");
-    EXPECT_EQ(ReadFile("fifa.fat").size(), 1612u);
+    EXPECT_EQ(ReadFile("fifa.fat").size(), SizeWith(0));
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
         (void)entry;
@@ -171,7 +165,7 @@ TEST(FatTableTest, TargetThatCannotBeOpenedKeepsItsContent) {
             table.Write(path);
             ADD_FAILURE() << "no failure for " << path;
         } catch (const FormatError& error) {
-            EXPECT_EQ(error.message(), std::string("Cannot open for writing: ") + path);
+            EXPECT_EQ(error.message(), CannotOpenForWritingText(path));
         }
     }
     EXPECT_TRUE(std::filesystem::is_directory("fifa.fat"));
@@ -198,14 +192,14 @@ TEST(FatTableTest, ManyRecordsKeepTheFirstOfEachKeyInOrderOfAdding) {
 
     table.Write("fifa.fat");
     const Bytes fat = ReadFile("fifa.fat");
-    ASSERT_EQ(fat.size(), 1612u + 20u * (kCount + 1));
-    EXPECT_EQ(ReadLittleEndian32(fat, 1604), kCount + 1);
+    ASSERT_EQ(fat.size(), SizeWith(kCount + 1));
+    EXPECT_EQ(ReadLittleEndian32(fat, kRecordCountOffset), kCount + 1);
     for (std::uint32_t i = 0; i <= kCount; ++i) {
-        const std::size_t at = 1608 + 20 * std::size_t{i};
+        const std::size_t at = RecordAt(i);
         ASSERT_EQ(ReadLittleEndian32(fat, at + 8), i);
         ASSERT_EQ(ReadLittleEndian32(fat, at), i < kCount ? i * 2654435761u : 5 * 2654435761u);
     }
-    EXPECT_EQ(ReadLittleEndian32(fat, 1608 + 20 * std::size_t{kCount + 1}), 0xFFFFFFFFu);
+    EXPECT_EQ(ReadLittleEndian32(fat, RecordAt(kCount + 1)), 0xFFFFFFFFu);
 }
 
 TEST(FatTableTest, DuplicateTestAgreesWithAScanOfEveryEarlierRecord) {

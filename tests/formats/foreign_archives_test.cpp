@@ -9,6 +9,7 @@
 #include "formats/big_archive.h"
 #include "formats/format_error.h"
 #include "tests/support/big_builder.h"
+#include "tests/support/expected_texts.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -44,21 +45,23 @@ const std::vector<ForeignCase>& Cases() {
 }
 
 TEST(ForeignArchivesTest, ReadAsTheirWritersLaidThemOut) {
+    // Committed beside the fuzzers' seeds, each as "foreign-" and its name.
     const fs::path source = ZELVOR_FOREIGN_ARCHIVES;
-    if (!fs::exists(source)) GTEST_SKIP() << "no foreign archives at " << source;
     int copy = 0;
     for (const ForeignCase& c : Cases()) {
         SCOPED_TRACE(c.file);
+        const fs::path file = source / (std::string("foreign-") + c.file);
+        ASSERT_TRUE(fs::is_regular_file(file)) << file << " is missing";
         ScopedTempDir dir;
         // Under a short name, as the run would meet it.
         const std::string name = "f" + std::to_string(++copy) + ".big";
-        dir.Put(name, ReadFile((source / c.file).string()));
+        dir.Put(name, ReadFile(file.string()));
         if (!c.valid) {
             try {
                 BigArchive archive(name.c_str());
                 ADD_FAILURE() << "read although its magic is not BIGF";
             } catch (const FormatError& error) {
-                EXPECT_EQ(error.message(), "Not a valid big file: " + name);
+                EXPECT_EQ(error.message(), NotValidText("") + name);
             }
             continue;
         }

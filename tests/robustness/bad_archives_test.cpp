@@ -9,6 +9,7 @@
 #include "tests/robustness/fault_support.h"
 #include "tests/support/big_builder.h"
 #include "tests/support/damaged_archives.h"
+#include "tests/support/expected_texts.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -34,8 +35,7 @@ TEST_P(DamagedArchiveTest, IsReportedAndTheRunGoesOn) {
         EXPECT_EQ(fat.namedSlots, (Lines{"bad.big", "good.big"}));
         EXPECT_EQ(fat.records, c.records + 1);
     } else {
-        EXPECT_EQ(result.messages,
-                  (Lines{WarningLine("Not a valid big file: bad.big"), kComplete}));
+        EXPECT_EQ(result.messages, (Lines{WarningLine(NotValidText("bad.big")), kComplete}));
         EXPECT_EQ(fat.namedSlots, Lines{"good.big"});
         EXPECT_EQ(fat.records, 1u);
     }
@@ -57,8 +57,8 @@ TEST(DamagedArchiveTest, NamesWithDirectivesAndHighBytesAreShownAsData) {
     dir.Put(archive, BigBuilder().Add(entry).Build());
     dir.Put("bad%s.big", ToBytes("%s%n"));
     const RunResult result = RunHere();
-    EXPECT_EQ(result.messages, (Lines{WarningLine("Unsupported file type: " + entry + " (type=%x)"),
-                                      WarningLine("Not a valid big file: bad%s.big"), kComplete}));
+    EXPECT_EQ(result.messages, (Lines{WarningLine(UnsupportedText(entry, "%x")),
+                                      WarningLine(NotValidText("bad%s.big")), kComplete}));
     EXPECT_EQ(SummarizeFat().namedSlots, Lines{archive});
 }
 

@@ -14,6 +14,7 @@
 
 #include "tests/robustness/fault_support.h"
 #include "tests/support/big_builder.h"
+#include "tests/support/expected_texts.h"
 #include "tests/support/recording_view.h"
 #include "tests/support/temp_dir.h"
 
@@ -88,17 +89,17 @@ std::vector<ChangeCase> ChangeCases() {
     std::vector<ChangeCase> cases = {
         {"Removed",
          [] { fs::remove("b.big"); },
-         {WarningLine("Cannot open file: b.big")},
+         {WarningLine(CannotOpenText("b.big"))},
          {"a.big"},
          1},
         {"CutToItsHeader",
          [] { fs::resize_file("b.big", 16); },
-         {WarningLine("Not a valid big file: b.big")},
+         {WarningLine(NotValidText("b.big"))},
          {"a.big"},
          1},
         {"CutInsideItsDirectory",
          [] { fs::resize_file("b.big", 30); },
-         {WarningLine("Not a valid big file: b.big")},
+         {WarningLine(NotValidText("b.big"))},
          {"a.big"},
          1},
         {"ReplacedByAnotherArchive",
@@ -111,12 +112,12 @@ std::vector<ChangeCase> ChangeCases() {
              fs::remove("b.big");
              fs::create_directory("b.big");
          },
-         {WarningLine("Cannot open file: b.big")},
+         {WarningLine(CannotOpenText("b.big"))},
          {"a.big"},
          1},
         {"RenamedAway",
          [] { fs::rename("b.big", "b.old"); },
-         {WarningLine("Cannot open file: b.big")},
+         {WarningLine(CannotOpenText("b.big"))},
          {"a.big"},
          1},
     };
@@ -126,7 +127,7 @@ std::vector<ChangeCase> ChangeCases() {
                          fs::remove("b.big");
                          ::mkfifo("b.big", 0644);
                      },
-                     {WarningLine("Cannot open file: b.big")},
+                     {WarningLine(CannotOpenText("b.big"))},
                      {"a.big"},
                      1});
     cases.push_back({"ReplacedByADanglingLink",
@@ -134,7 +135,7 @@ std::vector<ChangeCase> ChangeCases() {
                          fs::remove("b.big");
                          fs::create_symlink("gone.big", "b.big");
                      },
-                     {WarningLine("Cannot open file: b.big")},
+                     {WarningLine(CannotOpenText("b.big"))},
                      {"a.big"},
                      1});
 #endif
@@ -150,7 +151,7 @@ TEST(ChangingFolderTest, LaterArchiveRemovedWhileAnEarlierOneIsRead) {
     dir.Put("b.big", GoodArchive());
     ChangingView view("a.big", [] { fs::remove("b.big"); });
     const RunResult result = ResultOf(view, RunRegeneration(view));
-    EXPECT_EQ(result.messages, (Lines{WarningLine("Cannot open file: b.big"), kComplete}));
+    EXPECT_EQ(result.messages, (Lines{WarningLine(CannotOpenText("b.big")), kComplete}));
     EXPECT_EQ(SummarizeFat().namedSlots, Lines{"a.big"});
 }
 
@@ -161,7 +162,7 @@ TEST(ChangingFolderTest, OnlyArchiveRemovedWritesNothing) {
     ChangingView view("a.big (loading)", [] { fs::remove("a.big"); });
     const RunResult result = ResultOf(view, RunRegeneration(view));
     EXPECT_EQ(result.outcome, RunOutcome::NothingRead);
-    EXPECT_EQ(result.messages, (Lines{WarningLine("Cannot open file: a.big"), kNothingRead}));
+    EXPECT_EQ(result.messages, (Lines{WarningLine(CannotOpenText("a.big")), kNothingRead}));
     EXPECT_EQ(ReadFile("fifa.fat"), kOldFat);
 }
 
@@ -188,7 +189,7 @@ TEST(ChangingFolderTest, FatReplacedByADirectoryDuringTheRun) {
     });
     const RunResult result = ResultOf(view, RunRegeneration(view));
     EXPECT_EQ(result.outcome, RunOutcome::WriteFailed);
-    EXPECT_EQ(result.messages, (Lines{ErrorLine("Cannot open for writing: fifa.fat"), kComplete}));
+    EXPECT_EQ(result.messages, (Lines{ErrorLine(CannotOpenForWritingText("fifa.fat")), kComplete}));
     EXPECT_TRUE(fs::is_directory("fifa.fat"));
     EXPECT_EQ(LeftoverTemporaries(), Lines{});
 }

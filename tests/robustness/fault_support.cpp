@@ -1,5 +1,8 @@
 #include "tests/robustness/fault_support.h"
 
+#include "tests/support/expected_texts.h"
+#include "tests/support/fat_image.h"
+
 #include <cstring>
 #include <system_error>
 #include <utility>
@@ -17,22 +20,8 @@
 
 namespace fs = std::filesystem;
 
-const std::string kComplete = "Zelvor [I OK]: Fat Regeneration Complete.";
-const std::string kNothingRead =
-    "Error [W OK]: No big files were present to be added in the fat. The fat file was not "
-    "generated.";
-
-std::string WarningLine(const std::string& text) {
-    return "Warning [W OK]: " + text;
-}
-
-std::string ErrorLine(const std::string& text) {
-    return "Error [W OK]: " + text;
-}
-
 std::string WriteFailedLine(const std::string& reason) {
-    return ErrorLine("Cannot write file: fifa.fat (" + reason +
-                     "). The previous file was left unchanged.");
+    return ErrorLine(WriteFailedText("fifa.fat", reason));
 }
 
 RunResult ResultOf(const RecordingView& view, RunOutcome outcome) {
@@ -50,17 +39,8 @@ Bytes GoodArchive() {
 }
 
 FatSummary SummarizeFat() {
-    FatSummary summary;
-    const Bytes fat = ReadFile("fifa.fat");
-    if (fat.size() < 1612 || std::memcmp(fat.data(), "BFAT", 4) != 0) return summary;
-    for (int slot = 0; slot < 99; ++slot) {
-        std::string name(reinterpret_cast<const char*>(fat.data() + 12 + 16 * slot));
-        if (name == "zelvor") break;
-        summary.namedSlots.push_back(name);
-    }
-    summary.records = ReadLittleEndian32(fat, 1604);
-    summary.wellFormed = fat.size() == 1612 + 20 * std::size_t{summary.records};
-    return summary;
+    const FatImage fat = ReadFatImage(ReadFile("fifa.fat"));
+    return {fat.NamedSlots(), static_cast<std::uint32_t>(fat.records.size()), fat.wellFormed};
 }
 
 std::vector<std::string> LeftoverTemporaries() {
@@ -163,8 +143,7 @@ RunResult Deserialize(const std::string& text) {
 
 }  // namespace
 
-RunResult RunWithoutPrivileges(std::string& skip) {
-    if (::geteuid() != 0) return RunHere();
+RunResult RunInChild(const std::function<std::string()>& prepare, std::string& skip) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) {
         skip = std::string("pipe: ") + std::strerror(errno);
@@ -177,14 +156,8 @@ RunResult RunWithoutPrivileges(std::string& skip) {
     }
     if (child == 0) {
         ::close(pipeFds[0]);
-        constexpr gid_t kNobodyGroup = 65534;
-        constexpr uid_t kNobody = 65534;
-        std::string out;
-        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobodyGroup) != 0 || ::setuid(kNobody) != 0) {
-            out = "!cannot become nobody: " + std::string(std::strerror(errno));
-        } else {
-            out = Serialize(RunHere());
-        }
+        const std::string why = prepare();
+        const std::string out = why.empty() ? Serialize(RunHere()) : "!" + why;
         std::size_t sent = 0;
         while (sent < out.size()) {
             const ssize_t n = ::write(pipeFds[1], out.data() + sent, out.size() - sent);
@@ -204,7 +177,7 @@ RunResult RunWithoutPrivileges(std::string& skip) {
     ::waitpid(child, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         RunResult crashed;
-        crashed.messages = {"(the unprivileged run ended abnormally, wait status " +
+        crashed.messages = {"(the run in a child process ended abnormally, wait status " +
                             std::to_string(status) + ")"};
         return crashed;
     }
@@ -213,6 +186,21 @@ RunResult RunWithoutPrivileges(std::string& skip) {
         return {};
     }
     return Deserialize(text);
+}
+
+RunResult RunWithoutPrivileges(std::string& skip) {
+    if (::geteuid() != 0) return RunHere();
+    return RunInChild(
+        [] {
+            constexpr gid_t kNobodyGroup = 65534;
+            constexpr uid_t kNobody = 65534;
+            if (::setgroups(0, nullptr) != 0 || ::setgid(kNobodyGroup) != 0 ||
+                ::setuid(kNobody) != 0) {
+                return "cannot become nobody: " + std::string(std::strerror(errno));
+            }
+            return std::string();
+        },
+        skip);
 }
 
 #endif

@@ -4,18 +4,13 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "run/regeneration.h"
 #include "tests/support/big_builder.h"
 #include "tests/support/recording_view.h"
-
-// The message lines of a run as RecordingView::MessageLines gives them.
-extern const std::string kComplete;
-extern const std::string kNothingRead;
-std::string WarningLine(const std::string& text);
-std::string ErrorLine(const std::string& text);
 
 // The line for a "fifa.fat" whose writing failed after it was opened.
 std::string WriteFailedLine(const std::string& reason);
@@ -35,9 +30,9 @@ Bytes GoodArchive();
 
 // The slot names and record count of the "fifa.fat" in the current directory.
 struct FatSummary {
-    std::vector<std::string> namedSlots;  // slot texts up to the first "zelvor" filler
+    std::vector<std::string> namedSlots;  // FatImage::NamedSlots()
     std::uint32_t records = 0;
-    bool wellFormed = false;  // magic, size 1612 + 20 * records
+    bool wellFormed = false;  // FatImage::wellFormed
 };
 FatSummary SummarizeFat();
 
@@ -76,6 +71,12 @@ class ScopedMount {
 // Fills the file system of the current directory with a file named "filler",
 // then frees `pages` pages of it again. Returns the page size, -1 on failure.
 long FillFileSystemLeaving(long pages);
+
+// Runs the regeneration over the current directory in a child process, after
+// `prepare` has run there. `prepare` returns why the run cannot be made (then
+// `skip` is set to it and the result is empty) or an empty text. A child that
+// does not end normally gives a result whose one message says so.
+RunResult RunInChild(const std::function<std::string()>& prepare, std::string& skip);
 
 // Runs the regeneration over the current directory as user and group nobody in
 // a child process when this process is root, else here. `skip` is set (and the

@@ -3,13 +3,12 @@
 // fat, and the run goes on with the others.
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "tests/robustness/fault_support.h"
 #include "tests/support/big_builder.h"
+#include "tests/support/expected_texts.h"
 #include "tests/support/simulated_bad_byte.h"
 #include "tests/support/temp_dir.h"
 
@@ -28,17 +27,12 @@ Bytes ThreeEntries(std::int64_t& lastData) {
     return bytes;
 }
 
-// The warning for `name`; on Windows the reason is the system's own text, so
-// only the start of the line is compared there.
+// The warning for `name` after a simulated bad sector.
 ::testing::AssertionResult IsReadFailureLine(const std::string& line, const std::string& name) {
-    const std::string start = WarningLine("Cannot read file: " + name + " (");
-#ifdef _WIN32
-    if (line.compare(0, start.size(), start) == 0 && line.back() == ')') {
+    const std::string prefix = WarningLine("");
+    if (line.starts_with(prefix) && IsBadSectorText(line.substr(prefix.size()), name)) {
         return ::testing::AssertionSuccess();
     }
-#else
-    if (line == start + std::strerror(EIO) + ")") return ::testing::AssertionSuccess();
-#endif
     return ::testing::AssertionFailure() << "got: " << line;
 }
 

@@ -14,6 +14,7 @@
 
 #include "tests/robustness/fault_support.h"
 #include "tests/support/big_builder.h"
+#include "tests/support/expected_texts.h"
 #include "tests/support/temp_dir.h"
 
 #ifndef _WIN32
@@ -59,7 +60,7 @@ TEST_P(SpecialMatchTest, IsRefusedAtOnceAndTheRunGoesOn) {
     if (held != kNothingHeld) ::close(held);
 #endif
     EXPECT_EQ(result.outcome, RunOutcome::FatWritten);
-    EXPECT_EQ(result.messages, (Lines{WarningLine("Cannot open file: odd.big"), kComplete}));
+    EXPECT_EQ(result.messages, (Lines{WarningLine(CannotOpenText("odd.big")), kComplete}));
     const FatSummary fat = SummarizeFat();
     EXPECT_EQ(fat.namedSlots, Lines{"good.big"});
     EXPECT_EQ(fat.records, 1u);
@@ -134,9 +135,7 @@ TEST(SpecialFilesTest, LinkToAnArchiveIsReadLikeTheArchive) {
     fs::create_symlink("good.big", "link.big");
     const RunResult result = RunHere();
     EXPECT_EQ(result.messages,
-              (Lines{"Warning [W OKCANCEL]: Could not add file \"x.fsh\" from \"link.big\". File "
-                     "already exists in fat.\nPress Cancel to skip processing rest of big file.",
-                     kComplete}));
+              (Lines{QuestionLine(DuplicateText("x.fsh", "link.big")), kComplete}));
     EXPECT_EQ(SummarizeFat().namedSlots, (Lines{"good.big", "link.big"}));
 }
 
@@ -178,11 +177,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PermissionCase{"ArchiveWithoutReadPermission",
                                      0000,
                                      0777,
-                                     {WarningLine("Cannot open file: locked.big"), kNothingRead}},
+                                     {WarningLine(CannotOpenText("locked.big")), kNothingRead}},
                       PermissionCase{"ArchiveWriteOnly",
                                      0200,
                                      0777,
-                                     {WarningLine("Cannot open file: locked.big"), kNothingRead}},
+                                     {WarningLine(CannotOpenText("locked.big")), kNothingRead}},
                       // The folder can be entered but not listed: the search finds nothing.
                       PermissionCase{"FolderThatCannotBeListed", 0644, 0311, {kNothingRead}}),
     [](const auto& tested) { return std::string(tested.param.label); });

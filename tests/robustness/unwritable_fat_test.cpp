@@ -15,6 +15,8 @@
 
 #include "tests/robustness/fault_support.h"
 #include "tests/support/big_builder.h"
+#include "tests/support/expected_texts.h"
+#include "tests/support/fat_image.h"
 #include "tests/support/temp_dir.h"
 
 #ifndef _WIN32
@@ -28,7 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
-const std::string kCannotOpen = ErrorLine("Cannot open for writing: fifa.fat");
+const std::string kCannotOpen = ErrorLine(CannotOpenForWritingText("fifa.fat"));
 const Bytes kOldFat = ToBytes("the previous fat, which must survive");
 
 TEST(UnwritableFatTest, FatThatIsADirectoryIsNotReplaced) {
@@ -56,8 +58,8 @@ Bytes ArchiveOf(int count) {
     return builder.Build();
 }
 
-constexpr int kEntries = 1500;                             // a 22.5 KB archive
-constexpr std::size_t kNewFatSize = 1612 + 20 * kEntries;  // 31.6 KB, 8 pages
+constexpr int kEntries = 1500;                                      // a 22.5 KB archive
+constexpr std::size_t kNewFatSize = fat_image::SizeWith(kEntries);  // 31.6 KB, 8 pages
 
 // A tmpfs mounted on a fresh folder that becomes the current directory.
 class SmallFileSystem {
@@ -178,8 +180,7 @@ TEST(UnwritableFatTest, InPlaceWriteThatRunsOutOfRoomSaysTheFatIsIncomplete) {
 
     EXPECT_EQ(result.outcome, RunOutcome::WriteFailed);
     EXPECT_EQ(result.messages,
-              (Lines{ErrorLine("Cannot write file: fifa.fat (No space left on device). The file "
-                               "is incomplete and must be written again."),
+              (Lines{ErrorLine(WriteFailedInPlaceText("fifa.fat", "No space left on device")),
                      kComplete}));
     EXPECT_EQ(LeftoverTemporaries(), Lines{});
 }

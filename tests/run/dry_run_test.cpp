@@ -12,6 +12,8 @@
 #include "formats/fat_keys.h"
 #include "run/regeneration.h"
 #include "tests/support/big_builder.h"
+#include "tests/support/expected_texts.h"
+#include "tests/support/fat_image.h"
 #include "tests/support/recording_view.h"
 #include "tests/support/temp_dir.h"
 
@@ -65,7 +67,7 @@ TEST_P(DryRunTest, DoesWhatTheRunDoesButWritesNothing) {
     EXPECT_EQ(dry.refused[0].name, "a_name_far_too_long.big");
     EXPECT_NE(dry.refused[0].reason.find("larger than 15 characters"), std::string::npos);
     EXPECT_EQ(dry.refused[1].name, "c.big");
-    EXPECT_EQ(dry.refused[1].reason, "Not a valid big file: c.big");
+    EXPECT_EQ(dry.refused[1].reason, NotValidText("c.big"));
     EXPECT_TRUE(dry.leftOut.empty());
 
     // aB.txt of b.big is refused; then b!.txt only when the first was answered OK.
@@ -92,7 +94,7 @@ TEST(DryRunTest, LeavesAnOldFatAsItIs) {
     RecordingView view;
     const DryRun dry = DryRunRegeneration(view);
     EXPECT_EQ(dry.outcome, RunOutcome::FatWritten);
-    EXPECT_EQ(dry.fat.size(), 1612u + 20u);
+    EXPECT_EQ(dry.fat.size(), fat_image::SizeWith(1));
     EXPECT_EQ(ReadFile("fifa.fat"), ToBytes("old"));
 }
 

@@ -6,10 +6,13 @@
 #include <new>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/fat_keys.h"
 #include "tests/support/big_builder.h"
+#include "tests/support/expected_texts.h"
+#include "tests/support/fat_image.h"
 #include "tests/support/recording_view.h"
 #include "tests/support/temp_dir.h"
 
@@ -27,57 +30,26 @@ namespace {
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
-const std::string kComplete = "Zelvor [I OK]: Fat Regeneration Complete.";
-const std::string kNothingRead =
-    "Error [W OK]: No big files were present to be added in the fat. The fat file was not "
-    "generated.";
-const std::string kCapacity =
-    "Warning [W OK]: The fat file has reached it's maximum capacity of 99 big files. No more big "
-    "files will be processed.";
+const std::string kCapacity = WarningLine(kCapacityText);
 
 std::string Duplicate(const std::string& entry, const std::string& archive) {
-    return "Warning [W OKCANCEL]: Could not add file \"" + entry + "\" from \"" + archive +
-           "\". File already exists in fat.\nPress Cancel to skip processing rest of big file.";
+    return QuestionLine(DuplicateText(entry, archive));
 }
 
 std::string TooLong(const std::string& name) {
-    return "Warning [W OK]: File \"" + name +
-           "\" has a name larger than 15 characters which is not supported by the fat format and "
-           "therefore will not be added.";
+    return WarningLine(TooLongText(name));
 }
 
 // The fat as written, taken apart.
-struct WrittenRecord {
-    std::uint32_t nameHash, bucket, entryIndex, unpackedSize;
-    unsigned archiveIndex, compressed, reserved;
-    bool operator==(const WrittenRecord&) const = default;
-};
-
-struct WrittenFat {
-    std::vector<std::string> slots;  // the slot texts up to their NUL
-    std::vector<WrittenRecord> records;
-};
-
-WrittenFat ReadFat() {
-    const Bytes fat = ReadFile("fifa.fat");
-    WrittenFat result;
-    for (int slot = 0; slot < 99; ++slot) {
-        result.slots.emplace_back(reinterpret_cast<const char*>(fat.data() + 12 + 16 * slot));
-    }
-    const std::uint32_t count = ReadLittleEndian32(fat, 1604);
-    EXPECT_EQ(fat.size(), 1612u + 20u * count);
-    for (std::uint32_t k = 0; k < count; ++k) {
-        const std::size_t at = 1608 + 20 * k;
-        result.records.push_back({ReadLittleEndian32(fat, at), ReadLittleEndian32(fat, at + 4),
-                                  ReadLittleEndian32(fat, at + 8), ReadLittleEndian32(fat, at + 12),
-                                  fat[at + 16], fat[at + 17],
-                                  static_cast<unsigned>(fat[at + 18] | fat[at + 19] << 8)});
-    }
-    return result;
+FatImage ReadFat() {
+    const FatImage fat = ReadFatImage(ReadFile("fifa.fat"));
+    EXPECT_TRUE(fat.wellFormed);
+    return fat;
 }
 
-WrittenRecord Expected(const std::string& name, std::uint32_t typeCode, std::uint32_t entryIndex,
-                       std::uint32_t unpackedSize, unsigned archiveIndex, unsigned compressed = 0) {
+FatImageRecord Expected(const std::string& name, std::uint32_t typeCode, std::uint32_t entryIndex,
+                        std::uint32_t unpackedSize, unsigned archiveIndex,
+                        unsigned compressed = 0) {
     const std::uint32_t hash = NameHash(name);
     return {hash, BucketOf(hash, typeCode), entryIndex, unpackedSize, archiveIndex, compressed, 0};
 }
@@ -106,11 +78,11 @@ TEST(RegenerationTest, TypicalRunReportsEveryStepInOrder) {
                               "file: ",
                               kComplete,
                           }));
-    const WrittenFat fat = ReadFat();
+    const FatImage fat = ReadFat();
     EXPECT_EQ(fat.slots[0], "a.big");
     EXPECT_EQ(fat.slots[1], "b.big");
     EXPECT_EQ(fat.slots[2], "zelvor");
-    EXPECT_EQ(fat.records, (std::vector<WrittenRecord>{
+    EXPECT_EQ(fat.records, (std::vector<FatImageRecord>{
                                Expected("x.fsh", 0, 0, 5, 0),
                                Expected("y.txt", 128, 1, 300, 0, 1),
                                Expected("z.o", 224, 0, 1, 1),
@@ -138,9 +110,9 @@ TEST(RegenerationTest, MatchesThatAllFailAreEachReported) {
     EXPECT_EQ(RunRegeneration(view), RunOutcome::NothingRead);
     EXPECT_EQ(view.MessageLines(), (Lines{
                                        TooLong("abcdefghijkl.big"),
-                                       "Warning [W OK]: Not a valid big file: b.big",
-                                       "Warning [W OK]: Cannot open file: c.big",
-                                       "Warning [W OK]: Not a valid big file: d.big",
+                                       WarningLine(NotValidText("b.big")),
+                                       WarningLine(CannotOpenText("c.big")),
+                                       WarningLine(NotValidText("d.big")),
                                        kNothingRead,
                                    }));
     EXPECT_FALSE(fs::exists("fifa.fat"));
@@ -156,7 +128,7 @@ TEST(RegenerationTest, NameLengthLimitIsFifteenBytes) {
     EXPECT_EQ(view.calls, (Lines{"archive: abcdefghijk.big (loading)",
                                  "file: ", "archive: abcdefghijk.big", "file: a.fsh", "repaint",
                                  TooLong("abcdefghijkl.big"), "archive: ", "file: ", kComplete}));
-    const WrittenFat fat = ReadFat();
+    const FatImage fat = ReadFat();
     EXPECT_EQ(fat.slots[0], "abcdefghijk.big");
     EXPECT_EQ(fat.slots[1], "zelvor");
     EXPECT_EQ(fat.records.size(), 1u);
@@ -169,11 +141,11 @@ TEST(RegenerationTest, FailedReadDoesNotUseUpASlot) {
     RecordingView view;
     RunRegeneration(view);
     // The loading label stays until the next archive is announced.
-    EXPECT_EQ(view.calls, (Lines{"archive: a.big (loading)",
-                                 "file: ", "Warning [W OK]: Not a valid big file: a.big",
-                                 "archive: b.big (loading)", "file: ", "archive: b.big",
-                                 "file: m.ini", "repaint", "archive: ", "file: ", kComplete}));
-    const WrittenFat fat = ReadFat();
+    EXPECT_EQ(view.calls,
+              (Lines{"archive: a.big (loading)", "file: ", WarningLine(NotValidText("a.big")),
+                     "archive: b.big (loading)", "file: ", "archive: b.big", "file: m.ini",
+                     "repaint", "archive: ", "file: ", kComplete}));
+    const FatImage fat = ReadFat();
     EXPECT_EQ(fat.slots[0], "b.big");
     ASSERT_EQ(fat.records.size(), 1u);
     EXPECT_EQ(fat.records[0].archiveIndex, 0u);
@@ -185,7 +157,7 @@ TEST(RegenerationTest, EmptyArchiveTakesASlot) {
     dir.Put("b.big", BigBuilder().Add("q.bin").Build());
     RecordingView view;
     EXPECT_EQ(RunRegeneration(view), RunOutcome::FatWritten);
-    const WrittenFat fat = ReadFat();
+    const FatImage fat = ReadFat();
     EXPECT_EQ(fat.slots[0], "a.big");
     EXPECT_EQ(fat.slots[1], "b.big");
     ASSERT_EQ(fat.records.size(), 1u);
@@ -198,10 +170,10 @@ TEST(RegenerationTest, UnsupportedEntryIsSkippedAndLeavesAGap) {
     RecordingView view;
     RunRegeneration(view);
     EXPECT_EQ(view.MessageLines(),
-              (Lines{"Warning [W OK]: Unsupported file type: readme.md (type=md)", kComplete}));
+              (Lines{WarningLine(UnsupportedText("readme.md", "md")), kComplete}));
     // The warning is shown while the file label names the entry.
     EXPECT_EQ(view.fileLabelAtMessage[0], "readme.md");
-    const WrittenFat fat = ReadFat();
+    const FatImage fat = ReadFat();
     ASSERT_EQ(fat.records.size(), 2u);
     EXPECT_EQ(fat.records[0].entryIndex, 0u);
     EXPECT_EQ(fat.records[1].entryIndex, 2u);
@@ -216,9 +188,9 @@ TEST(RegenerationTest, DuplicateAcrossArchivesOkGoesOn) {
     RunRegeneration(view);
     EXPECT_EQ(view.MessageLines(), (Lines{Duplicate("same.fsh", "b.big"), kComplete}));
     EXPECT_EQ(view.fileLabelAtMessage[0], "same.fsh");
-    const WrittenFat fat = ReadFat();
-    EXPECT_EQ(fat.records, (std::vector<WrittenRecord>{Expected("same.fsh", 0, 0, 5, 0),
-                                                       Expected("other.fsh", 0, 1, 10, 1)}));
+    const FatImage fat = ReadFat();
+    EXPECT_EQ(fat.records, (std::vector<FatImageRecord>{Expected("same.fsh", 0, 0, 5, 0),
+                                                        Expected("other.fsh", 0, 1, 10, 1)}));
 }
 
 TEST(RegenerationTest, CancelOnADuplicateEndsOnlyThatArchive) {
@@ -230,11 +202,11 @@ TEST(RegenerationTest, CancelOnADuplicateEndsOnlyThatArchive) {
     EXPECT_EQ(RunRegeneration(view), RunOutcome::FatWritten);
     EXPECT_EQ(view.MessageLines(),
               (Lines{Duplicate("dup.fsh", "a.big"), Duplicate("dup.fsh", "b.big"), kComplete}));
-    const WrittenFat fat = ReadFat();
+    const FatImage fat = ReadFat();
     EXPECT_EQ(fat.slots[0], "a.big");
     EXPECT_EQ(fat.slots[1], "b.big");
-    EXPECT_EQ(fat.records, (std::vector<WrittenRecord>{Expected("dup.fsh", 0, 0, 10, 0),
-                                                       Expected("later.fsh", 0, 1, 10, 1)}));
+    EXPECT_EQ(fat.records, (std::vector<FatImageRecord>{Expected("dup.fsh", 0, 0, 10, 0),
+                                                        Expected("later.fsh", 0, 1, 10, 1)}));
 }
 
 TEST(RegenerationTest, NamesWithEqualHashAndBucketAreDuplicates) {
@@ -270,7 +242,7 @@ TEST(RegenerationTest, CapacityIsNinetyNineArchives) {
         EXPECT_EQ(RunRegeneration(view), RunOutcome::FatWritten);
         const Lines expected = c.extra ? Lines{kCapacity, kComplete} : Lines{kComplete};
         EXPECT_EQ(view.MessageLines(), expected);
-        const WrittenFat fat = ReadFat();
+        const FatImage fat = ReadFat();
         EXPECT_EQ(fat.slots[98], "a198.big");
         ASSERT_EQ(fat.records.size(), 99u);
         EXPECT_EQ(fat.records[98].archiveIndex, 98u);
@@ -288,7 +260,7 @@ TEST(RegenerationTest, ArchivesAreTakenInFoldedNameOrder) {
     dir.Put("big", BigBuilder().Build());
     RecordingView view;
     RunRegeneration(view);
-    const WrittenFat fat = ReadFat();
+    const FatImage fat = ReadFat();
     EXPECT_EQ(Lines(fat.slots.begin(), fat.slots.begin() + 6),
               (Lines{"a.BIG", "B.big", "b.big", "c.big", "_.big", "zelvor"}));
 }
@@ -301,7 +273,7 @@ TEST(RegenerationTest, FatThatCannotBeOpenedIsReportedThenCompletion) {
     RecordingView view;
     EXPECT_EQ(RunRegeneration(view), RunOutcome::WriteFailed);
     EXPECT_EQ(view.MessageLines(),
-              (Lines{"Error [W OK]: Cannot open for writing: fifa.fat", kComplete}));
+              (Lines{ErrorLine(CannotOpenForWritingText("fifa.fat")), kComplete}));
     EXPECT_TRUE(fs::is_directory("fifa.fat"));
 }
 
@@ -312,8 +284,8 @@ TEST(RegenerationTest, NamesAreShownAsTheyAre) {
     RecordingView view;
     RunRegeneration(view);
     EXPECT_EQ(view.MessageLines(),
-              (Lines{Duplicate(odd, "a.big"),
-                     "Warning [W OK]: Unsupported file type: %d%s.xyz (type=xyz)", kComplete}));
+              (Lines{Duplicate(odd, "a.big"), WarningLine(UnsupportedText("%d%s.xyz", "xyz")),
+                     kComplete}));
 }
 
 // A view that fails like the allocator would once the first entry is shown.
@@ -333,6 +305,48 @@ TEST(RegenerationTest, OutOfMemoryIsReportedAndNothingIsWritten) {
     EXPECT_EQ(view.archiveLabel, "");
     EXPECT_EQ(view.fileLabel, "");
     EXPECT_EQ(ReadFile("fifa.fat"), ToBytes("old"));
+}
+
+// A view that runs out of memory when it is given `failing`, once the run's
+// outcome for the fat is settled.
+class ExhaustedAtMessageView : public RecordingView {
+  public:
+    explicit ExhaustedAtMessageView(std::string failing) : failing_(std::move(failing)) {}
+    MessageAnswer ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
+                              MessageButtons buttons) override {
+        if (text.rfind(failing_, 0) == 0) throw std::bad_alloc();
+        return RecordingView::ShowMessage(text, caption, icon, buttons);
+    }
+
+  private:
+    std::string failing_;
+};
+
+TEST(RegenerationTest, OutOfMemoryAfterTheWriteNeverSaysTheFatWasNotWritten) {
+    struct Case {
+        const char* failing;  // the beginning of the message that cannot be shown
+        bool writable;
+        RunOutcome outcome;
+    };
+    const std::string cannotOpen = CannotOpenForWritingText("fifa.fat");
+    for (const Case& c : {Case{kCompleteText.c_str(), true, RunOutcome::FatWritten},
+                          Case{cannotOpen.c_str(), false, RunOutcome::WriteFailed},
+                          Case{kCompleteText.c_str(), false, RunOutcome::WriteFailed}}) {
+        SCOPED_TRACE(c.failing);
+        ScopedTempDir dir;
+        dir.Put("a.big", BigBuilder().Add("x.fsh").Build());
+        if (!c.writable) fs::create_directory("fifa.fat");
+        ExhaustedAtMessageView view(c.failing);
+        EXPECT_EQ(RunRegeneration(view), c.outcome);
+        for (const RecordedMessage& message : view.messages) {
+            EXPECT_EQ(message.text.find("was not generated"), std::string::npos) << message.text;
+        }
+        if (c.writable) {
+            EXPECT_EQ(fs::file_size("fifa.fat"), fat_image::SizeWith(1));
+        } else {
+            EXPECT_TRUE(fs::is_directory("fifa.fat"));
+        }
+    }
 }
 
 TEST(RegenerationTest, DirectoryTooLargeForMemoryIsReported) {
@@ -393,8 +407,7 @@ TEST(RegenerationTest, LongArchivesTellEveryProblemAtItsOwnEntry) {
         const std::string& name = second[j];
         expected.insert(expected.end(), {"file: " + name, "repaint"});
         if (name.ends_with(".unknown")) {
-            expected.push_back("Warning [W OK]: Unsupported file type: " + name +
-                               " (type=unknown)");
+            expected.push_back(WarningLine(UnsupportedText(name, "unknown")));
         } else if (!seen.insert(name).second) {
             expected.push_back(Duplicate(name, "b.big"));
             ++duplicates;
@@ -410,7 +423,7 @@ TEST(RegenerationTest, LongArchivesTellEveryProblemAtItsOwnEntry) {
     view.answers.push_back(MessageAnswer::AnswerCancel);
     EXPECT_EQ(RunRegeneration(view), RunOutcome::FatWritten);
     EXPECT_EQ(view.calls, expected);
-    const WrittenFat fat = ReadFat();
+    const FatImage fat = ReadFat();
     ASSERT_EQ(fat.records.size(), entryIndices.size());
     for (std::size_t k = 0; k < entryIndices.size(); ++k) {
         EXPECT_EQ(fat.records[k].entryIndex, entryIndices[k]) << k;

@@ -1,32 +1,6 @@
 #include "tests/support/big_builder.h"
 
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
-
-Bytes ToBytes(std::string_view text) {
-    return Bytes(text.begin(), text.end());
-}
-
-void AppendBigEndian32(Bytes& out, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<unsigned char>(value >> shift));
-}
-
-void AppendLittleEndian32(Bytes& out, std::uint32_t value) {
-    for (int shift = 0; shift <= 24; shift += 8)
-        out.push_back(static_cast<unsigned char>(value >> shift));
-}
-
-std::uint32_t ReadLittleEndian32(const Bytes& bytes, std::size_t offset) {
-    return std::uint32_t{bytes.at(offset)} | std::uint32_t{bytes.at(offset + 1)} << 8 |
-           std::uint32_t{bytes.at(offset + 2)} << 16 | std::uint32_t{bytes.at(offset + 3)} << 24;
-}
-
-Bytes Truncated(Bytes bytes, std::size_t size) {
-    bytes.resize(size);
-    return bytes;
-}
+#include <algorithm>
 
 Bytes CompressedData(std::uint32_t unpackedSize, std::size_t totalSize) {
     Bytes data = {0x10, 0xFB, static_cast<unsigned char>(unpackedSize >> 16),
@@ -104,17 +78,4 @@ Bytes BigBuilder::Build() const {
     out.insert(out.end(), footer_.begin(), footer_.end());
     for (const Entry& e : entries_) out.insert(out.end(), e.data.begin(), e.data.end());
     return out;
-}
-
-void WriteFile(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write test file " + path);
-}
-
-Bytes ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read test file " + path);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

@@ -7,17 +7,7 @@
 #include <string_view>
 #include <vector>
 
-using Bytes = std::vector<unsigned char>;
-
-// Bytes from a string of characters, hex escapes included ("\x10\xFB").
-Bytes ToBytes(std::string_view text);
-
-void AppendBigEndian32(Bytes& out, std::uint32_t value);
-void AppendLittleEndian32(Bytes& out, std::uint32_t value);
-std::uint32_t ReadLittleEndian32(const Bytes& bytes, std::size_t offset);
-
-// The first `size` bytes of `bytes`.
-Bytes Truncated(Bytes bytes, std::size_t size);
+#include "tests/support/bytes.h"
 
 // Data that begins with the RefPack signature and the given unpacked size.
 Bytes CompressedData(std::uint32_t unpackedSize, std::size_t totalSize = 16);
@@ -52,6 +42,3 @@ class BigBuilder {
     std::int32_t entryCount_ = 0;
     Bytes footer_;
 };
-
-void WriteFile(const std::string& path, const Bytes& bytes);
-Bytes ReadFile(const std::string& path);

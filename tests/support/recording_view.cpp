@@ -40,3 +40,15 @@ std::vector<std::string> RecordingView::MessageLines() const {
     }
     return lines;
 }
+
+std::string WarningLine(const std::string& text) {
+    return "Warning [W OK]: " + text;
+}
+
+std::string ErrorLine(const std::string& text) {
+    return "Error [W OK]: " + text;
+}
+
+std::string QuestionLine(const std::string& text) {
+    return "Warning [W OKCANCEL]: " + text;
+}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "run/run_view.h"
+#include "tests/support/expected_texts.h"
 
 struct RecordedMessage {
     std::string text;
@@ -37,3 +38,11 @@ class RecordingView : public RunView {
     // The calls that are messages, in the "Caption [..]: text" form.
     std::vector<std::string> MessageLines() const;
 };
+
+// Messages as lines of `calls`: a warning or error with an OK button, the
+// OK/Cancel question, the closing message.
+std::string WarningLine(const std::string& text);
+std::string ErrorLine(const std::string& text);
+std::string QuestionLine(const std::string& text);
+inline const std::string kComplete = "Zelvor [I OK]: " + kCompleteText;
+inline const std::string kNothingRead = "Error [W OK]: " + kNothingReadText;

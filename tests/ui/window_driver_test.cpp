@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "tests/support/big_builder.h"
+#include "tests/support/expected_texts.h"
+#include "tests/support/fat_image.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/window_probe.h"
 
@@ -121,8 +123,9 @@ const std::vector<ControlLayout> kMainWindowControls = {
     {"Process group box", 1008, "Button", "Process", BS_GROUPBOX, 7, 50, 183, 41},
     {"Big File: label", 1009, "Static", "Big File:", WS_GROUP | SS_LEFT, 15, 62, 40, 10},
     {"Filename: label", 1004, "Static", "Filename:", WS_GROUP | SS_LEFT, 15, 75, 40, 10},
-    {"archive value label", 1003, "Static", "", WS_GROUP | SS_LEFT, 58, 62, 124, 10},
-    {"file value label", 1005, "Static", "", WS_GROUP | SS_LEFT, 58, 75, 124, 10},
+    // The value labels show names as they are: "r&d.big" with its "&".
+    {"archive value label", 1003, "Static", "", WS_GROUP | SS_LEFT | SS_NOPREFIX, 58, 62, 124, 10},
+    {"file value label", 1005, "Static", "", WS_GROUP | SS_LEFT | SS_NOPREFIX, 58, 75, 124, 10},
     {"About button", 1006, "Button", "About", WS_TABSTOP | BS_PUSHBUTTON, 7, 96, 50, 16},
 };
 
@@ -200,10 +203,7 @@ TEST_F(MainWindowTest, ProcessStartsARunHoweverPressed) {
         ASSERT_NE(box, nullptr);
         const MessageBoxView view = ReadMessageBox(box);
         EXPECT_EQ(view.caption, "Error") << "message box: caption";
-        EXPECT_EQ(view.text,
-                  "No big files were present to be added in the fat. The fat file was not "
-                  "generated.")
-            << "message box: text";
+        EXPECT_EQ(view.text, kNothingReadText) << "message box: text";
         EXPECT_EQ(view.buttons, std::vector<std::string>{"OK"}) << "message box: buttons";
         EXPECT_STREQ(ToString(view.icon), ToString(BoxIcon::Warning)) << "message box: icon";
         ClickButton(box, IDOK);
@@ -278,9 +278,7 @@ TEST_F(MainWindowTest, OutOfMemoryIsToldAndTheWindowStaysUsable) {
     ASSERT_NE(box, nullptr);
     const MessageBoxView view = ReadMessageBox(box);
     EXPECT_EQ(view.caption, "Error") << "message box: caption";
-    EXPECT_EQ(view.text,
-              "There is not enough memory to regenerate the fat. The fat file was not generated.")
-        << "message box: text";
+    EXPECT_EQ(view.text, kOutOfMemoryText) << "message box: text";
     EXPECT_EQ(view.buttons, std::vector<std::string>{"OK"}) << "message box: buttons";
     ClickButton(box, IDOK);
     ASSERT_TRUE(DialogProgram::WaitUntilGone(box)) << "message box did not close on OK";
@@ -405,17 +403,6 @@ struct ExpectedMessage {
     Answer answer;
 };
 
-std::string TooLong(const std::string& name) {
-    return "File \"" + name +
-           "\" has a name larger than 15 characters which is not supported by the fat format "
-           "and therefore will not be added.";
-}
-
-std::string Duplicate(const std::string& entry, const std::string& archive) {
-    return "Could not add file \"" + entry + "\" from \"" + archive +
-           "\". File already exists in fat.\nPress Cancel to skip processing rest of big file.";
-}
-
 ExpectedMessage Warning(std::string text, std::string archive, std::string file, Answer answer) {
     return {"Warning",          std::move(text), false, BoxIcon::Warning,
             std::move(archive), std::move(file), answer};
@@ -427,8 +414,7 @@ ExpectedMessage Question(std::string text, std::string archive, std::string file
 }
 
 ExpectedMessage Complete() {
-    return {"Zelvor",        "Fat Regeneration Complete.", false, BoxIcon::Information, "", "",
-            Answer::OkButton};
+    return {"Zelvor", kCompleteText, false, BoxIcon::Information, "", "", Answer::OkButton};
 }
 
 struct RunCase {
@@ -445,27 +431,29 @@ const std::vector<RunCase> kRuns = {
      "ok",
      7,
      {
-         Warning(TooLong("averyverylongname.big"), "a.big", "shared.dat", Answer::Escape),
-         Question(Duplicate("shared.dat", "b.big"), "b.big", "shared.dat", Answer::OkButton),
-         Warning("Unsupported file type: notes.xyz (type=xyz)", "b.big", "notes.xyz",
-                 Answer::CloseBox),
-         Question(Duplicate("data/two.txt", "b.big"), "b.big", "data/two.txt", Answer::Enter),
-         Question(Duplicate("data/one.fsh", "c.big"), "c.big", "data/one.fsh", Answer::OkButton),
-         Question(Duplicate("shared.dat", "d.big"), "d.big", "shared.dat", Answer::OkButton),
-         Warning("Cannot open file: old.big", "old.big (loading)", "", Answer::OkButton),
-         Warning("Not a valid big file: z.big", "z.big (loading)", "", Answer::Enter),
+         Warning(TooLongText("averyverylongname.big"), "a.big", "shared.dat", Answer::Escape),
+         Question(DuplicateText("shared.dat", "b.big"), "b.big", "shared.dat", Answer::OkButton),
+         Warning(UnsupportedText("notes.xyz", "xyz"), "b.big", "notes.xyz", Answer::CloseBox),
+         Question(DuplicateText("data/two.txt", "b.big"), "b.big", "data/two.txt", Answer::Enter),
+         Question(DuplicateText("data/one.fsh", "c.big"), "c.big", "data/one.fsh",
+                  Answer::OkButton),
+         Question(DuplicateText("shared.dat", "d.big"), "d.big", "shared.dat", Answer::OkButton),
+         Warning(CannotOpenText("old.big"), "old.big (loading)", "", Answer::OkButton),
+         Warning(NotValidText("z.big"), "z.big (loading)", "", Answer::Enter),
          Complete(),
      }},
     {"answers Cancel",
      "cancel",
      3,
      {
-         Warning(TooLong("averyverylongname.big"), "a.big", "shared.dat", Answer::OkButton),
-         Question(Duplicate("shared.dat", "b.big"), "b.big", "shared.dat", Answer::Escape),
-         Question(Duplicate("data/one.fsh", "c.big"), "c.big", "data/one.fsh", Answer::CloseBox),
-         Question(Duplicate("shared.dat", "d.big"), "d.big", "shared.dat", Answer::CancelButton),
-         Warning("Cannot open file: old.big", "old.big (loading)", "", Answer::OkButton),
-         Warning("Not a valid big file: z.big", "z.big (loading)", "", Answer::OkButton),
+         Warning(TooLongText("averyverylongname.big"), "a.big", "shared.dat", Answer::OkButton),
+         Question(DuplicateText("shared.dat", "b.big"), "b.big", "shared.dat", Answer::Escape),
+         Question(DuplicateText("data/one.fsh", "c.big"), "c.big", "data/one.fsh",
+                  Answer::CloseBox),
+         Question(DuplicateText("shared.dat", "d.big"), "d.big", "shared.dat",
+                  Answer::CancelButton),
+         Warning(CannotOpenText("old.big"), "old.big (loading)", "", Answer::OkButton),
+         Warning(NotValidText("z.big"), "z.big (loading)", "", Answer::OkButton),
          Complete(),
      }},
 };
@@ -516,8 +504,9 @@ TEST_F(MainWindowTest, RunsTellEveryMessageAndWriteWhatTheConsoleWrites) {
         const Bytes expectedFat = ReadFile((console / "fifa.fat").string());
         EXPECT_TRUE(fat == expectedFat) << "fifa.fat differs from zelvor-cli's: " << fat.size()
                                         << " bytes against " << expectedFat.size();
-        ASSERT_EQ(fat.size(), 1612u + 20u * run.recordCount) << "fifa.fat: size";
-        EXPECT_EQ(ReadLittleEndian32(fat, 1604), run.recordCount) << "fifa.fat: record count";
+        const FatImage image = ReadFatImage(fat);
+        EXPECT_TRUE(image.wellFormed) << "fifa.fat: layout";
+        EXPECT_EQ(image.records.size(), run.recordCount) << "fifa.fat: record count";
         fs::remove_all(console);
     }
 }

@@ -1,0 +1,21 @@
+// The bytes that a Windows program whose ANSI code page is Windows-1252 (the
+// code page of English and Western European Windows) uses for a name, so that
+// a folder named on a POSIX system gives the same fat as on Windows.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The characters of `text` when it is valid UTF-8 (no overlong forms, no
+// surrogates, nothing above U+10FFFF), else nothing.
+std::optional<std::u32string> DecodeUtf8(std::string_view text);
+
+// The Windows-1252 byte of `c` as Windows converts it without best fit
+// (0x81, 0x8D, 0x8F, 0x90 and 0x9D stand for U+0081 and so on), or nothing
+// when the code page lacks the character.
+std::optional<unsigned char> Windows1252ByteOf(char32_t c);
+
+// `c` in upper case, as Windows compares names without regard to case, for
+// the letters of Windows-1252; every other character as it is.
+char32_t UpperCaseOf(char32_t c);
