@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <numeric>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <unordered_set>
@@ -152,6 +155,61 @@ std::string ProbeBytes(int index, std::uint32_t spacing) {
     return std::string("SHPI\0", 5);
 }
 
+// Where each entry's data goes, in units of the spacing: in directory order,
+// or shuffled (the same way on every call).
+std::vector<std::int64_t> DataSlots(int archive, const FolderShape& shape) {
+    std::vector<std::int64_t> slots(static_cast<std::size_t>(shape.entriesPerArchive));
+    std::iota(slots.begin(), slots.end(), 0);
+    if (shape.shuffledEvery > 0 && archive % shape.shuffledEvery == shape.shuffledEvery - 1) {
+        std::mt19937 random(static_cast<std::uint32_t>(archive) + 1);
+        std::shuffle(slots.begin(), slots.end(), random);
+    }
+    return slots;
+}
+
+// Writes a whole file of `size` bytes: `fixed` (offset and bytes, by offset)
+// over filler bytes that are neither zero nor compressible.
+void WriteDense(const fs::path& path, std::int64_t size,
+                std::vector<std::pair<std::int64_t, std::string>> fixed) {
+    std::sort(fixed.begin(), fixed.end());
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) Fail("cannot create", path);
+    constexpr std::int64_t kChunk = 4 << 20;
+    std::string chunk;
+    std::uint64_t state = 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(size);
+    std::size_t next = 0;  // the first fixed run not yet fully written
+    for (std::int64_t at = 0; at < size; at += kChunk) {
+        const std::int64_t length = std::min(kChunk, size - at);
+        chunk.resize(static_cast<std::size_t>(length));
+        for (std::size_t i = 0; i + 8 <= chunk.size(); i += 8) {
+            state ^= state << 13;
+            state ^= state >> 7;
+            state ^= state << 17;
+            std::memcpy(chunk.data() + i, &state, 8);
+        }
+        while (next < fixed.size() && fixed[next].first < at + length) {
+            const auto& [offset, bytes] = fixed[next];
+            const std::int64_t from = std::max(offset, at);
+            const std::int64_t to =
+                std::min(offset + static_cast<std::int64_t>(bytes.size()), at + length);
+            if (from < to) {
+                std::memcpy(chunk.data() + (from - at), bytes.data() + (from - offset),
+                            static_cast<std::size_t>(to - from));
+            }
+            if (offset + static_cast<std::int64_t>(bytes.size()) > at + length) break;
+            ++next;
+        }
+        std::size_t done = 0;
+        while (done < chunk.size()) {
+            const ssize_t n = ::pwrite(fd, chunk.data() + done, chunk.size() - done,
+                                       static_cast<off_t>(at) + static_cast<off_t>(done));
+            if (n <= 0) Fail("cannot write", path);
+            done += static_cast<std::size_t>(n);
+        }
+    }
+    if (::close(fd) != 0) Fail("cannot close", path);
+}
+
 void WriteArchive(const fs::path& path, int archive, const FolderShape& shape, NamePicker& names) {
     std::string directory;
     std::vector<std::string> entryNames;
@@ -168,6 +226,11 @@ void WriteArchive(const fs::path& path, int archive, const FolderShape& shape, N
         dataStart + std::int64_t{shape.entrySpacing} * shape.entriesPerArchive;
     if (fileSize > INT32_MAX) throw std::runtime_error("archive too large: " + shape.name);
 
+    const std::vector<std::int64_t> slots = DataSlots(archive, shape);
+    auto dataOffset = [&](int j) {
+        return dataStart + std::int64_t{shape.entrySpacing} * slots[static_cast<std::size_t>(j)];
+    };
+
     directory.reserve(directorySize);
     directory += "BIGF";
     directory.append(4, '\0');
@@ -175,26 +238,40 @@ void WriteArchive(const fs::path& path, int archive, const FolderShape& shape, N
     AppendBigEndian32(directory, static_cast<std::uint32_t>(shape.entriesPerArchive));
     AppendBigEndian32(directory, static_cast<std::uint32_t>(directorySize));
     for (int j = 0; j < shape.entriesPerArchive; ++j) {
-        AppendBigEndian32(directory, static_cast<std::uint32_t>(
-                                         dataStart + std::int64_t{shape.entrySpacing} * j));
+        AppendBigEndian32(directory, static_cast<std::uint32_t>(dataOffset(j)));
         AppendBigEndian32(directory, shape.entrySpacing);
         directory += entryNames[static_cast<std::size_t>(j)];
         directory.push_back('\0');
     }
 
+    if (shape.dense) {
+        std::vector<std::pair<std::int64_t, std::string>> fixed;
+        fixed.reserve(static_cast<std::size_t>(shape.entriesPerArchive) + 1);
+        fixed.emplace_back(0, std::move(directory));
+        for (int j = 0; j < shape.entriesPerArchive; ++j) {
+            fixed.emplace_back(dataOffset(j), ProbeBytes(j, shape.entrySpacing));
+        }
+        WriteDense(path, fileSize, std::move(fixed));
+        return;
+    }
+    // The sparse writer takes its runs in file order.
+    std::vector<std::pair<std::int64_t, int>> order;
+    for (int j = 0; j < shape.entriesPerArchive; ++j) order.emplace_back(dataOffset(j), j);
+    std::sort(order.begin(), order.end());
     SparseWriter writer(path);
     writer.Put(0, directory);
-    for (int j = 0; j < shape.entriesPerArchive; ++j) {
-        writer.Put(dataStart + std::int64_t{shape.entrySpacing} * j,
-                   ProbeBytes(j, shape.entrySpacing));
-    }
+    for (const auto& [offset, j] : order) writer.Put(offset, ProbeBytes(j, shape.entrySpacing));
     writer.Finish(fileSize);
 }
 
 std::string StampText(const FolderShape& shape) {
     std::ostringstream text;
     text << "layout " << kLayoutVersion << " archives " << shape.archives << " entries "
-         << shape.entriesPerArchive << " spacing " << shape.entrySpacing << "\n";
+         << shape.entriesPerArchive << " spacing " << shape.entrySpacing;
+    // Only the new kinds say so, so that the folders made before them stay valid.
+    if (shape.dense) text << " dense";
+    if (shape.shuffledEvery > 0) text << " shuffled every " << shape.shuffledEvery;
+    text << "\n";
     return text.str();
 }
 
@@ -215,6 +292,19 @@ FolderShape CapacityShape() {
     return {"capacity", 99, 20000, 64, "full capacity: 99 archives x 20,000 entries, 64 B apart"};
 }
 
+FolderShape DenseInstallShape() {
+    FolderShape shape{"install-dense", 40, 5000, 16384,
+                      "install size written in full (3.1 GB), every second archive's data "
+                      "shuffled"};
+    shape.dense = true;
+    shape.shuffledEvery = 2;
+    return shape;
+}
+
+std::vector<FolderShape> ColdShapes() {
+    return {DenseInstallShape()};
+}
+
 std::vector<FolderShape> AllShapes() {
     return {
         {"install-10", 10, 5000, 16384, "10 archives x 5,000 entries, 16 KiB apart"},
@@ -226,8 +316,10 @@ std::vector<FolderShape> AllShapes() {
 }
 
 FolderShape FindShape(std::string_view name) {
-    for (const FolderShape& shape : AllShapes()) {
-        if (shape.name == name) return shape;
+    for (const auto& shapes : {AllShapes(), ColdShapes()}) {
+        for (const FolderShape& shape : shapes) {
+            if (shape.name == name) return shape;
+        }
     }
     return {};
 }

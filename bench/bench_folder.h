@@ -1,7 +1,9 @@
 // Synthetic game folders for the benchmarks: big archives whose directories are
-// complete but whose data is sparse. Only the header, the directory and the
-// first five bytes of every entry's data are written; the rest of each archive
-// is a hole, so an install of gigabytes costs little disk.
+// complete. In most shapes the data is sparse: only the header, the directory
+// and the first five bytes of every entry's data are written, the rest of each
+// archive is a hole, so an install of gigabytes costs little disk. Dense shapes
+// write every byte, as a real install does; that is what a run with a cold
+// page cache has to be measured on.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +18,13 @@ struct FolderShape {
     int entriesPerArchive = 0;       //
     std::uint32_t entrySpacing = 0;  // bytes from one entry's data to the next one's
     std::string description;
+    // Every byte written (as in a real install) instead of holes between the
+    // probe bytes.
+    bool dense = false;
+    // Every `shuffledEvery`th archive (the second, fourth, ... for 2) lays out
+    // its data in an order unrelated to the directory's, as archives rewritten
+    // by some tools do; 0: none.
+    int shuffledEvery = 0;
 
     std::int64_t TotalEntries() const {
         return static_cast<std::int64_t>(archives) * entriesPerArchive;
@@ -26,10 +35,15 @@ struct FolderShape {
 FolderShape InstallShape();
 // The full-capacity folder: 99 archives of 20,000 entries, 64 bytes apart.
 FolderShape CapacityShape();
-// Every shape the benchmarks use: the two above and the smaller steps of the
-// growth curves (each step has 4 times the entries of the one before).
+// The install-size folder written in full (3.1 GB of disk), half of its
+// archives with shuffled data: the folder of the cold benchmark.
+FolderShape DenseInstallShape();
+// Every shape the warm benchmarks use: the two above and the smaller steps of
+// the growth curves (each step has 4 times the entries of the one before).
 std::vector<FolderShape> AllShapes();
-// The shape called `name`; archives is 0 when there is none.
+// The shapes of the cold benchmark.
+std::vector<FolderShape> ColdShapes();
+// The shape called `name` (of either list); archives is 0 when there is none.
 FolderShape FindShape(std::string_view name);
 
 // Makes sure `root`/`shape.name` holds a folder of that shape and returns its

@@ -10,8 +10,10 @@
 int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: zelvor-bench-folder ROOT SHAPE...\nshapes:\n");
-        for (const FolderShape& shape : AllShapes()) {
-            std::fprintf(stderr, "  %-14s %s\n", shape.name.c_str(), shape.description.c_str());
+        for (const auto& shapes : {AllShapes(), ColdShapes()}) {
+            for (const FolderShape& shape : shapes) {
+                std::fprintf(stderr, "  %-14s %s\n", shape.name.c_str(), shape.description.c_str());
+            }
         }
         return 64;
     }

@@ -48,11 +48,11 @@ std::size_t ReadAt(int fd, void* buffer, std::size_t count, std::int64_t offset)
     return done;
 }
 
-bool Probed(const ReferenceEntry& entry) {
+bool Probed(const ReferenceDirectoryEntry& entry) {
     return entry.size > 0 && entry.offset > 0;
 }
 
-void TakeProbe(ReferenceEntry& entry, const unsigned char* head, std::size_t available) {
+void TakeProbe(ReferenceDirectoryEntry& entry, const unsigned char* head, std::size_t available) {
     if (available >= 2 && head[0] == 0x10 && head[1] == 0xFB && available >= kProbeSize) {
         entry.compressed = 1;
         entry.unpackedSize = std::uint32_t{head[2]} << 16 | std::uint32_t{head[3]} << 8 | head[4];
@@ -61,8 +61,10 @@ void TakeProbe(ReferenceEntry& entry, const unsigned char* head, std::size_t ava
     }
 }
 
-void ProbeEntries(int fd, std::vector<ReferenceEntry>& entries) {
-    std::vector<unsigned char> window(kProbeWindow);
+// One pass over the probe reads: each read and its probes taken, or (when
+// `adviseOnly`) each named to the kernel and not read.
+void ProbePass(int fd, std::vector<ReferenceDirectoryEntry>& entries, std::vector<unsigned char>& window,
+               bool adviseOnly) {
     std::size_t i = 0;
     while (i < entries.size()) {
         if (!Probed(entries[i])) {
@@ -80,12 +82,25 @@ void ProbeEntries(int fd, std::vector<ReferenceEntry>& entries) {
             end = std::max(end, probeEnd);
             ++last;
         }
+        if (adviseOnly) {
+            ::posix_fadvise(fd, static_cast<off_t>(start), static_cast<off_t>(end - start),
+                            POSIX_FADV_WILLNEED);
+            i = last;
+            continue;
+        }
         const std::size_t got =
             ReadAt(fd, window.data(), static_cast<std::size_t>(end - start), start);
         for (; i < last; ++i) {
             const auto at = static_cast<std::size_t>(entries[i].offset - start);
             TakeProbe(entries[i], window.data() + at, got > at ? got - at : 0);
         }
+    }
+}
+
+void ProbeEntries(int fd, std::vector<ReferenceDirectoryEntry>& entries, ProbeFetch fetch) {
+    std::vector<unsigned char> window(kProbeWindow);
+    for (int pass = fetch == ProbeFetch::AllNamedFirst ? 0 : 1; pass < 2; ++pass) {
+        ProbePass(fd, entries, window, pass == 0);
     }
 }
 
@@ -140,7 +155,7 @@ constexpr std::size_t kKeysAhead = 8;
 
 }  // namespace
 
-bool ReadReferenceDirectory(const char* path, ReferenceDirectory& directory) {
+bool ReadReferenceDirectory(const char* path, ReferenceDirectory& directory, ProbeFetch fetch) {
     directory.entries.clear();
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
@@ -162,7 +177,7 @@ bool ReadReferenceDirectory(const char* path, ReferenceDirectory& directory) {
     directory.entries.resize(static_cast<std::size_t>(std::max(count, 0)));
     const unsigned char* p = directory.bytes.data() + kHeaderSize;
     const unsigned char* const end = directory.bytes.data() + directory.bytes.size();
-    for (ReferenceEntry& entry : directory.entries) {
+    for (ReferenceDirectoryEntry& entry : directory.entries) {
         if (end - p < 9) break;
         entry.offset = static_cast<std::int32_t>(BigEndian32(p));
         entry.size = static_cast<std::int32_t>(BigEndian32(p + 4));
@@ -172,12 +187,12 @@ bool ReadReferenceDirectory(const char* path, ReferenceDirectory& directory) {
         entry.name = std::string_view(reinterpret_cast<const char*>(name), nul - name);
         p = nul + 1;
     }
-    ProbeEntries(fd, directory.entries);
+    ProbeEntries(fd, directory.entries, fetch);
     ::close(fd);
     return true;
 }
 
-std::size_t RunReferenceRegeneration(DuplicateTest duplicateTest) {
+std::size_t RunReferenceRegeneration(DuplicateTest duplicateTest, ProbeFetch fetch) {
     std::vector<unsigned char> fat(kRecordsStart);
     std::memcpy(fat.data(), "BFAT", 4);
     PutLittleEndian32(fat.data() + 4, 142434);
@@ -193,7 +208,7 @@ std::size_t RunReferenceRegeneration(DuplicateTest duplicateTest) {
     while (more && archiveIndex < 99) {
         more = search.Next();
         const std::string& name = search.CurrentName();
-        if (name.size() > 15 || !ReadReferenceDirectory(name.c_str(), directory)) continue;
+        if (name.size() > 15 || !ReadReferenceDirectory(name.c_str(), directory, fetch)) continue;
         std::memcpy(&fat[12 + 16 * std::size_t{archiveIndex}], name.c_str(), name.size() + 1);
 
         keys.resize(directory.entries.size());
@@ -210,7 +225,7 @@ std::size_t RunReferenceRegeneration(DuplicateTest duplicateTest) {
                 }
                 if (!seen[keys[j].bucket].Insert(keys[j].hash)) continue;  // a duplicate
             }
-            const ReferenceEntry& entry = directory.entries[j];
+            const ReferenceDirectoryEntry& entry = directory.entries[j];
             unsigned char* record = &fat[at];
             PutLittleEndian32(record, keys[j].hash);
             PutLittleEndian32(record + 4, keys[j].bucket);
@@ -246,4 +261,19 @@ std::size_t RunReferenceRegeneration(DuplicateTest duplicateTest) {
     ::close(fd);
     std::rename(temporary, "fifa.fat");
     return records;
+}
+
+std::int64_t ReadArchivesWhole() {
+    constexpr std::size_t kPiece = 1 << 20;
+    std::vector<unsigned char> buffer(kPiece);
+    std::int64_t total = 0;
+    DirectorySearch search;
+    for (bool more = search.Start("*.big"); more;) {
+        more = search.Next();
+        const int fd = ::open(search.CurrentName().c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;) total += n;
+        ::close(fd);
+    }
+    return total;
 }

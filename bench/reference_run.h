@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-struct ReferenceEntry {
+struct ReferenceDirectoryEntry {
     std::string_view name;  // into ReferenceDirectory::bytes
     std::int32_t offset = 0;
     std::int32_t size = 0;
@@ -32,14 +32,27 @@ struct ReferenceEntry {
 
 struct ReferenceDirectory {
     std::vector<unsigned char> bytes;  // header and directory as read
-    std::vector<ReferenceEntry> entries;
+    std::vector<ReferenceDirectoryEntry> entries;
 };
+
+// How the probe bytes are fetched. `OneByOne`: each read in turn, the cheapest
+// way when the archives are in the page cache. `AllNamedFirst`: every probe
+// read of an archive is first named to the kernel (posix_fadvise WILLNEED),
+// then they are read, so that the device has as many requests in flight as it
+// takes: the way to go when nothing is cached.
+enum class ProbeFetch { OneByOne, AllNamedFirst };
 
 // Reads the directory of the archive at `path` and probes its entries. False
 // when the file cannot be opened or is not a big archive.
-bool ReadReferenceDirectory(const char* path, ReferenceDirectory& directory);
+bool ReadReferenceDirectory(const char* path, ReferenceDirectory& directory,
+                            ProbeFetch fetch = ProbeFetch::OneByOne);
 
 enum class DuplicateTest { On, Off };
 
 // Regenerates "fifa.fat" in the current folder. Returns the number of records.
-std::size_t RunReferenceRegeneration(DuplicateTest duplicateTest);
+std::size_t RunReferenceRegeneration(DuplicateTest duplicateTest,
+                                     ProbeFetch fetch = ProbeFetch::OneByOne);
+
+// Reads every archive of the current folder from its first byte to its last,
+// in large pieces; returns the number of bytes read.
+std::int64_t ReadArchivesWhole();

@@ -7,20 +7,35 @@
 //
 //   zelvor-bench [--folders=DIR] [--repetitions=N] [--statistic=median|min]
 //                [Google Benchmark flags]
+//   zelvor-bench --cold [--folders=DIR] [--repetitions=N]
 //
 // DIR (default: bench-folders) receives the generated folders; they are made
 // on first use and reused afterwards. Each benchmark runs N times (default 5),
 // all of them in random order; the summary takes the median or the minimum of
 // the N.
+//
+// --cold times the first run after a boot instead: on the dense folders, with
+// the page cache dropped before every repetition (which needs root; without it
+// the mode says so and does nothing), the run beside the cold reference (the
+// reference that names all probe reads of an archive to the kernel before it
+// reads them) and beside reading every archive from end to end, in a random
+// order in every repetition (default 3).
 #include <benchmark/benchmark.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
+#include <numeric>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +55,7 @@ namespace {
 constexpr double kRatioTarget = 1.30;
 constexpr double kGrowthTarget = 4.40;
 constexpr double kMemoryTarget = 1.50;
+constexpr double kColdRatioTarget = 1.30;
 constexpr std::size_t kRecordSize = 20;
 
 // The current directory for the lifetime of the object.
@@ -263,6 +279,139 @@ void PrintRatios(const SummaryReporter& reporter, Clock clock,
     }
 }
 
+// Whether this process may drop the page cache.
+bool CanDropPageCache() {
+    return ::geteuid() == 0 && ::access("/proc/sys/vm/drop_caches", W_OK) == 0;
+}
+
+// Writes dirty pages back and drops the page cache, the dentries and the inodes.
+bool DropPageCache() {
+    ::sync();
+    std::ofstream drop("/proc/sys/vm/drop_caches");
+    drop << "3\n";
+    drop.flush();
+    return static_cast<bool>(drop);
+}
+
+// What the block device under `folder` tells of itself.
+void PrintDevice(const fs::path& folder) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) return;
+    const fs::path device = "/sys/dev/block/" + std::to_string(major(info.st_dev)) + ":" +
+                            std::to_string(minor(info.st_dev));
+    std::error_code error;
+    fs::path queue = device / "queue";
+    if (!fs::exists(queue, error)) queue = device / ".." / "queue";  // a partition
+    std::printf("Device %s:", fs::canonical(device, error).filename().c_str());
+    for (const char* name : {"rotational", "nr_requests", "scheduler", "read_ahead_kb"}) {
+        std::ifstream in(queue / name);
+        std::string value;
+        std::getline(in, value);
+        std::printf(" %s %s;", name, value.empty() ? "?" : value.c_str());
+    }
+    std::printf("\n");
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The cold mode: see the top of this file.
+int RunCold(const fs::path& root, int repetitions) {
+    if (!CanDropPageCache()) {
+        std::printf(
+            "zelvor-bench: the cold mode drops the page cache before every repetition, which "
+            "needs root (writing /proc/sys/vm/drop_caches); skipped.\n");
+        return 0;
+    }
+    bool allIdentical = true;
+    for (const FolderShape& shape : ColdShapes()) {
+        std::printf("Folder %s: %s\n", shape.name.c_str(), shape.description.c_str());
+        std::fflush(stdout);
+        const fs::path folder = EnsureFolder(root, shape);
+        PrintDevice(folder);
+        InFolder in(folder);
+        const auto entries = static_cast<std::size_t>(shape.TotalEntries());
+        std::int64_t bytes = 0;
+        struct Kind {
+            const char* name;
+            std::function<bool()> work;
+            std::vector<double> seconds;
+        };
+        std::vector<Kind> kinds = {
+            {"run",
+             [] {
+                 SilentView view;
+                 return RunRegeneration(view) == RunOutcome::FatWritten && view.messages() == 1;
+             },
+             {}},
+            {"cold-reference",
+             [&] {
+                 return RunReferenceRegeneration(DuplicateTest::On, ProbeFetch::AllNamedFirst) ==
+                        entries;
+             },
+             {}},
+            {"whole-archives",
+             [&] {
+                 bytes = ReadArchivesWhole();
+                 return bytes > 0;
+             },
+             {}},
+        };
+        std::mt19937 random(2024);
+        std::vector<std::size_t> order(kinds.size());
+        std::iota(order.begin(), order.end(), 0);
+        for (int repetition = 1; repetition <= repetitions; ++repetition) {
+            std::shuffle(order.begin(), order.end(), random);
+            std::printf("  repetition %d:", repetition);
+            for (std::size_t k : order) {
+                if (!DropPageCache()) {
+                    std::fprintf(stderr, "zelvor-bench: cannot drop the page cache\n");
+                    return 1;
+                }
+                const auto start = std::chrono::steady_clock::now();
+                const bool ok = kinds[k].work();
+                const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+                if (!ok) {
+                    std::fprintf(stderr, "zelvor-bench: %s went wrong\n", kinds[k].name);
+                    return 1;
+                }
+                kinds[k].seconds.push_back(took.count());
+                std::printf("  %s %.2f s", kinds[k].name, took.count());
+                std::fflush(stdout);
+            }
+            std::printf("\n");
+        }
+        std::printf("  %-16s %9s %9s %9s\n", "", "median s", "min s", "max s");
+        for (const Kind& kind : kinds) {
+            std::printf("  %-16s %9.2f %9.2f %9.2f\n", kind.name, Median(kind.seconds),
+                        Minimum(kind.seconds),
+                        *std::max_element(kind.seconds.begin(), kind.seconds.end()));
+        }
+        const double run = Median(kinds[0].seconds);
+        const double reference = Median(kinds[1].seconds);
+        const double whole = Median(kinds[2].seconds);
+        std::printf(
+            "  run / cold reference %.2f (target <= %.2f) %s; run / whole archives %.2f; whole "
+            "archives %.0f MB/s; cold reference %.0f probes/s\n",
+            run / reference, kColdRatioTarget, Verdict(run / reference <= kColdRatioTarget),
+            run / whole, static_cast<double>(bytes) / whole / 1e6,
+            static_cast<double>(entries) / reference);
+
+        // The run and the cold reference write the same table.
+        SilentView view;
+        RunRegeneration(view);
+        const std::vector<unsigned char> written = ReadBytes("fifa.fat");
+        RunReferenceRegeneration(DuplicateTest::On, ProbeFetch::AllNamedFirst);
+        const bool identical = written == ReadBytes("fifa.fat");
+        std::printf("  same fifa.fat as the reference: %s\n", identical ? "yes" : "NO");
+        allIdentical = allIdentical && identical;
+    }
+    return allIdentical ? 0 : 1;
+}
+
 std::string TakeFlag(int& argc, char** argv, std::string_view flag, std::string fallback) {
     for (int i = 1; i < argc; ++i) {
         std::string_view arg(argv[i]);
@@ -281,7 +430,23 @@ std::string TakeFlag(int& argc, char** argv, std::string_view flag, std::string 
 
 int main(int argc, char** argv) {
     const fs::path root = fs::absolute(TakeFlag(argc, argv, "--folders", "bench-folders"));
-    const int repetitions = std::stoi(TakeFlag(argc, argv, "--repetitions", "5"));
+    bool cold = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--cold") {
+            cold = true;
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            --argc;
+            break;
+        }
+    }
+    const int repetitions = std::stoi(TakeFlag(argc, argv, "--repetitions", cold ? "3" : "5"));
+    if (cold) {
+        if (argc > 1) {
+            std::fprintf(stderr, "zelvor-bench: --cold takes only --folders and --repetitions\n");
+            return 64;
+        }
+        return RunCold(root, repetitions);
+    }
     const std::string statistic = TakeFlag(argc, argv, "--statistic", "median");
     if (statistic != "median" && statistic != "min") {
         std::fprintf(stderr, "zelvor-bench: --statistic is median or min\n");

@@ -8,6 +8,11 @@ constexpr int kExitNothingRead = 1;    // no archive could be read; nothing was 
 constexpr int kExitWriteFailed = 2;    // "fifa.fat" could not be written
 constexpr int kExitOutOfMemory = 3;    // the run ran out of memory; nothing was written
 constexpr int kExitStrictWarning = 4;  // --strict: the fat was written, but a warning was shown
+// The commands plan, check, list and which:
+constexpr int kExitOk = 0;             // the command found what it looked for
+constexpr int kExitStale = 5;          // check: fifa.fat is not what a run would write now
+constexpr int kExitNotServed = 5;      // which: a name that no record of the fat serves
+constexpr int kExitNoFat = 6;          // check, list, which: no fat, or none that can be read
 constexpr int kExitUsage = 64;         // bad command line, or a -C folder that cannot be entered
 constexpr int kExitOutputFailed = 74;  // --help or --version could not write its text
 

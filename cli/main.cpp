@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/commands.h"
 #include "cli/console_view.h"
 #include "cli/exit_status.h"
 #include "cli/options.h"
@@ -38,16 +39,22 @@ int PrintText(std::string_view text) {
     return kExitFatWritten;
 }
 
-// One regeneration run as the options ask for it; returns the exit status.
-int Regenerate(const CliOptions& options) {
+// Enters the -C folders one after the other; false when one cannot be entered.
+bool EnterDirectories(const CliOptions& options) {
     for (const std::string& directory : options.directories) {
         if (!ChangeDirectory(directory)) {
             const int error = errno;
             PrintError("cannot enter directory " + Printable(directory) + ": " +
                        std::strerror(error));
-            return kExitUsage;
+            return false;
         }
     }
+    return true;
+}
+
+// One regeneration run as the options ask for it; returns the exit status.
+int Regenerate(const CliOptions& options) {
+    if (!EnterDirectories(options)) return kExitUsage;
 
     Console console;
     console.out = stdout;
@@ -77,7 +84,8 @@ int Main(int argc, char** argv) {
     // The fat is written whether or not anyone reads the messages; a failed
     // write of a message changes nothing else.
     IgnoreBrokenPipes();
-    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    const std::vector<std::string> arguments = ProgramArguments(argc, argv);
+    const std::vector<std::string_view> args(arguments.begin(), arguments.end());
     const ParsedArguments parsed = ParseArguments(args);
     if (!parsed.error.empty()) {
         PrintError(parsed.error);
@@ -87,6 +95,16 @@ int Main(int argc, char** argv) {
     const CliOptions& options = parsed.options;
     if (options.showHelp) return PrintText(kUsageText);
     if (options.showVersion) return PrintText("zelvor-cli " ZELVOR_VERSION "\n");
+    if (options.command != Command::Run || options.json) {
+        if (!EnterDirectories(options)) return kExitUsage;
+        CommandContext context;
+        context.operands = options.operands;
+        context.json = options.json;
+        context.strict = options.strict;
+        context.answer = options.onDuplicate == QuestionPolicy::Cancel ? MessageAnswer::AnswerCancel
+                                                                       : MessageAnswer::AnswerOk;
+        return RunCommand(options.command, context);
+    }
     return Regenerate(options);
 }
 

@@ -4,7 +4,17 @@
 
 const char kUsageText[] =
     "Usage: zelvor-cli [-C DIR] [--on-duplicate=ANSWER] [--summary] [--strict]\n"
+    "                  [--json] [COMMAND [ARGUMENT...]]\n"
     "Regenerates fifa.fat from the *.big archives of the current folder.\n"
+    "\n"
+    "Commands, which write nothing:\n"
+    "  plan                   what a run would do: the archives in the order they\n"
+    "                         are read, those refused or left out, and which\n"
+    "                         archive keeps each name that several hold\n"
+    "  check                  whether fifa.fat is what a run would write now\n"
+    "  list [FAT]             the slots and records of a fat (default fifa.fat), with\n"
+    "                         the names of their entries\n"
+    "  which NAME...          the keys of each name and the record that serves it\n"
     "\n"
     "  -C DIR                 work in DIR instead of the current folder\n"
     "  --on-duplicate=ANSWER  how to answer when a file is already in the fat\n"
@@ -18,6 +28,8 @@ const char kUsageText[] =
     "                         output is a terminal)\n"
     "  --strict               exit with status 4 when the fat was written but a\n"
     "                         warning was shown\n"
+    "  --json                 write every message and result as one JSON object a\n"
+    "                         line on standard output\n"
     "  -h, --help             show this help and exit\n"
     "  --version              show the version and exit\n"
     "\n"
@@ -25,11 +37,13 @@ const char kUsageText[] =
     "and the summary to standard error.\n"
     "\n"
     "Exit status:\n"
-    "  0   fifa.fat was written\n"
+    "  0   fifa.fat was written; a command found what it looked for\n"
     "  1   no archive could be read; nothing was written\n"
     "  2   fifa.fat could not be written\n"
     "  3   out of memory; nothing was written\n"
     "  4   with --strict: fifa.fat was written, but a warning was shown\n"
+    "  5   check: fifa.fat is stale; which: a name is not in fifa.fat\n"
+    "  6   check, list, which: there is no fat, or it cannot be read\n"
     "  64  bad usage\n"
     "  74  the help or the version could not be written\n";
 
@@ -53,6 +67,20 @@ bool IsOption(std::string_view arg, std::string_view name) {
     return arg.starts_with(name) && (arg.size() == name.size() || arg[name.size()] == '=');
 }
 
+// What is wrong with the options for the command, if anything.
+std::string CheckCommandOptions(const CliOptions& options) {
+    if (options.command == Command::Run && !options.json) return {};
+    std::string error = CheckOperands(options.command, options.operands.size());
+    if (!error.empty()) return error;
+    if (options.onDuplicate == QuestionPolicy::Ask) {
+        return options.json ? "--json asks no question: use --on-duplicate=ok or cancel"
+                            : "this command asks no question: use --on-duplicate=ok or cancel";
+    }
+    if (options.summary) return "--summary is for a plain run without --json";
+    if (options.strict && options.command != Command::Run) return "--strict is for a plain run";
+    return {};
+}
+
 }  // namespace
 
 ParsedArguments ParseArguments(const std::vector<std::string_view>& args) {
@@ -61,7 +89,16 @@ ParsedArguments ParseArguments(const std::vector<std::string_view>& args) {
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
-        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+        const bool operand = optionsEnded || arg.size() < 2 || arg[0] != '-';
+        if (operand && options.command != Command::Run) {
+            options.operands.emplace_back(arg);
+            continue;
+        }
+        if (operand && !optionsEnded && CommandNamed(arg)) {
+            options.command = *CommandNamed(arg);
+            continue;
+        }
+        if (operand) {
             parsed.error = "unexpected argument: " + Printable(arg) +
                            " (zelvor-cli reads the archives of the current folder; for another "
                            "folder, use -C DIR)";
@@ -77,6 +114,8 @@ ParsedArguments ParseArguments(const std::vector<std::string_view>& args) {
             options.summary = true;
         } else if (arg == "--strict") {
             options.strict = true;
+        } else if (arg == "--json") {
+            options.json = true;
         } else if (arg.starts_with("-C")) {
             if (arg.size() > 2) {
                 options.directories.emplace_back(arg.substr(2));
@@ -107,5 +146,6 @@ ParsedArguments ParseArguments(const std::vector<std::string_view>& args) {
             return parsed;
         }
     }
+    parsed.error = CheckCommandOptions(options);
     return parsed;
 }

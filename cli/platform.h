@@ -5,11 +5,19 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Whether `stream` is connected to a terminal (a console on Windows).
 bool IsTerminal(std::FILE* stream);
 
-// Makes `directory` the current directory. On failure returns false with errno set.
+// The arguments after the program name. On Windows they are read again from
+// the wide command line and held in UTF-8, so that a folder named outside the
+// ANSI code page arrives intact.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+// Makes `directory` (an argument as ProgramArguments gives it) the current
+// directory; on Windows through the wide API, so also beyond MAX_PATH. On
+// failure returns false with errno set.
 bool ChangeDirectory(const std::string& directory);
 
 // Makes a write to a pipe or socket that nobody reads fail (EPIPE) instead of

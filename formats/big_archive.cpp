@@ -4,6 +4,7 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "formats/byte_order.h"
 #include "formats/format_error.h"
@@ -104,11 +105,21 @@ bool TakeProbe(BigEntry& entry, const unsigned char* head, std::size_t available
     return true;
 }
 
-// Looks at the first bytes of every entry's data. One read serves a run of
-// entries whose data starts follow each other closely, as they do when an
-// archive lays out its data in directory order; an entry far from the one
-// before it costs a read of its own. False as TakeProbe.
-bool ProbeEntries(InputFile& file, std::span<BigEntry> entries, std::span<unsigned char> buffer) {
+// One read of probe bytes: the range of the file that holds the probes of the
+// entries [first, last) of a batch.
+struct ProbeRead {
+    std::size_t first = 0;
+    std::size_t last = 0;
+};
+
+// The reads that serve the probes of `entries`. One read serves a run of entries
+// whose data starts follow each other closely, as they do when an archive lays
+// out its data in directory order; an entry far from the one before it costs a
+// read of its own. Entries that are not probed are filled in here.
+void PlanProbeReads(std::span<BigEntry> entries, std::size_t bufferSize,
+                    std::vector<ProbeRead>& reads, std::vector<FileRange>& ranges) {
+    reads.clear();
+    ranges.clear();
     std::size_t first = 0;
     while (first < entries.size()) {
         if (!IsProbed(entries[first])) {
@@ -122,29 +133,64 @@ bool ProbeEntries(InputFile& file, std::span<BigEntry> entries, std::span<unsign
         std::int64_t end = start + static_cast<std::int64_t>(kProbeSize);
         std::size_t last = first + 1;
         for (; last < entries.size(); ++last) {
-            const BigEntry& next = entries[last];
-            if (!IsProbed(next)) continue;
+            BigEntry& next = entries[last];
+            if (!IsProbed(next)) {
+                next.compressed = 0;
+                next.unpackedSize = 0;
+                continue;
+            }
             const std::int64_t nextEnd = std::int64_t{next.offset} + std::int64_t{kProbeSize};
-            if (next.offset < start || nextEnd - start > std::ssize(buffer) ||
+            if (next.offset < start || nextEnd - start > static_cast<std::int64_t>(bufferSize) ||
                 next.offset - end > kProbeGap) {
                 break;
             }
             end = std::max(end, nextEnd);
         }
+        reads.push_back({first, last});
+        ranges.push_back({start, static_cast<std::size_t>(end - start)});
+        first = last;
+    }
+}
 
-        const std::size_t got =
-            file.ReadAt(start, buffer.data(), static_cast<std::size_t>(end - start));
-        for (; first < last; ++first) {
-            BigEntry& entry = entries[first];
-            if (!IsProbed(entry)) {
-                entry.compressed = 0;
-                entry.unpackedSize = 0;
-                continue;
-            }
-            const auto at = static_cast<std::size_t>(entry.offset - start);
-            const std::size_t available = got > at ? std::min(got - at, kProbeSize) : 0;
-            if (!TakeProbe(entry, buffer.data() + at, available)) return false;
+// Fills in the probes of a planned read from the `got` bytes that arrived of
+// it. False as TakeProbe.
+bool TakeProbes(std::span<BigEntry> entries, const ProbeRead& read, const FileRange& range,
+                const unsigned char* bytes, std::size_t got) {
+    for (std::size_t i = read.first; i < read.last; ++i) {
+        BigEntry& entry = entries[i];
+        if (!IsProbed(entry)) continue;
+        const auto at = static_cast<std::size_t>(entry.offset - range.offset);
+        const std::size_t available = got > at ? std::min(got - at, kProbeSize) : 0;
+        if (!TakeProbe(entry, bytes + at, available)) return false;
+    }
+    return true;
+}
+
+// Looks at the first bytes of every entry's data. The reads whose bytes the
+// system has at hand are served at once; the others are all named to the
+// system before the first of them is waited for, so that the device fetches
+// them together rather than one after the other. The outcome is that of
+// reading them one by one in directory order: a read served at once has all
+// its bytes, so only the others can fail, and they are read in that order.
+// False as TakeProbe.
+bool ProbeEntries(InputFile& file, std::span<BigEntry> entries, std::span<unsigned char> buffer,
+                  std::vector<ProbeRead>& reads, std::vector<FileRange>& ranges) {
+    PlanProbeReads(entries, buffer.size(), reads, ranges);
+    std::size_t waiting = 0;  // the reads not served at once, moved to the front
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+        if (file.ReadIfCached(ranges[i].offset, buffer.data(), ranges[i].count)) {
+            TakeProbes(entries, reads[i], ranges[i], buffer.data(), ranges[i].count);
+        } else {
+            reads[waiting] = reads[i];
+            ranges[waiting] = ranges[i];
+            ++waiting;
         }
+    }
+    if (waiting == 0) return true;
+    file.Prefetch(std::span<const FileRange>(ranges.data(), waiting));
+    for (std::size_t i = 0; i < waiting; ++i) {
+        const std::size_t got = file.ReadAt(ranges[i].offset, buffer.data(), ranges[i].count);
+        if (!TakeProbes(entries, reads[i], ranges[i], buffer.data(), got)) return false;
     }
     return true;
 }
@@ -187,12 +233,16 @@ BigArchive::BigArchive(const char* path) {
     // a batch at a time, so that a batch is still in the cache when its probes
     // are filled in.
     DirectoryReader directory(file, directoryBuffer);
+    std::vector<ProbeRead> reads;
+    std::vector<FileRange> ranges;
+    reads.reserve(std::min(kEntriesPerBatch, count));
+    ranges.reserve(std::min(kEntriesPerBatch, count));
     for (std::size_t first = 0; first < count; first += kEntriesPerBatch) {
         const std::span<BigEntry> batch(entries.get() + first,
                                         std::min(kEntriesPerBatch, count - first));
         for (BigEntry& entry : batch) {
             if (!ReadEntry(directory, entry)) FailNotValid(path);
         }
-        if (!ProbeEntries(file, batch, probeBuffer)) FailNotValid(path);
+        if (!ProbeEntries(file, batch, probeBuffer, reads, ranges)) FailNotValid(path);
     }
 }

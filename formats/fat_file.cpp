@@ -137,23 +137,28 @@ FatFile ParseFat(std::span<const unsigned char> bytes, std::string_view what) {
     return Assemble(bytes, ParseRecords(bytes.subspan(L::kRecordsOffset), count, refuse));
 }
 
-FatFile ReadFat(const char* path) {
+std::vector<unsigned char> ReadFatBytes(const char* path) {
     InputFile file(path);
     if (!file.isOpen()) throw FormatError(std::string("Cannot open file: ") + path);
     const Refusal refuse(path);
     const std::uint64_t size = static_cast<std::uint64_t>(std::max<std::int64_t>(file.size(), 0));
 
-    std::vector<unsigned char> head(L::kRecordsOffset);
-    const std::size_t got = file.ReadAt(0, head.data(), head.size());
-    if (got < head.size() && size >= L::kEmptySize) refuse("it ended while it was being read");
-    const std::uint32_t count = CheckHead(head, size, refuse);
+    std::vector<unsigned char> bytes(L::kRecordsOffset);
+    const std::size_t got = file.ReadAt(0, bytes.data(), bytes.size());
+    if (got < bytes.size() && size >= L::kEmptySize) refuse("it ended while it was being read");
+    CheckHead(bytes, size, refuse);
 
     // A fat too large for the address space is out of memory, as a run that
     // had to build it would be.
-    if (size - L::kRecordsOffset > std::numeric_limits<std::size_t>::max()) throw std::bad_alloc();
-    std::vector<unsigned char> rest(static_cast<std::size_t>(size - L::kRecordsOffset));
-    if (file.ReadAt(L::kRecordsOffset, rest.data(), rest.size()) != rest.size()) {
+    if (size > std::numeric_limits<std::size_t>::max()) throw std::bad_alloc();
+    bytes.resize(static_cast<std::size_t>(size));
+    const std::size_t rest = bytes.size() - L::kRecordsOffset;
+    if (file.ReadAt(L::kRecordsOffset, bytes.data() + L::kRecordsOffset, rest) != rest) {
         refuse("it ended while it was being read");
     }
-    return Assemble(head, ParseRecords(rest, count, refuse));
+    return bytes;
+}
+
+FatFile ReadFat(const char* path) {
+    return ParseFat(ReadFatBytes(path), path);
 }

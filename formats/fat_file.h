@@ -26,7 +26,12 @@ struct FatFile {
 // Parses the bytes of a fat. Throws FormatError "<what> is not a fat file: <why>".
 FatFile ParseFat(std::span<const unsigned char> bytes, std::string_view what);
 
-// Reads the fat at `path`. Throws FormatError "Cannot open file: %s" when it
-// cannot be opened (a directory or other special file included), and the
-// texts of ParseFat with the path.
+// The bytes of the fat at `path`, checked as ParseFat checks them. Throws
+// FormatError "Cannot open file: %s" when it cannot be opened (a directory or
+// other special file included), and the texts of ParseFat with the path. The
+// head is checked before the rest is read, so a file that is no fat is never
+// read whole.
+std::vector<unsigned char> ReadFatBytes(const char* path);
+
+// ParseFat of ReadFatBytes.
 FatFile ReadFat(const char* path);

@@ -8,7 +8,7 @@
 
 #include "formats/byte_order.h"
 #include "formats/format_error.h"
-#include "formats/replace_file.h"
+#include "formats/replacement_file.h"
 
 namespace {
 

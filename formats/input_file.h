@@ -7,7 +7,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
+
+// Bytes of a file: `count` of them from `offset` on.
+struct FileRange {
+    std::int64_t offset = 0;
+    std::size_t count = 0;
+};
 
 class InputFile {
   public:
@@ -27,11 +34,23 @@ class InputFile {
     // a failure is never taken for the end of the file.
     std::size_t ReadAt(std::int64_t offset, void* buffer, std::size_t count);
 
+    // Reads all `count` bytes at `offset` if the system has them at hand, in its
+    // cache, and returns true; otherwise returns false without waiting for the
+    // device, also where the file ends or a read would fail (ReadAt tells then).
+    bool ReadIfCached(std::int64_t offset, void* buffer, std::size_t count);
+    // Asks the system to fetch `ranges` from the device now, all of them at
+    // once, for the reads that follow. Returns without waiting for them; where
+    // the system cannot be asked, it does nothing.
+    void Prefetch(std::span<const FileRange> ranges);
+
     // For tests: every file opened as `path` from now on behaves as if the
     // byte at `offset` lay on a bad sector. A read that starts there fails as
     // the device would fail it; one that starts before it ends just before it,
     // and the next read starts there. An empty `path` ends the simulation.
     static void SimulateBadByteForTesting(const std::string& path, std::int64_t offset);
+    // For tests: from now on every `every`th call of ReadIfCached (1: every
+    // call) finds its bytes missing from the cache, as after a boot; 0 ends it.
+    static void SimulateCacheMissesForTesting(int every);
 
   private:
     // Keeps what the messages and the simulated bad byte need of an opened file.
@@ -39,6 +58,8 @@ class InputFile {
     // Where the simulated bad byte shortens or fails a read of `count` bytes at
     // `at`: true when the read fails; otherwise `count` may have been cut.
     bool HitsBadByte(std::int64_t at, std::size_t& count) const;
+    // Whether ReadIfCached is to miss because of a simulation for tests.
+    bool SimulatesMiss(std::int64_t at, std::size_t count) const;
     // Throws the failure of a read, with the platform's `reason`.
     [[noreturn]] void FailRead(const std::string& reason) const;
 
@@ -49,4 +70,8 @@ class InputFile {
     std::int64_t size_ = 0;
     std::string path_;
     std::int64_t badByte_ = -1;  // none
+    bool asksCache_ = true;      // false once the system has refused ReadIfCached's way
+    // Windows: the mapping of the file through which Prefetch asks for its
+    // pages, made on first use (0: none yet, -1: none to be had).
+    std::intptr_t mapping_ = 0;
 };

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -45,4 +46,27 @@ std::size_t InputFile::ReadAt(std::int64_t offset, void* buffer, std::size_t cou
         done += static_cast<std::size_t>(got);
     }
     return done;
+}
+
+bool InputFile::ReadIfCached(std::int64_t offset, void* buffer, std::size_t count) {
+#ifdef RWF_NOWAIT
+    if (!asksCache_ || offset < 0 || SimulatesMiss(offset, count)) return false;
+    iovec piece{buffer, count};
+    const ssize_t got =
+        ::preadv2(static_cast<int>(native_), &piece, 1, static_cast<off_t>(offset), RWF_NOWAIT);
+    if (got == static_cast<ssize_t>(count)) return true;
+    // EAGAIN: not all of it is cached. A file system or kernel that knows no
+    // such read is not asked again.
+    if (got < 0 && (errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL)) asksCache_ = false;
+#else
+    (void)offset, (void)buffer, (void)count;
+#endif
+    return false;
+}
+
+void InputFile::Prefetch(std::span<const FileRange> ranges) {
+    for (const FileRange& range : ranges) {
+        ::posix_fadvise(static_cast<int>(native_), static_cast<off_t>(range.offset),
+                        static_cast<off_t>(range.count), POSIX_FADV_WILLNEED);
+    }
 }

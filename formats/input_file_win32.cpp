@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "formats/input_file.h"
 
@@ -25,9 +26,11 @@ std::string ErrorText(DWORD error) {
 }  // namespace
 
 InputFile::InputFile(const char* path) {
-    // The sharing of the C library's fopen: others may read and write meanwhile.
-    HANDLE handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Others may read, write, rename and delete meanwhile: a look at an archive
+    // or at "fifa.fat" never keeps another run from replacing the fat.
+    HANDLE handle =
+        CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return;  // also a directory
     // Only files on disk: not a console, printer or pipe behind a reserved name.
     LARGE_INTEGER size{};
@@ -41,6 +44,7 @@ InputFile::InputFile(const char* path) {
 }
 
 InputFile::~InputFile() {
+    if (mapping_ != 0 && mapping_ != -1) CloseHandle(reinterpret_cast<HANDLE>(mapping_));
     if (isOpen()) CloseHandle(reinterpret_cast<HANDLE>(native_));
 }
 
@@ -70,4 +74,82 @@ std::size_t InputFile::ReadAt(std::int64_t offset, void* buffer, std::size_t cou
         done += got;
     }
     return done;
+}
+
+// Windows cannot tell whether a read would wait: every read is prefetched.
+bool InputFile::ReadIfCached(std::int64_t, void*, std::size_t) {
+    return false;
+}
+
+namespace {
+
+// WIN32_MEMORY_RANGE_ENTRY and PrefetchVirtualMemory, which Windows has from
+// version 8 on: it is looked up when first needed.
+struct MemoryRange {
+    void* address;
+    SIZE_T bytes;
+};
+using PrefetchFunction = BOOL(WINAPI*)(HANDLE, ULONG_PTR, MemoryRange*, ULONG);
+
+PrefetchFunction FindPrefetch() {
+    static const auto prefetch = reinterpret_cast<PrefetchFunction>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "PrefetchVirtualMemory")));
+    return prefetch;
+}
+
+// How much of the file one view spans at most: little of a 32-bit process's
+// address space.
+constexpr std::int64_t kViewSpan = 64 << 20;
+
+}  // namespace
+
+// The ranges are asked for through views of the file's mapping, whose pages
+// are those of the system's file cache: PrefetchVirtualMemory has the memory
+// manager read them all at once, and the reads that follow find them there.
+void InputFile::Prefetch(std::span<const FileRange> ranges) {
+    const PrefetchFunction prefetch = FindPrefetch();
+    if (prefetch == nullptr || ranges.empty() || size_ <= 0 || mapping_ == -1) return;
+    if (mapping_ == 0) {
+        HANDLE mapping = CreateFileMappingA(reinterpret_cast<HANDLE>(native_), nullptr,
+                                            PAGE_READONLY, 0, 0, nullptr);
+        mapping_ = mapping != nullptr ? reinterpret_cast<std::intptr_t>(mapping) : -1;
+        if (mapping == nullptr) return;
+    }
+    SYSTEM_INFO system{};
+    GetSystemInfo(&system);
+    const std::int64_t granularity = system.dwAllocationGranularity;
+
+    // In file order, cut to the file's size, so that neighbours share a view.
+    std::vector<FileRange> sorted;
+    sorted.reserve(ranges.size());
+    for (const FileRange& range : ranges) {
+        if (range.offset < 0 || range.offset >= size_) continue;
+        const std::int64_t end = std::min(size_, range.offset + std::int64_t(range.count));
+        sorted.push_back({range.offset, static_cast<std::size_t>(end - range.offset)});
+    }
+    std::sort(sorted.begin(), sorted.end(),
+              [](const FileRange& a, const FileRange& b) { return a.offset < b.offset; });
+    std::vector<MemoryRange> pieces;
+    for (std::size_t first = 0; first < sorted.size();) {
+        const std::int64_t viewStart = sorted[first].offset / granularity * granularity;
+        std::size_t last = first;
+        std::int64_t viewEnd = viewStart;
+        for (; last < sorted.size(); ++last) {
+            const std::int64_t end = sorted[last].offset + std::int64_t(sorted[last].count);
+            if (last > first && end - viewStart > kViewSpan) break;
+            viewEnd = std::max(viewEnd, end);
+        }
+        const auto* view = static_cast<const char*>(MapViewOfFile(
+            reinterpret_cast<HANDLE>(mapping_), FILE_MAP_READ, static_cast<DWORD>(viewStart >> 32),
+            static_cast<DWORD>(viewStart), static_cast<SIZE_T>(viewEnd - viewStart)));
+        if (view == nullptr) return;
+        pieces.clear();
+        for (std::size_t i = first; i < last; ++i) {
+            pieces.push_back({const_cast<char*>(view + (sorted[i].offset - viewStart)),
+                              static_cast<SIZE_T>(sorted[i].count)});
+        }
+        prefetch(GetCurrentProcess(), pieces.size(), pieces.data(), 0);
+        UnmapViewOfFile(view);
+        first = last;
+    }
 }

@@ -81,7 +81,7 @@ constexpr std::array<std::string_view, 28> kEntryNames{
     "a/very/long/path/of/folders/within/the/archive/that/goes/on/and/on/for/a/while.dat"sv,
 };
 
-std::string SafeNameBytes(const ByteString& bytes, std::size_t from, std::size_t count) {
+std::string SafeNameBytes(const Bytes& bytes, std::size_t from, std::size_t count) {
     std::string name;
     for (std::size_t i = from; i < from + count && i < bytes.size(); ++i) {
         char c = static_cast<char>(bytes[i]);
@@ -93,7 +93,7 @@ std::string SafeNameBytes(const ByteString& bytes, std::size_t from, std::size_t
 
 // A number of `width` bytes, big-endian, from `content` at `at` (fewer when the
 // content ends).
-std::uint32_t TakeNumber(const ByteString& content, std::size_t& at, int width) {
+std::uint32_t TakeNumber(const Bytes& content, std::size_t& at, int width) {
     std::uint32_t value = 0;
     for (int k = 0; k < width && at < content.size(); ++k) value = value << 8 | content[at++];
     return value;
@@ -112,7 +112,7 @@ bool Taken(const std::string& name) {
 
 }  // namespace
 
-ByteString BuildDescribedArchive(const ByteString& content, unsigned repeat) {
+Bytes BuildDescribedArchive(const Bytes& content, unsigned repeat) {
     constexpr std::int32_t kMaxEntries = 1000;
     BigBuilder builder;
     const std::uint8_t flags = content.empty() ? 0 : content[0];
@@ -213,8 +213,8 @@ FolderPlan DecodeFolder(const std::uint8_t* data, std::size_t size) {
     return plan;
 }
 
-ByteString EncodeFolder(const FolderPlan& plan) {
-    ByteString out;
+Bytes EncodeFolder(const FolderPlan& plan) {
+    Bytes out;
     out.push_back(static_cast<unsigned char>(static_cast<unsigned>(plan.oldFat) |
                                              (unsigned{plan.cancelAnswers} << 2)));
     for (const FolderItem& item : plan.items) {
@@ -227,8 +227,8 @@ ByteString EncodeFolder(const FolderPlan& plan) {
     return out;
 }
 
-ByteString DescribeArchive(ArchiveFlag flag, const std::vector<EntryDescription>& entries) {
-    ByteString out{static_cast<unsigned char>(flag)};
+Bytes DescribeArchive(ArchiveFlag flag, const std::vector<EntryDescription>& entries) {
+    Bytes out{static_cast<unsigned char>(flag)};
     for (const EntryDescription& e : entries) {
         out.push_back(e.nameSelector);
         out.push_back(static_cast<unsigned char>(e.dataKind));
@@ -265,7 +265,7 @@ std::vector<PlacedItem> PlaceFolder(const FolderPlan& plan) {
     int counter = 0;
     for (const FolderItem& item : plan.items) {
         PlacedItem out;
-        ByteString content = item.content;
+        Bytes content = item.content;
         if (item.kind == ItemKind::OddlyNamedFile) {
             const std::size_t length = content.empty() ? 0 : content[0] % 24u;
             out.name = SafeNameBytes(content, 1, length) + ".big";

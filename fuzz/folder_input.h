@@ -32,7 +32,7 @@ enum class OldFat : std::uint8_t { None = 0, File = 1, Directory = 2, Fifo = 3 }
 struct FolderItem {
     ItemKind kind = ItemKind::RawFile;
     std::uint8_t nameNumber = 0;  // 0 to 31
-    ByteString content;
+    Bytes content;
 };
 
 struct FolderPlan {
@@ -45,13 +45,13 @@ constexpr std::size_t kMaxItems = 160;
 constexpr char kOldFatContent[] = "the previous fat";
 
 FolderPlan DecodeFolder(const std::uint8_t* data, std::size_t size);
-ByteString EncodeFolder(const FolderPlan& plan);
+Bytes EncodeFolder(const FolderPlan& plan);
 
 // What was made in the current directory for one item.
 struct PlacedItem {
     enum class Type { Regular, CannotOpen } type = Type::Regular;
     std::string name;
-    ByteString bytes;  // of a regular file (also when reached through a link)
+    Bytes bytes;  // of a regular file (also when reached through a link)
 };
 
 // Makes the items (and the old "fifa.fat") in the current directory, which must
@@ -91,7 +91,7 @@ enum class ArchiveFlag : std::uint8_t {
 // The archive that a BuiltArchive item describes: a flags byte (ArchiveFlag
 // bits), then entries (a name selector, a DataKind and the bytes these call
 // for), taken `repeat` times over, at most 1000 entries.
-ByteString BuildDescribedArchive(const ByteString& description, unsigned repeat = 1);
+Bytes BuildDescribedArchive(const Bytes& description, unsigned repeat = 1);
 
 // Entry descriptions of a BuiltArchive item, for the seed generator.
 struct EntryDescription {
@@ -99,6 +99,6 @@ struct EntryDescription {
     DataKind dataKind;
     std::string literalName;     // used when nameSelector >= 0x80
     std::uint32_t unpackedSize;  // for DataKind::Compressed
-    ByteString extra = {};       // the numbers that FilledOfLength to OffsetAndSize take
+    Bytes extra = {};            // the numbers that FilledOfLength to OffsetAndSize take
 };
-ByteString DescribeArchive(ArchiveFlag flag, const std::vector<EntryDescription>& entries);
+Bytes DescribeArchive(ArchiveFlag flag, const std::vector<EntryDescription>& entries);

@@ -8,6 +8,6 @@
 #include "fuzz/reader_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    CheckReaderOn(ByteString(data, data + size));
+    CheckReaderOn(Bytes(data, data + size));
     return 0;
 }

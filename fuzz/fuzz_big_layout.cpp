@@ -15,6 +15,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const unsigned repeat = 1u + data[0] % 64u;
-    CheckReaderOn(BuildDescribedArchive(ByteString(data + 1, data + size), repeat));
+    CheckReaderOn(BuildDescribedArchive(Bytes(data + 1, data + size), repeat));
     return 0;
 }

@@ -100,8 +100,6 @@ ModelName ModelNameOf(const std::string& name) {
     }
     std::setlocale(LC_CTYPE, "C.UTF-8");
     for (char32_t c : *characters) {
-        // Windows keeps the micro sign as it is.
-        model.key.push_back(c == 0xB5 ? c : static_cast<char32_t>(std::towupper(wint_t(c))));
         // Windows fills the five holes of the code page with the C1 controls of
         // the same number; iconv leaves them out.
         std::string byte;
@@ -120,6 +118,11 @@ ModelName ModelNameOf(const std::string& name) {
             }
             ::iconv_close(cd);
         }
+        // The letters of the code page sort in upper case (Windows keeps the
+        // micro sign as it is); a name with any other character is refused, and
+        // its characters sort as they are.
+        const bool folds = !byte.empty() && c != 0xB5;
+        model.key.push_back(folds ? static_cast<char32_t>(std::towupper(wint_t(c))) : c);
         if (byte.empty() && model.unheld == 0) model.unheld = c;
         model.slot += byte;
     }
@@ -194,7 +197,7 @@ ExpectedRun Model(const std::vector<PlacedItem>& items, OldFat oldFat, std::uint
         calls.push_back("archive: " + name);
         slotNames.push_back(model.slot);
         for (std::size_t j = 0; j < archive.entries.size(); ++j) {
-            const ReferenceEntry& entry = archive.entries[j];
+            const ReferenceArchiveEntry& entry = archive.entries[j];
             calls.push_back("file: " + entry.name);
             calls.push_back("repaint");
             const std::uint32_t hash = NameHash(entry.name);
@@ -253,7 +256,7 @@ std::string FatState() {
     if (!fs::exists(status)) return "none";
     if (fs::is_directory(status)) return "directory";
     if (!fs::is_regular_file(status)) return "special";
-    const ByteString bytes = ReadBytes("fifa.fat");
+    const Bytes bytes = ReadBytes("fifa.fat");
     return "file:" + std::string(bytes.begin(), bytes.end());
 }
 

@@ -62,8 +62,8 @@ void EmptyFolder(const fs::path& folder) {
     }
 }
 
-ByteString ReadBytes(const fs::path& path) {
-    ByteString bytes;
+Bytes ReadBytes(const fs::path& path) {
+    Bytes bytes;
     std::FILE* file = std::fopen(path.string().c_str(), "rb");
     if (file == nullptr) return bytes;
     unsigned char buffer[16384];
@@ -74,7 +74,7 @@ ByteString ReadBytes(const fs::path& path) {
     return bytes;
 }
 
-bool WriteBytes(const fs::path& path, const ByteString& bytes) {
+bool WriteBytes(const fs::path& path, const Bytes& bytes) {
     std::FILE* file = std::fopen(path.string().c_str(), "wb");
     if (file == nullptr) return false;
     const bool written =

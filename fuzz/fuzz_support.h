@@ -4,9 +4,8 @@
 
 #include <filesystem>
 #include <string>
-#include <vector>
 
-using ByteString = std::vector<unsigned char>;
+#include "tests/support/bytes.h"
 
 // Prints `what` and aborts unless `condition` holds.
 #define FUZZ_CHECK(condition, what)                                                \
@@ -25,7 +24,7 @@ const std::filesystem::path& ScratchFolder();
 void EmptyFolder(const std::filesystem::path& folder);
 
 // The whole content of the file at `path` (empty when it cannot be read).
-ByteString ReadBytes(const std::filesystem::path& path);
+Bytes ReadBytes(const std::filesystem::path& path);
 
 // Writes `bytes` to `path`; false when the file cannot be made.
-bool WriteBytes(const std::filesystem::path& path, const ByteString& bytes);
+bool WriteBytes(const std::filesystem::path& path, const Bytes& bytes);

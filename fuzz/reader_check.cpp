@@ -21,7 +21,7 @@ void CompareWithReference(const BigArchive& archive, const ReferenceArchive& exp
     FUZZ_CHECK(archive.entries != nullptr, "entries allocated");
     for (std::int32_t i = 0; i < archive.entryCount; ++i) {
         const BigEntry& got = archive.entries[i];
-        const ReferenceEntry& want = expected.entries[static_cast<std::size_t>(i)];
+        const ReferenceArchiveEntry& want = expected.entries[static_cast<std::size_t>(i)];
         const std::string where = "entry " + std::to_string(i);
         FUZZ_CHECK(std::memchr(got.name, 0, sizeof got.name) != nullptr,
                    where + ": name NUL-terminated within its field");
@@ -35,7 +35,7 @@ void CompareWithReference(const BigArchive& archive, const ReferenceArchive& exp
 
 }  // namespace
 
-void CheckReaderOn(const ByteString& bytes) {
+void CheckReaderOn(const Bytes& bytes) {
     const std::filesystem::path path = ScratchFolder() / kName;
     FUZZ_CHECK(WriteBytes(path, bytes), "cannot write " + path.string());
 

@@ -7,4 +7,4 @@
 // Writes `bytes` to a file in the scratch folder, reads it with BigArchive and
 // aborts unless the result (or the refusal "Not a valid big file: <path>") is
 // what ReadReference finds.
-void CheckReaderOn(const ByteString& bytes);
+void CheckReaderOn(const Bytes& bytes);

@@ -31,7 +31,7 @@ ReferenceArchive ReadReference(const std::vector<unsigned char>& bytes) {
     std::size_t at = kHeader;
     for (std::size_t i = 0; i < count; ++i) {
         if (fileSize - at < 8) return archive;
-        ReferenceEntry entry;
+        ReferenceArchiveEntry entry;
         entry.offset = static_cast<std::int32_t>(BigEndian32(bytes.data() + at));
         entry.size = static_cast<std::int32_t>(BigEndian32(bytes.data() + at + 4));
         at += 8;
@@ -44,7 +44,7 @@ ReferenceArchive ReadReference(const std::vector<unsigned char>& bytes) {
         archive.entries.push_back(std::move(entry));
     }
 
-    for (ReferenceEntry& entry : archive.entries) {
+    for (ReferenceArchiveEntry& entry : archive.entries) {
         if (entry.size <= 0 || entry.offset <= 0) continue;  // not probed
         const auto offset = static_cast<std::size_t>(entry.offset);
         entry.unpackedSize = static_cast<std::uint32_t>(entry.size);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-struct ReferenceEntry {
+struct ReferenceArchiveEntry {
     std::int32_t offset = 0;
     std::int32_t size = 0;
     std::string name;  // without its NUL
@@ -20,7 +20,7 @@ struct ReferenceArchive {
     bool valid = false;  // false: "Not a valid big file: %s"
     std::int32_t entryCount = 0;
     std::uint32_t headerSize = 0;
-    std::vector<ReferenceEntry> entries;  // entryCount entries when it is positive
+    std::vector<ReferenceArchiveEntry> entries;  // entryCount entries when it is positive
 };
 
 ReferenceArchive ReadReference(const std::vector<unsigned char>& bytes);

@@ -63,7 +63,7 @@ std::vector<std::pair<std::string, Bytes>> ReaderSeeds() {
     return seeds;
 }
 
-FolderItem Item(ItemKind kind, std::uint8_t number, ByteString content = {}) {
+FolderItem Item(ItemKind kind, std::uint8_t number, Bytes content = {}) {
     return {kind, number, std::move(content)};
 }
 
@@ -73,7 +73,7 @@ FolderItem Archive(std::uint8_t number, const Bytes& bytes) {
 
 // An entry named from the table of entry names (folder_input.cpp) by number.
 EntryDescription Entry(std::uint8_t nameNumber, DataKind dataKind = DataKind::PlainData,
-                       std::uint32_t unpackedSize = 0, ByteString extra = {}) {
+                       std::uint32_t unpackedSize = 0, Bytes extra = {}) {
     return {nameNumber, dataKind, {}, unpackedSize, std::move(extra)};
 }
 
@@ -237,21 +237,21 @@ std::vector<std::pair<std::string, FolderPlan>> RunSeeds(const fs::path& readerC
 }
 
 // Layout seeds: the repeat byte, then a description (folder_input.h).
-ByteString LayoutSeed(std::uint8_t repeat, ArchiveFlag flag,
-                      const std::vector<EntryDescription>& entries) {
-    ByteString out{repeat};
-    const ByteString description = DescribeArchive(flag, entries);
+Bytes LayoutSeed(std::uint8_t repeat, ArchiveFlag flag,
+                 const std::vector<EntryDescription>& entries) {
+    Bytes out{repeat};
+    const Bytes description = DescribeArchive(flag, entries);
     out.insert(out.end(), description.begin(), description.end());
     return out;
 }
 
-ByteString Big16(std::uint16_t value) {
+Bytes Big16(std::uint16_t value) {
     return {static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)};
 }
 
-std::vector<std::pair<std::string, ByteString>> LayoutSeeds() {
+std::vector<std::pair<std::string, Bytes>> LayoutSeeds() {
     const EntryDescription longName = Literal(std::string(99, 'L'));
-    const ByteString farOffset = {0x00, 0x00, 0x00, 0x10, 0x00, 0x08};  // into the header
+    const Bytes farOffset = {0x00, 0x00, 0x00, 0x10, 0x00, 0x08};  // into the header
     return {
         // 704 entries, most with names of 99 bytes: a 74 KB directory.
         {"long-directory",
@@ -282,8 +282,8 @@ std::vector<std::pair<std::string, ByteString>> LayoutSeeds() {
 
 }  // namespace
 
-std::map<std::string, ByteString> GeneratedSeeds(const fs::path& corpus) {
-    std::map<std::string, ByteString> seeds;
+std::map<std::string, Bytes> GeneratedSeeds(const fs::path& corpus) {
+    std::map<std::string, Bytes> seeds;
     for (auto& [name, bytes] : ReaderSeeds()) seeds["big_archive/" + name] = std::move(bytes);
     for (auto& [name, bytes] : LayoutSeeds()) seeds["big_layout/layout-" + name] = std::move(bytes);
     for (const auto& [name, plan] : RunSeeds(corpus / "big_archive")) {

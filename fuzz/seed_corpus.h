@@ -15,4 +15,4 @@
 // The seeds by path within the corpus folder ("big_archive/fixture-typical"),
 // with `corpus` the folder whose big_archive/foreign-* files are the foreign
 // archives.
-std::map<std::string, ByteString> GeneratedSeeds(const std::filesystem::path& corpus);
+std::map<std::string, Bytes> GeneratedSeeds(const std::filesystem::path& corpus);

@@ -15,8 +15,8 @@ namespace {
 
 const fs::path kCorpus = ZELVOR_FUZZ_CORPUS_DIR;
 
-std::map<std::string, ByteString> CommittedSeeds() {
-    std::map<std::string, ByteString> seeds;
+std::map<std::string, Bytes> CommittedSeeds() {
+    std::map<std::string, Bytes> seeds;
     for (const char* target : {"big_archive", "big_layout", "regeneration"}) {
         for (const fs::directory_entry& entry : fs::directory_iterator(kCorpus / target)) {
             const std::string name = entry.path().filename().string();
@@ -28,8 +28,8 @@ std::map<std::string, ByteString> CommittedSeeds() {
 }
 
 TEST(SeedCorpusTest, CommittedSeedsAreWhatTheGeneratorWrites) {
-    const std::map<std::string, ByteString> made = GeneratedSeeds(kCorpus);
-    const std::map<std::string, ByteString> committed = CommittedSeeds();
+    const std::map<std::string, Bytes> made = GeneratedSeeds(kCorpus);
+    const std::map<std::string, Bytes> committed = CommittedSeeds();
     ASSERT_FALSE(made.empty());
     for (const auto& [name, bytes] : made) {
         ASSERT_TRUE(committed.contains(name)) << name << " is not in fuzz/corpus";

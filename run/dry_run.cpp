@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "formats/fat_file.h"
 #include "run/run_observer.h"
 
 namespace {
@@ -30,6 +31,9 @@ class Collector : public RunObserver {
     void DuplicateRefused(int slot, std::uint32_t entryIndex, const FatRecord& record) override {
         run_.duplicates.push_back({slot, entryIndex, record});
     }
+    void EntryUnsupported(int slot, std::uint32_t entryIndex) override {
+        run_.unsupported.push_back({slot, entryIndex});
+    }
 
   private:
     DryRun& run_;
@@ -41,5 +45,11 @@ DryRun DryRunRegeneration(RunView& view) {
     DryRun run;
     Collector collector(run);
     run.outcome = RunRegeneration(view, collector, run.fat);
+    if (!run.fat.empty()) {
+        const FatFile fat = ParseFat(run.fat, "the new fat");
+        for (std::size_t slot = 0; slot < run.archives.size(); ++slot) {
+            run.archives[slot].slotName = fat.SlotName(static_cast<int>(slot));
+        }
+    }
     return run;
 }

@@ -18,13 +18,19 @@ struct DryRunEntry {
 };
 
 struct DryRunArchive {
-    std::string name;  // the match, as the run opened it
+    std::string name;      // the match, as the run opened it
+    std::string slotName;  // the name as its slot in the fat holds it
     std::vector<DryRunEntry> entries;
 };
 
 struct DryRunRefusal {
     std::string name;
     std::string reason;  // the warning the run showed
+};
+
+struct DryRunPlace {
+    int slot = 0;
+    std::uint32_t entryIndex = 0;
 };
 
 struct DryRunDuplicate {
@@ -40,6 +46,7 @@ struct DryRun {
     std::vector<DryRunRefusal> refused;   // in the order of the search
     std::vector<std::string> leftOut;     // matches after the 99th archive
     std::vector<DryRunDuplicate> duplicates;
+    std::vector<DryRunPlace> unsupported;  // entries left out: no type the fat supports
 };
 
 // One run over the current directory, as RunRegeneration would make it with

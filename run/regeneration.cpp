@@ -75,11 +75,16 @@ void Warn(RunView& view, const std::string& text) {
 // The keys computed from an entry's name.
 struct EntryKeys {
     std::uint32_t nameHash = 0;
-    std::uint32_t bucket = 0;  // when hasTypeCode
-    // Below 100. Kept in 32 bits: for a narrower length GCC copies the name into
-    // the label text with a `rep movsq`, which is slow to start.
-    std::uint32_t nameLength = 0;
+    std::uint32_t bucket = 0;      // when hasTypeCode
+    std::uint32_t nameLength = 0;  // below 100; why 32 bits: docs/performance.md
     bool hasTypeCode = false;
+};
+
+// The keys of every entry of an archive, and the texts with which TypeCodeOf
+// refused the entries that have none, in entry order.
+struct ArchiveKeys {
+    std::vector<EntryKeys> entries;
+    std::vector<std::string> typeCodeFailures;
 };
 
 std::string_view NameOf(const BigEntry& entry, const EntryKeys& keys) {
@@ -87,56 +92,58 @@ std::string_view NameOf(const BigEntry& entry, const EntryKeys& keys) {
 }
 
 // NameHash, TypeCodeOf and BucketOf of every entry of `archive`.
-std::vector<EntryKeys> KeysOfEntries(const BigArchive& archive) {
-    std::vector<EntryKeys> keys(static_cast<std::size_t>(std::max(archive.entryCount, 0)));
-    for (std::size_t j = 0; j < keys.size(); ++j) {
+ArchiveKeys KeysOfEntries(const BigArchive& archive) {
+    ArchiveKeys keys;
+    keys.entries.resize(static_cast<std::size_t>(std::max(archive.entryCount, 0)));
+    for (std::size_t j = 0; j < keys.entries.size(); ++j) {
         const BigEntry& entry = archive.entries[j];
-        EntryKeys& entryKeys = keys[j];
+        EntryKeys& entryKeys = keys.entries[j];
         entryKeys.nameLength = static_cast<std::uint32_t>(::strnlen(entry.name, sizeof entry.name));
         const std::string_view entryName = NameOf(entry, entryKeys);
         entryKeys.nameHash = NameHash(entryName);
         try {
             entryKeys.bucket = BucketOf(entryKeys.nameHash, TypeCodeOf(entryName));
             entryKeys.hasTypeCode = true;
-        } catch (const FormatError&) {
-            entryKeys.hasTypeCode = false;  // the text is asked for again when it is shown
+        } catch (const FormatError& error) {
+            entryKeys.hasTypeCode = false;
+            keys.typeCodeFailures.push_back(error.message());
         }
     }
     return keys;
 }
 
-// The text with which TypeCodeOf refuses `entryName`.
-std::string TypeCodeFailure(std::string_view entryName) {
-    try {
-        TypeCodeOf(entryName);
-    } catch (const FormatError& error) {
-        return error.message();
-    }
-    return {};
+// The entry kKeysAhead places after entry `j`, whose duplicate test the table
+// is told about while entry `j` is added, so that the memory it reads is
+// fetched meanwhile; null when there is none or it has no type code. The loop
+// makes the call itself (see docs/performance.md).
+const EntryKeys* KeysToPrefetchAt(const std::vector<EntryKeys>& keys, std::size_t j) {
+    if (j + kKeysAhead >= keys.size()) return nullptr;
+    const EntryKeys& ahead = keys[j + kKeysAhead];
+    return ahead.hasTypeCode ? &ahead : nullptr;
 }
 
 // Keys every entry of `archive` into records of slot `archiveIndex`. Stops early
 // when the user answers Cancel to a duplicate.
 void AddEntries(RunView& view, RunObserver* observer, FatTable& table, const BigArchive& archive,
                 const std::string& archiveName, int archiveIndex) {
-    // The keys of all entries come first, so that the table can be told a few
-    // entries ahead where its duplicate test will read: the test then seldom
-    // waits for memory.
-    const std::vector<EntryKeys> keys = KeysOfEntries(archive);
+    // The keys of all entries come first, so that the duplicate test can be
+    // prefetched a few entries ahead.
+    const ArchiveKeys keys = KeysOfEntries(archive);
+    auto nextFailure = keys.typeCodeFailures.begin();
     std::string fileLabel;  // reused, so that showing a name allocates nothing
-    for (std::size_t j = 0; j < keys.size(); ++j) {
+    for (std::size_t j = 0; j < keys.entries.size(); ++j) {
         const BigEntry& entry = archive.entries[j];
-        const EntryKeys& entryKeys = keys[j];
+        const EntryKeys& entryKeys = keys.entries[j];
         const std::string_view entryName = NameOf(entry, entryKeys);
         fileLabel.assign(entryName);
         view.SetFileLabel(fileLabel);
         view.RepaintFileLabel();
-        if (j + kKeysAhead < keys.size() && keys[j + kKeysAhead].hasTypeCode) {
-            table.Prefetch(keys[j + kKeysAhead].bucket, keys[j + kKeysAhead].nameHash);
+        if (const EntryKeys* ahead = KeysToPrefetchAt(keys.entries, j)) {
+            table.Prefetch(ahead->bucket, ahead->nameHash);
         }
 
         if (!entryKeys.hasTypeCode) {
-            Warn(view, TypeCodeFailure(entryName));
+            Warn(view, *nextFailure++);
             if (observer) observer->EntryUnsupported(archiveIndex, static_cast<std::uint32_t>(j));
             continue;
         }
@@ -183,8 +190,8 @@ RunOutcome Regenerate(RunView& view, RunObserver* observer, std::vector<unsigned
         const FoundName found = search.Current();
         const std::string& name = found.name;  // opened and shown; the slot gets slotName
         if (found.unheld != 0 || found.slotName.size() > kMaxNameLength) {
-            const std::string message = found.unheld != 0 ? UnheldCharacterMessage(found)
-                                                          : NameTooLongMessage(name);
+            const std::string message =
+                found.unheld != 0 ? UnheldCharacterMessage(found) : NameTooLongMessage(name);
             Warn(view, message);
             if (observer) observer->ArchiveRefused(name, message);
             continue;

@@ -17,5 +17,7 @@ std::optional<std::u32string> DecodeUtf8(std::string_view text);
 std::optional<unsigned char> Windows1252ByteOf(char32_t c);
 
 // `c` in upper case, as Windows compares names without regard to case, for
-// the letters of Windows-1252; every other character as it is.
+// the letters of Windows-1252; every other character as it is (a name that
+// holds one is refused, so only the order of its warning can differ from
+// Windows's).
 char32_t UpperCaseOf(char32_t c);

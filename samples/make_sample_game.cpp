@@ -68,7 +68,7 @@ struct Entry {
 // "BIGF", the archive size (little-endian), the entry count and the size of
 // header and directory (big-endian), the directory (data offset, data size,
 // name, NUL for each entry), then the data of each entry in directory order.
-Bytes BigArchive(const std::vector<Entry>& entries) {
+Bytes ArchiveBytes(const std::vector<Entry>& entries) {
     std::size_t headerSize = 16;
     for (const Entry& entry : entries) headerSize += 8 + entry.name.size() + 1;
     std::size_t archiveSize = headerSize;
@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
     };
     for (const auto& [name, entries] : archives) {
         const std::filesystem::path path = directory / name;
-        if (!WriteBytes(path, BigArchive(entries))) {
+        if (!WriteBytes(path, ArchiveBytes(entries))) {
             std::fputs("make-sample-game: cannot write ", stderr);
             std::fputs(path.string().c_str(), stderr);
             std::fputs("\n", stderr);

@@ -42,22 +42,23 @@ std::optional<INT_PTR> CFatRegenDlg::OnMessage(UINT message, WPARAM wParam, LPAR
         case WM_QUERYDRAGICON:
             // One of the messages whose result the dialog procedure returns itself.
             return reinterpret_cast<INT_PTR>(OnQueryDragIcon());
-        case WM_COMMAND:
-            if (HIWORD(wParam) != BN_CLICKED) break;
-            switch (LOWORD(wParam)) {
-                case IDC_EXIT:
-                    OnExit();
-                    return TRUE;
-                case IDC_PROCESS:
-                    OnProcess();
-                    return TRUE;
-                case IDC_ABOUT:
-                    OnAbout();
-                    return TRUE;
-            }
-            break;
     }
     return CModalDialog::OnMessage(message, wParam, lParam);
+}
+
+bool CFatRegenDlg::OnButtonClicked(int id) {
+    switch (id) {
+        case IDC_EXIT:
+            OnExit();
+            return true;
+        case IDC_PROCESS:
+            OnProcess();
+            return true;
+        case IDC_ABOUT:
+            OnAbout();
+            return true;
+    }
+    return CModalDialog::OnButtonClicked(id);
 }
 
 bool CFatRegenDlg::OnSysCommand(UINT id, LPARAM /*lParam*/) {

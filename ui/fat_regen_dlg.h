@@ -25,6 +25,7 @@ class CFatRegenDlg : public CModalDialog, public RunView {
   protected:
     BOOL OnInitDialog() override;
     std::optional<INT_PTR> OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool OnButtonClicked(int id) override;
 
   private:
     // Each returns whether it handled the message; if not, the default

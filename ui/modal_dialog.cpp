@@ -40,16 +40,21 @@ void CModalDialog::OnCancel() {
     EndDialog(IDCANCEL);
 }
 
+bool CModalDialog::OnButtonClicked(int id) {
+    switch (id) {
+        case IDOK:
+            OnOK();
+            return true;
+        case IDCANCEL:
+            OnCancel();
+            return true;
+    }
+    return false;
+}
+
 std::optional<INT_PTR> CModalDialog::OnMessage(UINT message, WPARAM wParam, LPARAM /*lParam*/) {
-    if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
-        switch (LOWORD(wParam)) {
-            case IDOK:
-                OnOK();
-                return TRUE;
-            case IDCANCEL:
-                OnCancel();
-                return TRUE;
-        }
+    if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && OnButtonClicked(LOWORD(wParam))) {
+        return TRUE;
     }
     return std::nullopt;
 }

@@ -29,6 +29,11 @@ class CModalDialog {
     // shown. Returns TRUE to have the focus set on the first tab stop. A window
     // that this has not moved is then centred (see CenterWindow).
     virtual BOOL OnInitDialog();
+    // A button, or the command of Enter or Escape, with the control id `id`.
+    // Returns whether it was handled; this one handles IDOK (OnOK) and
+    // IDCANCEL (OnCancel). Overrides handle their own buttons and pass the
+    // others on to this one.
+    virtual bool OnButtonClicked(int id);
     // The OK button (IDOK): ends the dialog with IDOK.
     virtual void OnOK();
     // Escape, the close box, Alt+F4 and a Cancel button (IDCANCEL): ends the

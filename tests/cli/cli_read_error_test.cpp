@@ -36,6 +36,11 @@ CliResult RunUnderStrace(const fs::path& strace, std::vector<std::string> option
     CliRun run;
     run.program = strace.string();
     run.args = std::move(options);
+    // LeakSanitizer (in the sanitizer build) cannot work under a tracer.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    run.args.push_back("-E");
+    run.args.push_back("ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") +
+                       ":detect_leaks=0");
     run.args.push_back(ZELVOR_CLI_PATH);
     return RunProgram(run);
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,7 +16,7 @@
 #include "tests/support/big_builder.h"
 #include "tests/support/damaged_archives.h"
 #include "tests/support/expected_texts.h"
-#include "tests/support/simulated_bad_byte.h"
+#include "tests/support/simulated_faults.h"
 #include "tests/support/temp_dir.h"
 
 using namespace std::string_view_literals;
@@ -266,9 +267,9 @@ void ExpectProbesAsInTheBytes(const Bytes& bytes) {
     }
 }
 
-TEST(BigArchiveTest, ProbesEntriesInAnyOrderAndAtAnyDistance) {
-    // Data starts in directory order, backwards, shuffled, overlapping (three
-    // bytes apart), far apart, beyond the end of the file, and not probed at all.
+// Data starts in directory order, backwards, shuffled, overlapping (three
+// bytes apart), far apart, beyond the end of the file, and not probed at all.
+Bytes ScatteredArchive() {
     std::mt19937 random(7);
     std::vector<std::int32_t> offsets, sizes;
     const std::int32_t base = 400000;  // beyond the directory
@@ -291,9 +292,13 @@ TEST(BigArchiveTest, ProbesEntriesInAnyOrderAndAtAnyDistance) {
     sizes.push_back(5);
     offsets.push_back(end - 1);
     sizes.push_back(5);
-    const Bytes bytes = ArchiveWithOffsets(offsets, sizes, 40, withData);
-    ASSERT_EQ(bytes.size(), static_cast<std::size_t>(end));
-    ExpectProbesAsInTheBytes(bytes);
+    Bytes bytes = ArchiveWithOffsets(offsets, sizes, 40, withData);
+    EXPECT_EQ(bytes.size(), static_cast<std::size_t>(end));
+    return bytes;
+}
+
+TEST(BigArchiveTest, ProbesEntriesInAnyOrderAndAtAnyDistance) {
+    ExpectProbesAsInTheBytes(ScatteredArchive());
 }
 
 TEST(BigArchiveTest, DirectoryLargerThanAnyReadBuffer) {
@@ -319,16 +324,20 @@ TEST(BigArchiveTest, DirectoryLargerThanAnyReadBuffer) {
     }
 }
 
-TEST(BigArchiveTest, SignatureCutOffAmongNeighboursIsRefused) {
-    // Closely spaced entries share reads of their probe bytes; the data of the
-    // last one (compressed, as every third is) ends the file right after its
-    // signature.
-    std::vector<std::int32_t> offsets, sizes;
+// Closely spaced entries that share reads of their probe bytes.
+Bytes NeighboursArchive(std::vector<std::int32_t>& offsets, std::vector<std::int32_t>& sizes) {
     for (std::int32_t i = 0; i <= 30; ++i) {
         offsets.push_back(2000 + 10 * i);
         sizes.push_back(10);
     }
-    Bytes bytes = ArchiveWithOffsets(offsets, sizes, 12);
+    return ArchiveWithOffsets(offsets, sizes, 12);
+}
+
+TEST(BigArchiveTest, SignatureCutOffAmongNeighboursIsRefused) {
+    // The data of the last entry (compressed, as every third is) ends the file
+    // right after its signature.
+    std::vector<std::int32_t> offsets, sizes;
+    Bytes bytes = NeighboursArchive(offsets, sizes);
     ExpectProbesAsInTheBytes(bytes);
     bytes.resize(static_cast<std::size_t>(offsets.back()) + 2);
     ASSERT_FALSE(ProbeOf(bytes, offsets.back(), sizes.back()).has_value());
@@ -368,6 +377,10 @@ struct ReadFailureCase {
     std::function<std::int64_t(const std::vector<std::int32_t>&, std::int64_t)> badByte;
     bool refused;  // false: the byte is never read, and the archive is read as usual
 };
+
+void PrintTo(const ReadFailureCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class ReadFailureTest : public ::testing::TestWithParam<ReadFailureCase> {};
 
@@ -424,5 +437,31 @@ TEST(BigArchiveTest, ReadFailureIsNotTakenForTheEndOfTheFile) {
         EXPECT_TRUE(IsReadFailure(ErrorText("bad.big"), "bad.big")) << at;
     }
 }
+
+// A run after a boot finds nothing in the cache, a later one everything, and
+// any mixture is possible: the probe reads that the cache serves at once and
+// those fetched first and read afterwards give the same entries and the same
+// refusals, in every mixture.
+class CacheMissTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(CacheMissTest, SameEntriesAndRefusalsWhateverIsCached) {
+    SimulatedCacheMisses misses(GetParam());
+    ExpectProbesAsInTheBytes(ScatteredArchive());
+    const SpreadArchive spread = MakeSpreadArchive();
+    ExpectProbesAsInTheBytes(spread.bytes);
+
+    std::vector<std::int32_t> offsets, sizes;
+    Bytes cut = NeighboursArchive(offsets, sizes);
+    cut.resize(static_cast<std::size_t>(offsets.back()) + 2);
+    ScopedTempDir dir;
+    dir.Put("cut.big", cut);
+    EXPECT_EQ(ErrorText("cut.big"), "Not a valid big file: cut.big");
+    dir.Put("bad.big", spread.bytes);
+    SimulatedBadByte bad("bad.big", spread.offsets[700] + 1);
+    EXPECT_TRUE(IsReadFailure(ErrorText("bad.big"), "bad.big"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryNthMisses, CacheMissTest, ::testing::Values(1, 2, 3, 7),
+                         [](const auto& tested) { return std::to_string(tested.param); });
 
 }  // namespace

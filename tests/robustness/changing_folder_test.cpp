@@ -44,8 +44,6 @@ class ChangingView : public RecordingView {
     std::function<void()> change_;
 };
 
-const Bytes kOldFat = ToBytes("the previous fat");
-
 Bytes OtherArchive() {
     return BigBuilder().Add("p.txt").Add("q.txt").Add("r.txt").Build();
 }

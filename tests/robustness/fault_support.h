@@ -10,10 +10,15 @@
 
 #include "run/regeneration.h"
 #include "tests/support/big_builder.h"
+#include "tests/support/expected_texts.h"
 #include "tests/support/recording_view.h"
 
 // The line for a "fifa.fat" whose writing failed after it was opened.
 std::string WriteFailedLine(const std::string& reason);
+// The line for a "fifa.fat" that cannot be opened for writing.
+inline const std::string kCannotOpen = ErrorLine(CannotOpenForWritingText("fifa.fat"));
+// What an old "fifa.fat" holds in the tests that check it is kept.
+inline const Bytes kOldFat = ToBytes("the previous fat, which must survive");
 
 struct RunResult {
     RunOutcome outcome = RunOutcome::NothingRead;

@@ -14,6 +14,7 @@
 
 #include "tests/robustness/fault_support.h"
 #include "tests/support/big_builder.h"
+#include "tests/support/child_process_win32.h"
 #include "tests/support/expected_texts.h"
 #include "tests/support/temp_dir.h"
 
@@ -22,75 +23,6 @@ namespace {
 using Lines = std::vector<std::string>;
 
 const Bytes kOldFat = ToBytes("the previous fat, which must survive");
-
-// A process started with its standard input and output on pipes of ours.
-class ChildProcess {
-  public:
-    explicit ChildProcess(std::string commandLine) {
-        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-        HANDLE childIn = nullptr, childOut = nullptr;
-        if (!CreatePipe(&childIn, &toChild_, &inherit, 0) ||
-            !CreatePipe(&fromChild_, &childOut, &inherit, 0)) {
-            return;
-        }
-        SetHandleInformation(toChild_, HANDLE_FLAG_INHERIT, 0);
-        SetHandleInformation(fromChild_, HANDLE_FLAG_INHERIT, 0);
-        STARTUPINFOA startup{};
-        startup.cb = sizeof startup;
-        startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdInput = childIn;
-        startup.hStdOutput = childOut;
-        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-        PROCESS_INFORMATION info{};
-        if (CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                           &startup, &info)) {
-            CloseHandle(info.hThread);
-            process_ = info.hProcess;
-        }
-        CloseHandle(childIn);
-        CloseHandle(childOut);
-    }
-    ~ChildProcess() {
-        CloseInput();
-        Wait();
-        if (fromChild_ != nullptr) CloseHandle(fromChild_);
-        if (process_ != nullptr) CloseHandle(process_);
-    }
-    ChildProcess(const ChildProcess&) = delete;
-    ChildProcess& operator=(const ChildProcess&) = delete;
-
-    bool started() const { return process_ != nullptr; }
-    // Its output up to the first line feed (or its end).
-    std::string ReadLine() {
-        std::string line;
-        char c;
-        DWORD got = 0;
-        while (ReadFile(fromChild_, &c, 1, &got, nullptr) && got == 1 && c != '\n') {
-            if (c != '\r') line.push_back(c);
-        }
-        return line;
-    }
-    void CloseInput() {
-        if (toChild_ != nullptr) CloseHandle(toChild_);
-        toChild_ = nullptr;
-    }
-    // Its exit status once it has ended, or -1.
-    int Wait() {
-        if (process_ == nullptr) return -1;
-        WaitForSingleObject(process_, INFINITE);
-        DWORD status = 0;
-        return GetExitCodeProcess(process_, &status) ? static_cast<int>(status) : -1;
-    }
-
-  private:
-    HANDLE process_ = nullptr;
-    HANDLE toChild_ = nullptr;
-    HANDLE fromChild_ = nullptr;
-};
-
-std::string Quoted(const std::string& text) {
-    return "\"" + text + "\"";
-}
 
 struct HeldCase {
     const char* name;
@@ -110,7 +42,8 @@ TEST_P(HeldFatTest, IsOverwrittenInPlaceWhereItsHolderSharesWriting) {
     ScopedTempDir dir;
     dir.Put("a.big", GoodArchive());
     dir.Put("fifa.fat", kOldFat);
-    ChildProcess holder(Quoted(ZELVOR_HOLD_FILE_PATH) + " " + c.holder + " fifa.fat");
+    ChildProcess holder(Quoted(Widened(ZELVOR_HOLD_FILE_PATH)) + L" " + Widened(c.holder) +
+                        L" fifa.fat");
     ASSERT_TRUE(holder.started());
     ASSERT_EQ(holder.ReadLine(), "held");
 
@@ -157,8 +90,8 @@ TEST(SimultaneousRunsTest, AllWriteTheFat) {
     for (int round = 0; round < kRounds; ++round) {
         std::array<std::unique_ptr<ChildProcess>, kRunsAtOnce> runs;
         for (auto& run : runs) {
-            run =
-                std::make_unique<ChildProcess>(Quoted(ZELVOR_CLI_EXE_PATH) + " --on-duplicate=ok");
+            run = std::make_unique<ChildProcess>(Quoted(Widened(ZELVOR_CLI_EXE_PATH)) +
+                                                 L" --on-duplicate=ok");
             ASSERT_TRUE(run->started());
         }
         for (int k = 0; k < kRunsAtOnce; ++k) {

@@ -9,7 +9,7 @@
 #include "tests/robustness/fault_support.h"
 #include "tests/support/big_builder.h"
 #include "tests/support/expected_texts.h"
-#include "tests/support/simulated_bad_byte.h"
+#include "tests/support/simulated_faults.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

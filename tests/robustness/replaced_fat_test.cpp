@@ -30,9 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
-const std::string kCannotOpen = ErrorLine(CannotOpenForWritingText("fifa.fat"));
-const Bytes kOldFat = ToBytes("the previous fat, which must survive");
-
 TEST(ReplacedFatTest, HardLinkedFatIsSplitOffAndItsOtherNameKeepsTheOldTable) {
     // Replacing the file as a whole (never half written) gives "fifa.fat" a file
     // of its own; its other names still show the old table.

@@ -30,9 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
-const std::string kCannotOpen = ErrorLine(CannotOpenForWritingText("fifa.fat"));
-const Bytes kOldFat = ToBytes("the previous fat, which must survive");
-
 TEST(UnwritableFatTest, FatThatIsADirectoryIsNotReplaced) {
     ScopedTempDir dir;
     dir.Put("a.big", GoodArchive());

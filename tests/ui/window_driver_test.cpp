@@ -507,6 +507,10 @@ TEST_F(MainWindowTest, RunsTellEveryMessageAndWriteWhatTheConsoleWrites) {
         const FatImage image = ReadFatImage(fat);
         EXPECT_TRUE(image.wellFormed) << "fifa.fat: layout";
         EXPECT_EQ(image.records.size(), run.recordCount) << "fifa.fat: record count";
+        EXPECT_EQ(
+            RunConsoleProgram(kCli, std::string("check --on-duplicate=") + run.cliAnswer, window),
+            0)
+            << "zelvor-cli check: the window's fifa.fat is not what a run would write";
         fs::remove_all(console);
     }
 }

@@ -1,11 +1,11 @@
-#include "formats/replace_file.h"
+#include "formats/replacement_file.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "formats/replace_file_platform.h"
+#include "formats/replacement_file_platform.h"
 
-using namespace replace_file_platform;
+using namespace replacement_file_platform;
 
 namespace {
 

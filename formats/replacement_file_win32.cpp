@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <vector>
 
-#include "formats/replace_file_platform.h"
+#include "formats/replacement_file_platform.h"
 
-namespace replace_file_platform {
+namespace replacement_file_platform {
 
 namespace {
 
@@ -144,4 +144,4 @@ void RemoveFile(const std::string& name) {
     _unlink(name.c_str());
 }
 
-}  // namespace replace_file_platform
+}  // namespace replacement_file_platform

@@ -8,9 +8,9 @@
 #include <string>
 #include <system_error>
 
-#include "formats/replace_file_platform.h"
+#include "formats/replacement_file_platform.h"
 
-namespace replace_file_platform {
+namespace replacement_file_platform {
 
 int CurrentProcessId() {
     return static_cast<int>(::getpid());
@@ -53,8 +53,8 @@ std::string DescriptorPath(int fd) {
 // /proc is missing the file could never be named, so none is made.
 int CreateUnnamed(const std::string& target) {
 #ifdef O_TMPFILE
-    std::string folder = std::filesystem::path(target).parent_path().string();
-    if (folder.empty()) folder = ".";
+    const std::filesystem::path parent = std::filesystem::path(target).parent_path();
+    const std::filesystem::path folder = parent.empty() ? std::filesystem::path(".") : parent;
     const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd < 0) return -1;
     if (::access(DescriptorPath(fd).c_str(), F_OK) != 0) {
@@ -112,4 +112,4 @@ void RemoveFile(const std::string& name) {
     ::unlink(name.c_str());
 }
 
-}  // namespace replace_file_platform
+}  // namespace replacement_file_platform

@@ -1,11 +1,11 @@
 // The operating system's side of ReplacementFile: one source file a platform
-// (replace_file_posix.cpp, replace_file_win32.cpp), picked by CMake.
+// (replacement_file_posix.cpp, replacement_file_win32.cpp), picked by CMake.
 #pragma once
 
 #include <cstdio>
 #include <string>
 
-namespace replace_file_platform {
+namespace replacement_file_platform {
 
 enum class TargetState { Missing, Writable, NotWritable };
 
@@ -38,4 +38,4 @@ bool SyncToDisk(std::FILE* stream);
 bool RenameOver(const std::string& from, const std::string& to, bool& inPlace);
 void RemoveFile(const std::string& name);
 
-}  // namespace replace_file_platform
+}  // namespace replacement_file_platform

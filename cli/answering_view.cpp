@@ -1,0 +1,37 @@
+#include "cli/answering_view.h"
+
+namespace {
+
+ShownMessage Answered(const std::string& text, const std::string& caption, MessageIcon icon,
+                      MessageButtons buttons, MessageAnswer answer) {
+    // A message with OK alone is answered OK, however it is closed.
+    if (buttons == MessageButtons::ButtonsOk) answer = MessageAnswer::AnswerOk;
+    return {text, caption, icon, buttons, answer};
+}
+
+}  // namespace
+
+Json MessageJson(const ShownMessage& message) {
+    Json json;
+    json["type"] = "message";
+    PutText(json, "caption", message.caption);
+    json["icon"] = message.icon == MessageIcon::IconWarning ? "warning" : "information";
+    json["buttons"] = message.buttons == MessageButtons::ButtonsOk ? "ok" : "ok-cancel";
+    PutText(json, "text", message.text);
+    json["answer"] = message.answer == MessageAnswer::AnswerOk ? "ok" : "cancel";
+    return json;
+}
+
+MessageAnswer AnsweringView::ShowMessage(const std::string& text, const std::string& caption,
+                                         MessageIcon icon, MessageButtons buttons) {
+    messages.push_back(Answered(text, caption, icon, buttons, answer_));
+    return messages.back().answer;
+}
+
+MessageAnswer JsonView::ShowMessage(const std::string& text, const std::string& caption,
+                                    MessageIcon icon, MessageButtons buttons) {
+    const ShownMessage message = Answered(text, caption, icon, buttons, answer_);
+    if (icon == MessageIcon::IconWarning) ++warningCount_;
+    WriteJsonLine(out_, MessageJson(message), true);
+    return message.answer;
+}

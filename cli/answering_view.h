@@ -1,0 +1,59 @@
+// RunViews that ask nobody: each question is answered the same way. The
+// answering view keeps the messages for a command that explains a run; the
+// JSON view writes each message as a JSON line as it comes.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/json_output.h"
+#include "run/run_view.h"
+
+struct ShownMessage {
+    std::string text;
+    std::string caption;
+    MessageIcon icon = MessageIcon::IconWarning;
+    MessageButtons buttons = MessageButtons::ButtonsOk;
+    MessageAnswer answer = MessageAnswer::AnswerOk;
+};
+
+// {"type":"message","caption":...,"icon":"warning"|"information",
+//  "buttons":"ok"|"ok-cancel","text":...,"answer":"ok"|"cancel"}
+Json MessageJson(const ShownMessage& message);
+
+class AnsweringView : public RunView {
+  public:
+    explicit AnsweringView(MessageAnswer answer) : answer_(answer) {}
+
+    void SetArchiveLabel(const std::string&) override {}
+    void SetFileLabel(const std::string&) override {}
+    void RepaintFileLabel() override {}
+    MessageAnswer ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
+                              MessageButtons buttons) override;
+
+    std::vector<ShownMessage> messages;
+
+  private:
+    MessageAnswer answer_;
+};
+
+class JsonView : public RunView {
+  public:
+    JsonView(std::FILE* out, MessageAnswer answer) : out_(out), answer_(answer) {}
+
+    void SetArchiveLabel(const std::string&) override {}
+    void SetFileLabel(const std::string&) override {}
+    void RepaintFileLabel() override {}
+    MessageAnswer ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
+                              MessageButtons buttons) override;
+
+    // Messages with the warning icon so far.
+    std::uint64_t warningCount() const { return warningCount_; }
+
+  private:
+    std::FILE* out_;
+    MessageAnswer answer_;
+    std::uint64_t warningCount_ = 0;
+};

@@ -1,0 +1,38 @@
+#include "cli/json_output.h"
+
+#include "cli/platform.h"
+
+namespace {
+
+bool IsUtf8(std::string_view bytes) {
+    try {
+        (void)Json(std::string(bytes)).dump();  // the strict handler refuses invalid UTF-8
+        return true;
+    } catch (const Json::type_error&) {
+        return false;
+    }
+}
+
+std::string Hex(std::string_view bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(2 * bytes.size());
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        hex += kDigits[byte >> 4];
+        hex += kDigits[byte & 0xF];
+    }
+    return hex;
+}
+
+}  // namespace
+
+void PutText(Json& object, const std::string& key, std::string_view bytes) {
+    object[key] = std::string(bytes);
+    if (!IsUtf8(bytes)) object[key + "_hex"] = Hex(bytes);
+}
+
+void WriteJsonLine(std::FILE* stream, const Json& object, bool flush) {
+    WriteText(stream, object.dump(-1, ' ', true, Json::error_handler_t::replace) + "\n");
+    if (flush) std::fflush(stream);
+}

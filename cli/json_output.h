@@ -1,0 +1,24 @@
+// zelvor-cli's machine-readable output: one JSON object a line.
+//
+// Names and texts are byte strings. Each goes into a JSON string; when its
+// bytes are not valid UTF-8, every byte that is not part of a valid UTF-8
+// sequence shows there as U+FFFD, and a second field, named like the first
+// with "_hex" appended, holds all its bytes exactly as two lower-case hex
+// digits each. Every line is plain ASCII: characters beyond it and control
+// characters are written as \u escapes.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+using Json = nlohmann::ordered_json;
+
+// Sets `object[key]` to `bytes` by the rule above.
+void PutText(Json& object, const std::string& key, std::string_view bytes);
+
+// Writes `object` and a line feed to `stream`; `flush`: at once, for a reader
+// that follows a run as it goes.
+void WriteJsonLine(std::FILE* stream, const Json& object, bool flush = false);

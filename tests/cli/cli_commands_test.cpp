@@ -1,0 +1,383 @@
+// The commands plan, check, list and which, end to end over small folders, in
+// text and as JSON parsed back; plan and check against what a run then writes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/cli/cli_expectations.h"
+#include "tests/cli/cli_json.h"
+#include "tests/cli/cli_process.h"
+#include "tests/support/big_builder.h"
+#include "tests/support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// a.big, b.big and c.big all hold x.fsh (a.big keeps it); b.big's b!.txt has
+// the keys of a.big's aB.txt; a.big holds an unsupported readme.md; d.big is
+// no archive and the last name is too long.
+void PutSeveral(const ScopedTempDir& dir) {
+    dir.Put("a.big",
+            BigBuilder().Add("aB.txt").Add("x.fsh", CompressedData(99)).Add("readme.md").Build());
+    dir.Put("b.big", BigBuilder().Add("x.fsh").Add("b!.txt").Add("y.fsh").Build());
+    dir.Put("c.big", BigBuilder().Add("x.fsh").Add("z.fsh").Build());
+    dir.Put("d.big", ToBytes("BIGG and more"));
+    dir.Put("a_name_far_too_long.big", BigBuilder().Add("w.fsh").Build());
+}
+
+CliResult Cli(Strings args) {
+    return RunCli(std::move(args));
+}
+
+std::vector<Json> JsonOf(Strings args, int status) {
+    args.insert(args.begin(), "--json");
+    const CliResult result = Cli(args);
+    EXPECT_EQ(result.status, status) << Describe(result);
+    EXPECT_EQ(result.err, "");
+    return JsonLines(result.out);
+}
+
+Strings Names(const std::vector<Json>& objects, const std::string& key = "name") {
+    Strings names;
+    for (const Json& object : objects) names.push_back(BytesOf(object, key));
+    return names;
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+TEST(CliPlanTest, TellsOrderRefusalsAndWhoKeepsEachName) {
+    ScopedTempDir dir;
+    PutSeveral(dir);
+    const std::vector<Json> plan = JsonOf({"plan"}, 0);
+
+    const std::vector<Json> archives = OfType(plan, "archive");
+    EXPECT_EQ(Names(archives), (Strings{"a.big", "b.big", "c.big"}));
+    ASSERT_EQ(archives.size(), 3u);
+    EXPECT_EQ(archives[0]["slot"], 0);
+    EXPECT_EQ(archives[0]["entries"], 3);
+    EXPECT_EQ(archives[2]["slot"], 2);
+
+    const std::vector<Json> refused = OfType(plan, "refused");
+    EXPECT_EQ(Names(refused), (Strings{"a_name_far_too_long.big", "d.big"}));
+    EXPECT_TRUE(Contains(refused.at(0)["reason"], "larger than 15 characters"));
+    EXPECT_EQ(refused.at(1)["reason"], NotValidText("d.big"));
+
+    const std::vector<Json> duplicates = OfType(plan, "duplicate");
+    ASSERT_EQ(duplicates.size(), 2u);
+    EXPECT_EQ(duplicates[0]["name"], "x.fsh");
+    EXPECT_EQ(duplicates[0]["kept"]["archive"], "a.big");
+    EXPECT_EQ(duplicates[0]["kept"]["entry"], 1);
+    EXPECT_EQ(Names(duplicates[0]["refused"], "archive"), (Strings{"b.big", "c.big"}));
+    EXPECT_EQ(duplicates[1]["name"], "aB.txt");
+    EXPECT_EQ(duplicates[1]["refused"][0]["name"], "b!.txt");
+
+    EXPECT_EQ(Names(OfType(plan, "unsupported")), Strings{"readme.md"});
+    const std::vector<Json> summary = OfType(plan, "plan");
+    ASSERT_EQ(summary.size(), 1u);
+    EXPECT_EQ(summary[0]["records"], 4);
+    EXPECT_FALSE(fs::exists("fifa.fat"));
+
+    const CliResult text = Cli({"plan"});
+    EXPECT_EQ(text.status, 0) << Describe(text);
+    EXPECT_TRUE(Contains(text.out,
+                         "x.fsh: from a.big (entry 1); not from b.big (entry 0), "
+                         "c.big (entry 0)\n"))
+        << text.out;
+    EXPECT_TRUE(Contains(text.out,
+                         "aB.txt: from a.big (entry 0); not from b.big (entry 1, as "
+                         "b!.txt)\n"))
+        << text.out;
+    EXPECT_TRUE(Contains(text.out, "  d.big: " + NotValidText("d.big") + "\n")) << text.out;
+    EXPECT_TRUE(Contains(text.out, "A run would write fifa.fat with 3 archives and 4 records.\n"));
+    EXPECT_FALSE(fs::exists("fifa.fat"));
+}
+
+// What plan says is what a run then writes, and check then finds it current.
+class CliPlanAgreesTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CliPlanAgreesTest, WithTheFatARunWrites) {
+    ScopedTempDir dir;
+    PutSeveral(dir);
+    const std::string answer = std::string("--on-duplicate=") + GetParam();
+    const std::vector<Json> plan = JsonOf({"plan", answer}, 0);
+    const CliResult run = Cli({answer});
+    ASSERT_EQ(run.status, 0) << Describe(run);
+
+    const std::vector<Json> list = JsonOf({"list"}, 0);
+    EXPECT_EQ(Names(OfType(list, "slot")), Names(OfType(plan, "archive")));
+    EXPECT_EQ(OfType(list, "record").size(), OfType(plan, "plan").at(0)["records"]);
+    for (const Json& record : OfType(list, "record")) EXPECT_EQ(record["entry_state"], "matches");
+    EXPECT_EQ(OfType(JsonOf({"check", answer}, 0), "check").at(0)["state"], "up-to-date");
+
+    const bool cancel = std::string(GetParam()) == "cancel";
+    const std::vector<Json> cut = OfType(plan, "cut-short");
+    EXPECT_EQ(Names(cut, "archive"), cancel ? (Strings{"b.big", "c.big"}) : Strings{});
+    if (cancel) {
+        EXPECT_EQ(cut[0]["entries_left_out"], 2);
+        // The other answer would write another fat.
+        EXPECT_EQ(Cli({"check", "--on-duplicate=ok"}).status, 5);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CliPlanAgreesTest, ::testing::Values("ok", "cancel"));
+
+struct CheckCase {
+    const char* name;
+    std::function<void(const ScopedTempDir&)> change;  // after a run over PutSeveral
+    int status;
+    std::string state;
+    std::vector<std::string> textLines;  // lines the text account must hold
+};
+
+class CliCheckTest : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(CliCheckTest, SaysWhatDiffers) {
+    ScopedTempDir dir;
+    PutSeveral(dir);
+    ASSERT_EQ(Cli({}).status, 0);
+    GetParam().change(dir);
+    const Bytes fatBefore = fs::is_regular_file("fifa.fat") ? ReadFile("fifa.fat") : Bytes{};
+
+    const CliResult text = Cli({"check"});
+    EXPECT_EQ(text.status, GetParam().status) << Describe(text);
+    for (const std::string& line : GetParam().textLines) {
+        EXPECT_TRUE(Contains(text.out + text.err, line)) << line << "\n" << Describe(text);
+    }
+    const CliResult json = Cli({"--json", "check"});
+    EXPECT_EQ(json.status, GetParam().status);
+    const std::vector<Json> lines = JsonLines(json.out);
+    ASSERT_EQ(lines.size(), 1u) << json.out;
+    if (GetParam().state == "error") {
+        EXPECT_EQ(lines[0]["type"], "error");
+        EXPECT_EQ(lines[0]["command"], "check");
+    } else {
+        EXPECT_EQ(lines[0]["state"], GetParam().state);
+    }
+    if (fs::is_regular_file("fifa.fat")) {
+        EXPECT_EQ(ReadFile("fifa.fat"), fatBefore);
+    }
+}
+
+const Bytes kZ2 = BigBuilder().Add("x.fsh").Add("z.fsh", CompressedData(5)).Build();
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, CliCheckTest,
+    ::testing::Values(
+        CheckCase{"UpToDate",
+                  [](const ScopedTempDir&) {},
+                  0,
+                  "up-to-date",
+                  {"fifa.fat is up to date: a run would write it as it is.\n"}},
+        CheckCase{
+            "ArchiveAdded",
+            [](const ScopedTempDir& d) { d.Put("e.big", BigBuilder().Add("w.fsh").Build()); },
+            5,
+            "stale",
+            {"fifa.fat is stale", "  slot 3: e.big added\n",
+             "  records: 1 added, 0 removed, 0 changed\n", "    added: w.fsh (e.big, entry 0)\n"}},
+        CheckCase{"ArchiveRemoved",
+                  [](const ScopedTempDir&) { fs::remove("c.big"); },
+                  5,
+                  "stale",
+                  // The name of z.fsh's record is gone with its archive: its hash stands in.
+                  {"  slot 2: c.big removed\n", "  records: 0 added, 1 removed, 0 changed\n",
+                   "    removed: 0x"}},
+        CheckCase{
+            "ArchiveRenamed",
+            [](const ScopedTempDir&) { fs::rename("c.big", "cc.big"); },
+            5,
+            "stale",
+            {"  slot 2: c.big renamed to cc.big\n", "  records: 0 added, 0 removed, 1 changed\n",
+             "    changed: z.fsh (cc.big, entry 1)\n"}},
+        CheckCase{"EntryChanged",
+                  [](const ScopedTempDir& d) { d.Put("c.big", kZ2); },
+                  5,
+                  "stale",
+                  {"  records: 0 added, 0 removed, 1 changed\n",
+                   "    changed: z.fsh (c.big, entry 1)\n"}},
+        CheckCase{"FatOfAnotherFolder",
+                  [](const ScopedTempDir& d) {
+                      d.Put("fifa.fat",
+                            ExpectedFat({"other.big"}, {{known::kLowerFshHash,
+                                                         known::kLowerFshBucket, 0, 10, 0, 0}}));
+                  },
+                  5,
+                  "stale",
+                  {"  slot 0: other.big renamed to a.big\n", "  slot 1: b.big added\n",
+                   "  records: 4 added, 1 removed, 0 changed\n"}},
+        CheckCase{"DamagedFat",
+                  [](const ScopedTempDir& d) {
+                      Bytes fat = ReadFile("fifa.fat");
+                      fat.pop_back();
+                      d.Put("fifa.fat", fat);
+                  },
+                  6,
+                  "error",
+                  {"zelvor-cli: check: fifa.fat is not a fat file: it says 4 records, which take "
+                   "1692 bytes, but it is 1691 bytes long\n"}},
+        CheckCase{"NoFat",
+                  [](const ScopedTempDir&) { fs::remove("fifa.fat"); },
+                  6,
+                  "error",
+                  {"zelvor-cli: check: " + CannotOpenText("fifa.fat") + "\n"}},
+        CheckCase{"FatIsAFolder",
+                  [](const ScopedTempDir&) {
+                      fs::remove("fifa.fat");
+                      fs::create_directory("fifa.fat");
+                  },
+                  6,
+                  "error",
+                  {CannotOpenText("fifa.fat")}},
+        CheckCase{"NothingToRead",
+                  [](const ScopedTempDir&) {
+                      for (const char* name : {"a.big", "b.big", "c.big"}) fs::remove(name);
+                  },
+                  1,
+                  "nothing-read",
+                  {"No archive can be read: a run would write no fifa.fat.\n"}}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(CliListTest, PutsNamesToRecordsWhereTheArchivesStillMatch) {
+    ScopedTempDir dir;
+    PutSeveral(dir);
+    ASSERT_EQ(Cli({}).status, 0);
+    const CliResult fresh = Cli({"list"});
+    EXPECT_EQ(fresh.status, 0) << Describe(fresh);
+    EXPECT_TRUE(Contains(fresh.out, "fifa.fat: 1692 bytes, 3 archive slots named, 4 records\n"))
+        << fresh.out;
+    EXPECT_TRUE(Contains(fresh.out, "  slot 1  b.big\n")) << fresh.out;
+    EXPECT_TRUE(Contains(fresh.out, "  96 slots unused (\"zelvor\")\n")) << fresh.out;
+    EXPECT_TRUE(Contains(fresh.out, " a.big               1       99 yes        x.fsh\n"))
+        << fresh.out;
+
+    // a.big loses its entry 1, b.big goes, c.big's entry 1 gets another name.
+    dir.Put("a.big", BigBuilder().Add("aB.txt").Build());
+    fs::remove("b.big");
+    dir.Put("c.big", BigBuilder().Add("x.fsh").Add("q.fsh").Build());
+    const std::vector<Json> list = JsonOf({"list"}, 0);
+    const std::vector<Json> records = OfType(list, "record");
+    ASSERT_EQ(records.size(), 4u);
+    const Strings states = {records[0]["entry_state"], records[1]["entry_state"],
+                            records[2]["entry_state"], records[3]["entry_state"]};
+    EXPECT_EQ(states, (Strings{"matches", "no such entry", "archive not read", "other name"}));
+    EXPECT_EQ(records[0]["entry_name"], "aB.txt");
+    EXPECT_EQ(records[3]["entry_name"], "q.fsh");
+    EXPECT_EQ(records[1]["archive"], "a.big");
+    EXPECT_EQ(records[1]["unpacked_size"], 99);
+    EXPECT_EQ(records[1]["compressed"], true);
+
+    const CliResult text = Cli({"list"});
+    EXPECT_TRUE(Contains(text.out, "[no such entry now]\n"));
+    EXPECT_TRUE(Contains(text.out, "[archive not read]\n"));
+    EXPECT_TRUE(Contains(text.out, "[the entry is q.fsh now]\n"));
+}
+
+TEST(CliListTest, ReadsAFatNamedOnTheCommandLine) {
+    ScopedTempDir dir;
+    dir.Put("a.big", BigBuilder().Add("a.fsh").Build());
+    dir.Put("saved.fat",
+            ExpectedFat({"a.big"}, {{known::kLowerFshHash, known::kLowerFshBucket, 0, 10, 0, 0}}));
+    const std::vector<Json> list = JsonOf({"list", "saved.fat"}, 0);
+    ASSERT_FALSE(list.empty());
+    EXPECT_EQ(list[0]["path"], "saved.fat");
+    EXPECT_EQ(OfType(list, "record").at(0)["entry_name"], "a.fsh");
+    EXPECT_FALSE(fs::exists("fifa.fat"));
+}
+
+TEST(CliListTest, RefusesAFileThatIsNoFat) {
+    ScopedTempDir dir;
+    Bytes fat = ExpectedFat({"a.big"}, {});
+    fat[0] = 'C';
+    dir.Put("bad.fat", fat);
+    dir.Put("a.big", BigBuilder().Add("a.fsh").Build());
+    const CliResult result = Cli({"list", "bad.fat"});
+    EXPECT_EQ(result.status, 6);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err,
+              "zelvor-cli: list: bad.fat is not a fat file: it does not begin with \"BFAT\"\n");
+    const CliResult missing = Cli({"list"});
+    EXPECT_EQ(missing.status, 6);
+    EXPECT_EQ(missing.err, "zelvor-cli: list: " + CannotOpenText("fifa.fat") + "\n");
+}
+
+TEST(CliWhichTest, TellsKeysAndTheRecordThatServesEachName) {
+    ScopedTempDir dir;
+    PutSeveral(dir);
+    EXPECT_EQ(Cli({"which", "x.fsh"}).status, 6);  // no fat yet
+    ASSERT_EQ(Cli({}).status, 0);
+
+    const std::vector<Json> which =
+        JsonOf({"which", "x.fsh", "b!.txt", "readme.md", "nowhere.fsh"}, 5);
+    ASSERT_EQ(which.size(), 4u);
+    EXPECT_EQ(which[0]["served"], true);
+    EXPECT_EQ(which[0]["type_code"], 0);
+    EXPECT_EQ(which[0]["record"]["archive"], "a.big");
+    EXPECT_EQ(which[0]["record"]["entry"], 1);
+    EXPECT_EQ(which[0]["record"]["unpacked_size"], 99);
+    EXPECT_EQ(which[1]["hash"], known::kTxtPairHash);
+    EXPECT_EQ(which[1]["bucket"], known::kTxtPairBucket);
+    EXPECT_EQ(which[1]["record"]["entry_name"], "aB.txt");
+    EXPECT_EQ(which[2]["served"], false);
+    EXPECT_EQ(which[2]["type_code"], nullptr);
+    EXPECT_EQ(which[2]["reason"], UnsupportedText("readme.md", "md"));
+    EXPECT_EQ(which[3]["reason"], "not in the fat");
+
+    EXPECT_EQ(Cli({"which", "x.fsh", "y.fsh"}).status, 0);
+    const CliResult text = Cli({"which", "b!.txt", "nowhere.fsh"});
+    EXPECT_EQ(text.status, 5);
+    EXPECT_TRUE(Contains(text.out,
+                         "b!.txt: hash 0x33D3B953, type code 128, bucket 51; record 0: "
+                         "a.big, entry 0, unpacked 10, not compressed (the entry there "
+                         "is aB.txt, with the same keys)\n"))
+        << text.out;
+    EXPECT_TRUE(Contains(text.out, "nowhere.fsh: hash 0x"));
+    EXPECT_TRUE(Contains(text.out, "; not in fifa.fat\n"));
+}
+
+struct UsageCase {
+    const char* name;
+    Strings args;
+};
+
+class CliCommandUsageTest : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(CliCommandUsageTest, ExitsWith64) {
+    ScopedTempDir dir;
+    dir.Put("a.big", BigBuilder().Add("a.fsh").Build());
+    const CliResult result = Cli(GetParam().args);
+    EXPECT_EQ(result.status, 64) << Describe(result);
+    EXPECT_EQ(result.out, "");
+    EXPECT_FALSE(fs::exists("fifa.fat"));
+}
+
+INSTANTIATE_TEST_SUITE_P(BadUsage, CliCommandUsageTest,
+                         ::testing::Values(UsageCase{"WhichWithoutName", {"which"}},
+                                           UsageCase{"ListTwoFats", {"list", "a.fat", "b.fat"}},
+                                           UsageCase{"PlanWithArgument", {"plan", "a.big"}},
+                                           UsageCase{"CheckWithArgument", {"check", "fifa.fat"}},
+                                           UsageCase{"UnknownCommand", {"explain"}},
+                                           UsageCase{"CommandAfterDoubleDash", {"--", "plan"}},
+                                           UsageCase{"PlanAsks", {"plan", "--on-duplicate=ask"}},
+                                           UsageCase{"JsonAsks", {"--json", "--on-duplicate=ask"}},
+                                           UsageCase{"CheckWithSummary", {"check", "--summary"}},
+                                           UsageCase{"PlanStrict", {"plan", "--strict"}}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(CliCommandUsageTest, WhichTakesNamesAfterDoubleDash) {
+    ScopedTempDir dir;
+    dir.Put("a.big", BigBuilder().Add("-a.fsh").Build());
+    ASSERT_EQ(Cli({}).status, 0);
+    const std::vector<Json> which = JsonOf({"which", "--", "-a.fsh"}, 0);
+    ASSERT_EQ(which.size(), 1u);
+    EXPECT_EQ(which[0]["name"], "-a.fsh");
+}
+
+}  // namespace

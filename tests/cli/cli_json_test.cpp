@@ -1,0 +1,125 @@
+// --json: the plain run's messages and the commands' results as JSON lines,
+// with names of any bytes given exactly and never as raw control bytes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/cli/cli_expectations.h"
+#include "tests/cli/cli_json.h"
+#include "tests/cli/cli_process.h"
+#include "tests/support/big_builder.h"
+#include "tests/support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// An archive name with a format directive, an escape sequence and a byte that
+// is not UTF-8; an entry name with a terminal title sequence, valid UTF-8 and
+// a stray byte; a second entry that is valid UTF-8 with a control character.
+const std::string kOddArchive = "%s\x1b[2J\xff.big";
+const std::string kOddEntry =
+    "\x1b]0;t\x07"
+    "caf\xc3\xa9\xfe.fsh";
+const std::string kControlEntry = "tab\there\xc3\xa9.fsh";
+
+void PutOddFolder(const ScopedTempDir& dir) {
+    dir.Put(kOddArchive, BigBuilder().Add(kOddEntry).Add(kControlEntry).Add(kOddEntry).Build());
+}
+
+bool HasControlBytes(const std::string& text) {
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && byte != '\n') || byte == 0x7F) return true;
+    }
+    return false;
+}
+
+TEST(CliJsonNamesTest, AreExactAndSafeInEveryCommand) {
+    ScopedTempDir dir;
+    PutOddFolder(dir);
+
+    const CliResult plan = RunCli({"--json", "plan"});
+    ASSERT_EQ(plan.status, 0) << Describe(plan);
+    const std::vector<Json> planLines = JsonLines(plan.out);
+    const Json archive = OfType(planLines, "archive").at(0);
+    EXPECT_EQ(BytesOf(archive, "name"), kOddArchive);
+    EXPECT_EQ(archive["name_hex"], "25731b5b324aff2e626967");
+    // The string itself is the name with U+FFFD for the byte that is not UTF-8.
+    EXPECT_EQ(archive["name"], "%s\x1b[2J\xef\xbf\xbd.big");
+    const Json duplicate = OfType(planLines, "duplicate").at(0);
+    EXPECT_EQ(BytesOf(duplicate, "name"), kOddEntry);
+
+    ASSERT_EQ(RunCli({}).status, 0);
+    const std::vector<Json> list = JsonLines(RunCli({"--json", "list"}).out);
+    EXPECT_EQ(BytesOf(OfType(list, "slot").at(0), "name"), kOddArchive);
+    const std::vector<Json> records = OfType(list, "record");
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(BytesOf(records[0], "entry_name"), kOddEntry);
+    EXPECT_EQ(records[1]["entry_name"], kControlEntry);  // valid UTF-8: no hex twin
+    EXPECT_FALSE(records[1].contains("entry_name_hex"));
+
+    const std::vector<Json> which = JsonLines(RunCli({"--json", "which", kOddEntry}).out);
+    EXPECT_EQ(BytesOf(which.at(0), "name"), kOddEntry);
+    EXPECT_EQ(BytesOf(which.at(0)["record"], "archive"), kOddArchive);
+
+    // Text output shows the same names with their control bytes escaped.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"plan"}, {"list"}, {"which", kOddEntry}, {"check"}}) {
+        const CliResult text = RunCli(args);
+        EXPECT_FALSE(HasControlBytes(text.out + text.err)) << args[0] << ": " << text.out;
+    }
+    EXPECT_NE(RunCli({"list"}).out.find("\\x1b]0;t\\x07caf\xc3\xa9\xfe.fsh"), std::string::npos);
+}
+
+TEST(CliJsonRunTest, GivesEveryMessageAndTheExitStatus) {
+    ScopedTempDir dir;
+    PutDuplicateFolder(dir);
+    dir.Put("x.big", ToBytes("BIGx"));
+
+    const CliResult result = RunCli({"--json"});
+    EXPECT_EQ(result.status, 0) << Describe(result);
+    EXPECT_EQ(result.err, "");
+    const std::vector<Json> lines = JsonLines(result.out);
+    const std::vector<Json> messages = OfType(lines, "message");
+    ASSERT_EQ(messages.size(), 3u) << result.out;
+    EXPECT_EQ(messages[0]["caption"], "Warning");
+    EXPECT_EQ(messages[0]["text"], DuplicateText("b!.txt", "b.big"));
+    EXPECT_EQ(messages[0]["icon"], "warning");
+    EXPECT_EQ(messages[0]["buttons"], "ok-cancel");
+    EXPECT_EQ(messages[0]["answer"], "ok");
+    EXPECT_EQ(messages[1]["text"], NotValidText("x.big"));
+    EXPECT_EQ(messages[1]["buttons"], "ok");
+    EXPECT_EQ(messages[2]["caption"], "Zelvor");
+    EXPECT_EQ(messages[2]["icon"], "information");
+    EXPECT_EQ(messages[2]["text"], kCompleteText);
+    EXPECT_EQ(lines.back(), Json::parse(R"({"type":"run","status":0})"));
+    EXPECT_TRUE(SameBytes(ReadFile("fifa.fat"), DuplicateFolderFat(Answer::Ok)));
+
+    const CliResult cancel = RunCli({"--json", "--on-duplicate=cancel"});
+    EXPECT_EQ(OfType(JsonLines(cancel.out), "message").at(0)["answer"], "cancel");
+    EXPECT_TRUE(SameBytes(ReadFile("fifa.fat"), DuplicateFolderFat(Answer::Cancel)));
+
+    const CliResult strict = RunCli({"--json", "--strict"});
+    EXPECT_EQ(strict.status, 4);
+    EXPECT_EQ(JsonLines(strict.out).back()["status"], 4);
+}
+
+TEST(CliJsonRunTest, KeepsTheExitStatusOfAFailedRun) {
+    ScopedTempDir dir;
+    const CliResult nothing = RunCli({"--json"});
+    EXPECT_EQ(nothing.status, 1);
+    const std::vector<Json> lines = JsonLines(nothing.out);
+    EXPECT_EQ(OfType(lines, "message").at(0)["caption"], "Error");
+    EXPECT_EQ(lines.back()["status"], 1);
+
+    dir.Put("a.big", BigBuilder().Add("a.fsh").Build());
+    fs::create_directory("fifa.fat");
+    const CliResult unwritable = RunCli({"--json"});
+    EXPECT_EQ(unwritable.status, 2);
+    EXPECT_EQ(JsonLines(unwritable.out).back()["status"], 2);
+}
+
+}  // namespace

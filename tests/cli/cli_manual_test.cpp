@@ -1,0 +1,107 @@
+// The manual page says what --help says: the same commands, the same options
+// and the same exit statuses with the same words.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/cli/cli_process.h"
+
+namespace {
+
+struct Usage {
+    std::set<std::string> commands;
+    std::set<std::string> options;
+    std::map<std::string, std::string> statuses;
+};
+
+std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
+}
+
+// "-x" and "--name" in `text`, without what follows an '='.
+void AddOptions(const std::string& text, std::set<std::string>& options) {
+    static const std::regex option(R"((^|[\s",])(--?[A-Za-z][A-Za-z-]*))");
+    for (std::sregex_iterator it(text.begin(), text.end(), option), end; it != end; ++it) {
+        options.insert((*it)[2]);
+    }
+}
+
+Usage FromHelp(const std::string& help) {
+    Usage usage;
+    std::string section;
+    for (const std::string& line : LinesOf(help)) {
+        if (!line.empty() && line[0] != ' ') {
+            section = line;
+            continue;
+        }
+        std::smatch match;
+        if (section.starts_with("Commands") &&
+            std::regex_search(line, match, std::regex(R"(^  ([a-z]+))"))) {
+            usage.commands.insert(match[1]);
+        } else if (section.starts_with("Exit status") &&
+                   std::regex_search(line, match, std::regex(R"(^  (\d+) +(.*)$)"))) {
+            usage.statuses[match[1]] = match[2];
+        } else if (std::regex_search(line, match, std::regex(R"(^  (-[^ ,]*(, -[^ ]*)?))"))) {
+            AddOptions(match[1], usage.options);
+        }
+    }
+    return usage;
+}
+
+std::string Unescaped(std::string line) {
+    for (const char* escape : {"\\fB", "\\fR", "\\fI", "\\fP"}) {
+        for (std::size_t at; (at = line.find(escape)) != std::string::npos;) line.erase(at, 3);
+    }
+    for (std::size_t at; (at = line.find("\\-")) != std::string::npos;) line.erase(at, 1);
+    return line;
+}
+
+Usage FromManual(const std::string& manual) {
+    Usage usage;
+    std::string section;
+    const std::vector<std::string> lines = LinesOf(manual);
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        if (lines[i].starts_with(".SH ")) section = lines[i].substr(4);
+        if (lines[i] != ".TP") continue;
+        const std::string tag = Unescaped(lines[i + 1]);
+        std::smatch match;
+        if (!std::regex_search(tag, match, std::regex(R"(^\.B[IR]? +(.*)$)"))) continue;
+        const std::string term = match[1];
+        if (section == "COMMANDS") {
+            usage.commands.insert(term.substr(0, term.find(' ')));
+        } else if (section == "OPTIONS") {
+            AddOptions(term, usage.options);
+        } else if (section == "EXIT STATUS" && i + 2 < lines.size()) {
+            usage.statuses[term] = Unescaped(lines[i + 2]);
+        }
+    }
+    return usage;
+}
+
+TEST(CliManualTest, SaysWhatHelpSays) {
+    const CliResult help = RunCli({"--help"});
+    ASSERT_EQ(help.status, 0);
+    std::ifstream file(ZELVOR_MAN_PAGE);
+    ASSERT_TRUE(file) << ZELVOR_MAN_PAGE;
+    const std::string manual((std::istreambuf_iterator<char>(file)), {});
+
+    const Usage fromHelp = FromHelp(help.out);
+    const Usage fromManual = FromManual(manual);
+    EXPECT_EQ(fromHelp.commands, (std::set<std::string>{"check", "list", "plan", "which"}));
+    EXPECT_GE(fromHelp.options.size(), 8u);
+    EXPECT_GE(fromHelp.statuses.size(), 7u);
+    EXPECT_EQ(fromManual.commands, fromHelp.commands);
+    EXPECT_EQ(fromManual.options, fromHelp.options);
+    EXPECT_EQ(fromManual.statuses, fromHelp.statuses);
+}
+
+}  // namespace
