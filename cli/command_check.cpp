@@ -212,8 +212,10 @@ int CheckCommand(const CommandContext& context) {
         return kExitNothingRead;
     }
     std::vector<unsigned char> bytes;
+    FatFile old;
     try {
         bytes = ReadFatBytes(kFatPath);
+        old = ParseFat(bytes, kFatPath);  // its records too: a damaged one is refused here
     } catch (const FormatError& error) {
         return Fail(context, "check", error.message(), kExitNoFat);
     }
@@ -222,7 +224,6 @@ int CheckCommand(const CommandContext& context) {
                    "fifa.fat is up to date: a run would write it as it is.");
         return kExitOk;
     }
-    const FatFile old = ParseFat(bytes, kFatPath);
     PrintAccount(context, Compare(old, FatOf(run), run), kExitStale);
     return kExitStale;
 }

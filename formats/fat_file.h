@@ -26,11 +26,13 @@ struct FatFile {
 // Parses the bytes of a fat. Throws FormatError "<what> is not a fat file: <why>".
 FatFile ParseFat(std::span<const unsigned char> bytes, std::string_view what);
 
-// The bytes of the fat at `path`, checked as ParseFat checks them. Throws
-// FormatError "Cannot open file: %s" when it cannot be opened (a directory or
-// other special file included), and the texts of ParseFat with the path. The
-// head is checked before the rest is read, so a file that is no fat is never
-// read whole.
+// The bytes of the fat at `path`, with its head (everything up to the first
+// record, and the size that the record count gives) checked as ParseFat checks
+// it; the records are not looked at, so ParseFat can still refuse the bytes.
+// Throws FormatError "Cannot open file: %s" when it cannot be opened (a
+// directory or other special file included), and the texts of ParseFat with the
+// path. The head is checked before the rest is read, so a file that is no fat
+// is never read whole.
 std::vector<unsigned char> ReadFatBytes(const char* path);
 
 // ParseFat of ReadFatBytes.

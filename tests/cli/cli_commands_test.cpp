@@ -11,6 +11,7 @@
 #include "tests/cli/cli_json.h"
 #include "tests/cli/cli_process.h"
 #include "tests/support/big_builder.h"
+#include "tests/support/fat_image.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -223,6 +224,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "error",
                   {"zelvor-cli: check: fifa.fat is not a fat file: it says 4 records, which take "
                    "1692 bytes, but it is 1691 bytes long\n"}},
+        // Laid out right up to a record: refused as list refuses it.
+        CheckCase{"DamagedRecord",
+                  [](const ScopedTempDir& d) {
+                      Bytes fat = ReadFile("fifa.fat");
+                      fat[fat_image::RecordAt(1) + 4 + 1] = 0x01;  // bucket 256 and more
+                      d.Put("fifa.fat", fat);
+                  },
+                  6,
+                  "error",
+                  {"zelvor-cli: check: fifa.fat is not a fat file: record 1 has bucket "}},
         CheckCase{"NoFat",
                   [](const ScopedTempDir&) { fs::remove("fifa.fat"); },
                   6,
