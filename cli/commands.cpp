@@ -1,8 +1,14 @@
 #include "cli/commands.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
 #include "cli/answering_view.h"
 #include "cli/command_support.h"
 #include "cli/exit_status.h"
+#include "cli/platform.h"
 
 std::optional<Command> CommandNamed(std::string_view word) {
     if (word == "plan") return Command::Plan;
@@ -43,18 +49,55 @@ int RunJson(const CommandContext& context) {
     return status;
 }
 
+namespace {
+
+const char* NameOf(Command command) {
+    switch (command) {
+        case Command::Run:
+            break;
+        case Command::Plan:
+            return "plan";
+        case Command::Check:
+            return "check";
+        case Command::List:
+            return "list";
+        case Command::Which:
+            return "which";
+    }
+    return "";
+}
+
+// A command's output is what it does: when it cannot be written, the command
+// fails. A closed pipe (`zelvor-cli list | head`) is not worth a message.
+int Finished(Command command, const CommandContext& context, int status) {
+    errno = 0;
+    const bool failed = std::fflush(context.out) != 0 || std::ferror(context.out) != 0;
+    if (!failed) return status;
+    const int error = errno;
+    if (error != EPIPE) {
+        WriteText(context.err, std::string("zelvor-cli: ") + NameOf(command) +
+                                   ": cannot write to standard output: " +
+                                   (error != 0 ? std::strerror(error) : "write error") + "\n");
+        std::fflush(context.err);
+    }
+    return kExitOutputFailed;
+}
+
+}  // namespace
+
 int RunCommand(Command command, const CommandContext& context) {
     switch (command) {
         case Command::Run:
+            // The status of a run is about the fat, whatever became of its messages.
             return RunJson(context);
         case Command::Plan:
-            return PlanCommand(context);
+            return Finished(command, context, PlanCommand(context));
         case Command::Check:
-            return CheckCommand(context);
+            return Finished(command, context, CheckCommand(context));
         case Command::List:
-            return ListCommand(context);
+            return Finished(command, context, ListCommand(context));
         case Command::Which:
-            return WhichCommand(context);
+            return Finished(command, context, WhichCommand(context));
     }
     return kExitUsage;
 }

@@ -34,5 +34,6 @@ int CheckCommand(const CommandContext& context);
 int ListCommand(const CommandContext& context);
 int WhichCommand(const CommandContext& context);
 
-// Runs `command`.
+// Runs `command`. A command whose output cannot be written (a full device)
+// exits with kExitOutputFailed.
 int RunCommand(Command command, const CommandContext& context);

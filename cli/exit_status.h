@@ -14,7 +14,7 @@ constexpr int kExitStale = 5;          // check: fifa.fat is not what a run woul
 constexpr int kExitNotServed = 5;      // which: a name that no record of the fat serves
 constexpr int kExitNoFat = 6;          // check, list, which: no fat, or none that can be read
 constexpr int kExitUsage = 64;         // bad command line, or a -C folder that cannot be entered
-constexpr int kExitOutputFailed = 74;  // --help or --version could not write its text
+constexpr int kExitOutputFailed = 74;  // --help, --version or a command could not write its output
 
 constexpr int ExitStatusOf(RunOutcome outcome) {
     switch (outcome) {

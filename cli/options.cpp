@@ -45,7 +45,7 @@ const char kUsageText[] =
     "  5   check: fifa.fat is stale; which: a name is not in fifa.fat\n"
     "  6   check, list, which: there is no fat, or it cannot be read\n"
     "  64  bad usage\n"
-    "  74  the help or the version could not be written\n";
+    "  74  the help, the version or a command's output could not be written\n";
 
 namespace {
 

@@ -2,6 +2,8 @@
 // text and as JSON parsed back; plan and check against what a run then writes.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -351,6 +353,27 @@ TEST(CliWhichTest, TellsKeysAndTheRecordThatServesEachName) {
         << text.out;
     EXPECT_TRUE(Contains(text.out, "nowhere.fsh: hash 0x"));
     EXPECT_TRUE(Contains(text.out, "; not in fifa.fat\n"));
+}
+
+// A command's output is what it does: one that cannot be written is a failure,
+// with text and with --json, whatever the command found.
+TEST(CliCommandOutputTest, ThatCannotBeWrittenExitsWith74) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    ScopedTempDir dir;
+    PutSeveral(dir);
+    ASSERT_EQ(Cli({}).status, 0);
+    const std::string full = std::strerror(ENOSPC);
+    for (const Strings& args : {Strings{"plan"}, Strings{"check"}, Strings{"list"},
+                                Strings{"which", "x.fsh"}, Strings{"--json", "list"}}) {
+        CliRun run;
+        run.args = args;
+        run.stdoutFile = "/dev/full";
+        const CliResult result = RunProgram(run);
+        const std::string& command = args.back() == "x.fsh" ? args[0] : args.back();
+        EXPECT_EQ(result.status, 74) << Describe(result);
+        EXPECT_EQ(result.err,
+                  "zelvor-cli: " + command + ": cannot write to standard output: " + full + "\n");
+    }
 }
 
 struct UsageCase {
