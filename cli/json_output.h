@@ -1,8 +1,9 @@
 // zelvor-cli's machine-readable output: one JSON object a line.
 //
 // Names and texts are byte strings. Each goes into a JSON string; when its
-// bytes are not valid UTF-8, every byte that is not part of a valid UTF-8
-// sequence shows there as U+FFFD, and a second field, named like the first
+// bytes are not valid UTF-8, U+FFFD stands where they are not (one for each
+// stray byte and for each sequence cut short, as the JSON library replaces
+// them), and a second field, named like the first
 // with "_hex" appended, holds all its bytes exactly as two lower-case hex
 // digits each. Every line is plain ASCII: characters beyond it and control
 // characters are written as \u escapes.

@@ -74,6 +74,26 @@ TEST(CliJsonNamesTest, AreExactAndSafeInEveryCommand) {
     EXPECT_NE(RunCli({"list"}).out.find("\\x1b]0;t\\x07caf\xc3\xa9\xfe.fsh"), std::string::npos);
 }
 
+// U+FFFD stands for each stray byte and for each sequence cut short; the hex
+// twin holds the bytes.
+TEST(CliJsonNamesTest, ShowReplacementsWhereTheBytesAreNotUtf8) {
+    ScopedTempDir dir;
+    dir.Put("a.big", BigBuilder().Add("a.fsh").Build());
+    ASSERT_EQ(RunCli({}).status, 0);
+    struct Case {
+        std::string name, shown, hex;
+    };
+    const std::string kReplacement = "\xef\xbf\xbd";
+    for (const Case& c : {Case{"a\xe2\x82z", "a" + kReplacement + "z", "61e2827a"},
+                          Case{"\x80\x80", kReplacement + kReplacement, "8080"},
+                          Case{"\xe9t\xe9", kReplacement + "t" + kReplacement, "e974e9"}}) {
+        const std::vector<Json> which = JsonLines(RunCli({"--json", "which", c.name}).out);
+        ASSERT_EQ(which.size(), 1u) << c.hex;
+        EXPECT_EQ(which[0]["name"], c.shown) << c.hex;
+        EXPECT_EQ(which[0]["name_hex"], c.hex);
+    }
+}
+
 TEST(CliJsonRunTest, GivesEveryMessageAndTheExitStatus) {
     ScopedTempDir dir;
     PutDuplicateFolder(dir);
