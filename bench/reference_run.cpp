@@ -63,8 +63,8 @@ void TakeProbe(ReferenceDirectoryEntry& entry, const unsigned char* head, std::s
 
 // One pass over the probe reads: each read and its probes taken, or (when
 // `adviseOnly`) each named to the kernel and not read.
-void ProbePass(int fd, std::vector<ReferenceDirectoryEntry>& entries, std::vector<unsigned char>& window,
-               bool adviseOnly) {
+void ProbePass(int fd, std::vector<ReferenceDirectoryEntry>& entries,
+               std::vector<unsigned char>& window, bool adviseOnly) {
     std::size_t i = 0;
     while (i < entries.size()) {
         if (!Probed(entries[i])) {

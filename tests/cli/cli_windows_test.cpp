@@ -28,10 +28,10 @@ std::wstring Unlimited(const std::wstring& path) {
     return L"\\\\?\\" + path;
 }
 
-bool PutArchive(const std::wstring& folder) {
-    const Bytes bytes = BigBuilder().Add("x.fsh").Build();
-    HANDLE file = CreateFileW(Unlimited(folder + L"\\a.big").c_str(), GENERIC_WRITE, 0, nullptr,
-                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+// Writes `bytes` to the new file `path`.
+bool PutFile(const std::wstring& path, const Bytes& bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
     const bool ok =
@@ -39,6 +39,10 @@ bool PutArchive(const std::wstring& folder) {
         written == bytes.size();
     CloseHandle(file);
     return ok;
+}
+
+bool PutArchive(const std::wstring& folder) {
+    return PutFile(Unlimited(folder + L"\\a.big"), BigBuilder().Add("x.fsh").Build());
 }
 
 // The size of `folder`'s fifa.fat, or -1 when there is none.
@@ -111,19 +115,6 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"BeyondMaxPath", kFifty + L"\\" + kFifty + L"\\" + kFifty + L"\\" + kFifty +
                                         L"\\" + kFifty + L"\\" + kFifty}),
     [](const testing::TestParamInfo<FolderCase>& param) { return std::string(param.param.name); });
-
-// Writes `bytes` to the file `path` below the current directory.
-bool PutFile(const std::wstring& path, const Bytes& bytes) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    const bool ok =
-        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-        written == bytes.size();
-    CloseHandle(file);
-    return ok;
-}
 
 TEST(CliListTest, OpensAFatNamedBeyondAscii) {
     if (GetACP() != 1252) GTEST_SKIP() << "the ANSI code page is not 1252";
