@@ -5,13 +5,6 @@
 #include "cli/platform.h"
 #include "cli/printable.h"
 
-std::string Hex32(std::uint32_t value) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text = "0x";
-    for (int shift = 28; shift >= 0; shift -= 4) text += kDigits[(value >> shift) & 0xFu];
-    return text;
-}
-
 std::uint64_t KeyOf(const FatRecord& record) {
     return (std::uint64_t{record.bucket} << 32) | record.nameHash;
 }

@@ -12,9 +12,6 @@
 #include "run/dry_run.h"
 #include "run/regeneration.h"
 
-// "0x" and eight upper-case hex digits.
-std::string Hex32(std::uint32_t value);
-
 // The keys that the duplicate test compares, bucket and name hash, as one
 // number: a fat holds one record at most for each.
 std::uint64_t KeyOf(const FatRecord& record);
