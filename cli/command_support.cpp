@@ -4,6 +4,7 @@
 #include "cli/exit_status.h"
 #include "cli/platform.h"
 #include "cli/printable.h"
+#include "formats/format_error.h"
 
 std::uint64_t KeyOf(const FatRecord& record) {
     return (std::uint64_t{record.bucket} << 32) | record.nameHash;
@@ -30,9 +31,30 @@ int Fail(const CommandContext& context, std::string_view command, std::string_vi
     return status;
 }
 
-DryRun DryRunFor(const CommandContext& context) {
+DryRun DryRunFor(const CommandContext& context, std::string_view command) {
     AnsweringView view(context.answer);
-    return DryRunRegeneration(view);
+    DryRun run = DryRunRegeneration(view);
+    if (run.outcome == RunOutcome::OutOfMemory) {
+        throw CommandFailed{Fail(context, command, "out of memory", kExitOutOfMemory)};
+    }
+    return run;
+}
+
+FatRead ReadFatFor(const CommandContext& context, std::string_view command,
+                   const std::string& path) {
+    const std::optional<std::string> filePath = FilePathOf(path);
+    if (!filePath) {
+        throw CommandFailed{Fail(
+            context, command, path + ": a name that the ANSI code page cannot hold", kExitNoFat)};
+    }
+    try {
+        FatRead read;
+        read.bytes = ReadFatBytes(filePath->c_str());
+        read.fat = ParseFat(read.bytes, path);  // its records too: a damaged one is refused here
+        return read;
+    } catch (const FormatError& error) {
+        throw CommandFailed{Fail(context, command, error.message(), kExitNoFat)};
+    }
 }
 
 FatFile FatOf(const DryRun& run) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/commands.h"
 #include "cli/exit_status.h"
@@ -26,9 +27,26 @@ void PrintLine(const CommandContext& context, std::string_view line);
 int Fail(const CommandContext& context, std::string_view command, std::string_view text,
          int status);
 
+// Thrown once a failure that ends the command has been told (Fail); RunCommand
+// makes `status` the command's exit status.
+struct CommandFailed {
+    int status;
+};
+
 // A dry run over the current directory, every question answered as the
-// context says.
-DryRun DryRunFor(const CommandContext& context);
+// context says. Throws CommandFailed (kExitOutOfMemory) when memory runs out.
+DryRun DryRunFor(const CommandContext& context, std::string_view command);
+
+// A fat file read whole and parsed.
+struct FatRead {
+    std::vector<unsigned char> bytes;
+    FatFile fat;
+};
+
+// The fat at `path` (as the command line gives it). Throws CommandFailed
+// (kExitNoFat) when it cannot be read or is no fat.
+FatRead ReadFatFor(const CommandContext& context, std::string_view command,
+                   const std::string& path);
 
 // The fat of the dry run, parsed (no slot named, no record when it writes none).
 FatFile FatOf(const DryRun& run);

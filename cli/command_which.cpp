@@ -112,16 +112,8 @@ void PrintText(const CommandContext& context, const std::string& name, const Ans
 }  // namespace
 
 int WhichCommand(const CommandContext& context) {
-    FatFile fat;
-    try {
-        fat = ReadFat(kFatPath);
-    } catch (const FormatError& error) {
-        return Fail(context, "which", error.message(), kExitNoFat);
-    }
-    const DryRun run = DryRunFor(context);
-    if (run.outcome == RunOutcome::OutOfMemory) {
-        return Fail(context, "which", "out of memory", kExitOutOfMemory);
-    }
+    const FatFile fat = ReadFatFor(context, "which", kFatPath).fat;
+    const DryRun run = DryRunFor(context, "which");
     const FolderArchives folder(run);
     int status = kExitOk;
     for (const std::string& name : context.operands) {
