@@ -85,22 +85,12 @@ void PrintJson(const CommandContext& context, const std::string& path, std::size
     }
     for (std::size_t k = 0; k < fat.records.size(); ++k) {
         const FatRecord& record = fat.records[k];
-        const EntryLookup lookup = folder.LookUp(fat, record);
         Json json;
         json["type"] = "record";
         json["index"] = k;
         json["hash"] = record.nameHash;
         json["bucket"] = record.bucket;
-        json["slot"] = record.archiveIndex;
-        PutText(json, "archive", fat.SlotName(record.archiveIndex));
-        json["entry"] = record.entryIndex;
-        json["unpacked_size"] = record.unpackedSize;
-        json["compressed"] = record.compressed != 0;
-        json["entry_state"] = std::string(EntryStateName(lookup.state));
-        if (!lookup.name.empty() || lookup.state == EntryState::Matches ||
-            lookup.state == EntryState::OtherData || lookup.state == EntryState::OtherKeys) {
-            PutText(json, "entry_name", lookup.name);
-        }
+        PutRecord(json, fat, record, folder);
         WriteJsonLine(context.out, json);
     }
 }

@@ -62,6 +62,20 @@ FatFile FatOf(const DryRun& run) {
     return ParseFat(run.fat, "the new fat");
 }
 
+void PutRecord(Json& json, const FatFile& fat, const FatRecord& record,
+               const FolderArchives& folder) {
+    const EntryLookup lookup = folder.LookUp(fat, record);
+    json["slot"] = record.archiveIndex;
+    PutText(json, "archive", fat.SlotName(record.archiveIndex));
+    json["entry"] = record.entryIndex;
+    json["unpacked_size"] = record.unpackedSize;
+    json["compressed"] = record.compressed != 0;
+    json["entry_state"] = std::string(EntryStateName(lookup.state));
+    if (lookup.state != EntryState::NoSuchEntry && lookup.state != EntryState::ArchiveNotRead) {
+        PutText(json, "entry_name", lookup.name);
+    }
+}
+
 std::string Padded(std::string text, std::size_t width) {
     if (text.size() < width) text.append(width - text.size(), ' ');
     return text;

@@ -8,6 +8,7 @@
 
 #include "cli/commands.h"
 #include "cli/exit_status.h"
+#include "cli/folder_archives.h"
 #include "cli/json_output.h"
 #include "formats/fat_file.h"
 #include "run/dry_run.h"
@@ -50,6 +51,12 @@ FatRead ReadFatFor(const CommandContext& context, std::string_view command,
 
 // The fat of the dry run, parsed (no slot named, no record when it writes none).
 FatFile FatOf(const DryRun& run);
+
+// Adds to `json` the fields of `record` of `fat` beside its keys, and the
+// state and name of the entry it points to now: "slot", "archive", "entry",
+// "unpacked_size", "compressed", "entry_state", "entry_name".
+void PutRecord(Json& json, const FatFile& fat, const FatRecord& record,
+               const FolderArchives& folder);
 
 // Pads `text` with spaces to `width` bytes.
 std::string Padded(std::string text, std::size_t width);
