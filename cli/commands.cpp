@@ -38,10 +38,7 @@ std::string CheckOperands(Command command, std::size_t count) {
 int RunJson(const CommandContext& context) {
     JsonView view(context.out, context.answer);
     const RunOutcome outcome = RunRegeneration(view);
-    int status = ExitStatusOf(outcome);
-    if (context.strict && outcome == RunOutcome::FatWritten && view.warningCount() > 0) {
-        status = kExitStrictWarning;
-    }
+    const int status = RunExitStatus(outcome, context.strict, view.warningCount());
     Json json;
     json["type"] = "run";
     json["status"] = status;
