@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "fuzz/folder_input.h"
-#include "fuzz/fuzz_support.h"
 #include "tests/cli/cli_json.h"
 #include "tests/cli/cli_process.h"
+#include "tests/support/bytes.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -41,10 +41,8 @@ TEST(CliCorpusTest, PlanAndCheckAgreeWithTheRun) {
     for (const fs::path& input : inputs) {
         SCOPED_TRACE(input.filename().string());
         ScopedTempDir dir;
-        const Bytes bytes = ReadBytes(input);
-        const std::vector<PlacedItem> placed =
-            PlaceFolder(DecodeFolder(bytes.data(), bytes.size()));
-        (void)placed;
+        const Bytes bytes = ReadFile(input.string());
+        PlaceFolder(DecodeFolder(bytes.data(), bytes.size()));
 
         int planStatus = -1, runStatus = -1, checkStatus = -1, listStatus = -1;
         const std::vector<Json> plan = Json_({"--json", "plan"}, &planStatus);

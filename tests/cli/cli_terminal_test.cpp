@@ -70,15 +70,7 @@ TEST(CliTerminalTest, ProgressLineNeverShowsThroughMessages) {
         "Summary: 6 archives read, 0 refused, 0 left out after the 99th\n"
         "Summary: 5012 records written to fifa.fat; left out: 1 duplicate, 2 unsupported files, 0 "
         "entries after a Cancel\n";
-    std::vector<std::string> expected(1);
-    for (const char c : lines) {
-        if (c == '\n') {
-            expected.emplace_back();
-        } else {
-            expected.back().push_back(c);
-        }
-    }
-    EXPECT_EQ(Screen(result.err), expected);
+    EXPECT_EQ(Screen(result.err), Screen(lines));
 }
 
 struct TerminalAnswerCase {

@@ -22,8 +22,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-const Bytes kOldFat = ToBytes("the previous fat, which must survive");
-
 struct HeldCase {
     const char* name;
     const char* holder;  // how the other program holds fifa.fat (hold_file's SHARING)
@@ -65,19 +63,17 @@ TEST_P(HeldFatTest, IsOverwrittenInPlaceWhereItsHolderSharesWriting) {
     EXPECT_EQ(LeftoverTemporaries(), Lines{});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Holders, HeldFatTest,
-    testing::Values(
-        // A game or viewer: reads, lets others read and write.
-        HeldCase{"SharesReadAndWrite", "rw", true, {kComplete}},
-        // A program that may delete or rename it, and lets others do all.
-        HeldCase{"HoldsDeleteAccess", "rwD", true, {kComplete}},
-        // One that lets nobody write: nothing can be done.
-        HeldCase{"SharesOnlyRead",
-                 "r",
-                 false,
-                 {ErrorLine(CannotOpenForWritingText("fifa.fat")), kComplete}}),
-    [](const testing::TestParamInfo<HeldCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Holders, HeldFatTest,
+                         testing::Values(
+                             // A game or viewer: reads, lets others read and write.
+                             HeldCase{"SharesReadAndWrite", "rw", true, {kComplete}},
+                             // A program that may delete or rename it, and lets others do all.
+                             HeldCase{"HoldsDeleteAccess", "rwD", true, {kComplete}},
+                             // One that lets nobody write: nothing can be done.
+                             HeldCase{"SharesOnlyRead", "r", false, {kCannotOpen, kComplete}}),
+                         [](const testing::TestParamInfo<HeldCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 // Several runs over the same folder at once: each one's look at the old fat,
 // and each one's rename, must not make another fail.

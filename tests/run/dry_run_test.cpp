@@ -65,7 +65,7 @@ TEST_P(DryRunTest, DoesWhatTheRunDoesButWritesNothing) {
 
     ASSERT_EQ(dry.refused.size(), 2u);
     EXPECT_EQ(dry.refused[0].name, "a_name_far_too_long.big");
-    EXPECT_NE(dry.refused[0].reason.find("larger than 15 characters"), std::string::npos);
+    EXPECT_EQ(dry.refused[0].reason, TooLongText("a_name_far_too_long.big"));
     EXPECT_EQ(dry.refused[1].name, "c.big");
     EXPECT_EQ(dry.refused[1].reason, NotValidText("c.big"));
     EXPECT_TRUE(dry.leftOut.empty());

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "tests/support/big_builder.h"
-#include "zelvor_version.h"
 
 namespace {
 
@@ -223,12 +222,11 @@ TEST(VersionRecordTest, NumbersAndTexts) {
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;
     ASSERT_TRUE(VerQueryValueA(record.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
-    constexpr DWORD kMajorMinor = (ZELVOR_VERSION_MAJOR << 16) | ZELVOR_VERSION_MINOR;
-    constexpr DWORD kPatchTweak = (ZELVOR_VERSION_PATCH << 16) | ZELVOR_VERSION_TWEAK;
-    EXPECT_EQ(fixed->dwFileVersionMS, kMajorMinor) << "file version, first two numbers";
-    EXPECT_EQ(fixed->dwFileVersionLS, kPatchTweak) << "file version, last two numbers";
-    EXPECT_EQ(fixed->dwProductVersionMS, kMajorMinor) << "product version, first two numbers";
-    EXPECT_EQ(fixed->dwProductVersionLS, kPatchTweak) << "product version, last two numbers";
+    // Zelvor.exe's version is fixed: written out here, not taken from the build.
+    EXPECT_EQ(fixed->dwFileVersionMS, 0x00010003u) << "file version 1.3";
+    EXPECT_EQ(fixed->dwFileVersionLS, 0x00000004u) << "file version .0.4";
+    EXPECT_EQ(fixed->dwProductVersionMS, 0x00010003u) << "product version 1.3";
+    EXPECT_EQ(fixed->dwProductVersionLS, 0x00000004u) << "product version .0.4";
     EXPECT_EQ(fixed->dwFileFlags & fixed->dwFileFlagsMask, 0u) << "file flags";
     EXPECT_EQ(fixed->dwFileOS, static_cast<DWORD>(VOS__WINDOWS32)) << "operating system";
     EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP)) << "file type";
@@ -245,8 +243,8 @@ TEST(VersionRecordTest, NumbersAndTexts) {
         const char* value;
     } texts[] = {
         {"FileDescription", "Generates \"fat\" file from a collection of \"big\" files."},
-        {"FileVersion", ZELVOR_VERSION},
-        {"ProductVersion", ZELVOR_VERSION},
+        {"FileVersion", "1.3.0.4"},
+        {"ProductVersion", "1.3.0.4"},
         {"InternalName", "Zelvor"},
         {"OriginalFilename", "Zelvor.exe"},
         {"ProductName", "Zelvor"},
