@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,17 @@ std::string Utf8Of(const wchar_t* wide) {
     return text;
 }
 
+// `text` (UTF-8) in UTF-16; nothing when it is not valid UTF-8.
+std::optional<std::wstring> WideOf(const std::string& text) {
+    const int size =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.c_str(), -1, nullptr, 0);
+    if (size <= 0) return std::nullopt;
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.c_str(), -1, wide.data(), size);
+    wide.pop_back();  // the NUL
+    return wide;
+}
+
 }  // namespace
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
@@ -44,15 +56,12 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
 }
 
 bool ChangeDirectory(const std::string& directory) {
-    const int size =
-        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, directory.c_str(), -1, nullptr, 0);
-    if (size <= 1) {
-        errno = size == 1 ? ENOENT : EINVAL;
+    const std::optional<std::wstring> wide = WideOf(directory);
+    if (!wide || wide->empty()) {
+        errno = wide ? ENOENT : EINVAL;
         return false;
     }
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, directory.c_str(), -1, wide.data(), size);
-    if (SetCurrentDirectoryW(wide.c_str())) return true;
+    if (SetCurrentDirectoryW(wide->c_str())) return true;
     switch (GetLastError()) {
         case ERROR_FILE_NOT_FOUND:
         case ERROR_PATH_NOT_FOUND:
@@ -76,17 +85,14 @@ bool ChangeDirectory(const std::string& directory) {
 }
 
 std::optional<std::string> FilePathOf(const std::string& argument) {
-    const int size =
-        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, argument.c_str(), -1, nullptr, 0);
-    if (size <= 0) return std::nullopt;
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, argument.c_str(), -1, wide.data(), size);
+    const std::optional<std::wstring> wide = WideOf(argument);
+    if (!wide) return std::nullopt;
     BOOL lacking = FALSE;
-    const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), -1, nullptr,
+    const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide->c_str(), -1, nullptr,
                                            0, nullptr, &lacking);
     if (length <= 0 || lacking) return std::nullopt;
     std::string path(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), -1, path.data(), length,
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide->c_str(), -1, path.data(), length,
                         nullptr, nullptr);
     path.pop_back();  // the NUL
     return path;
