@@ -24,8 +24,7 @@ Json MessageJson(const ShownMessage& message) {
 
 MessageAnswer AnsweringView::ShowMessage(const std::string& text, const std::string& caption,
                                          MessageIcon icon, MessageButtons buttons) {
-    messages.push_back(Answered(text, caption, icon, buttons, answer_));
-    return messages.back().answer;
+    return Answered(text, caption, icon, buttons, answer_).answer;
 }
 
 MessageAnswer JsonView::ShowMessage(const std::string& text, const std::string& caption,

@@ -1,12 +1,11 @@
 // RunViews that ask nobody: each question is answered the same way. The
-// answering view keeps the messages for a command that explains a run; the
-// JSON view writes each message as a JSON line as it comes.
+// answering view shows nothing, for a command that explains a run from its dry
+// run; the JSON view writes each message as a JSON line as it comes.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "cli/json_output.h"
 #include "run/run_view.h"
@@ -32,8 +31,6 @@ class AnsweringView : public RunView {
     void RepaintFileLabel() override {}
     MessageAnswer ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
                               MessageButtons buttons) override;
-
-    std::vector<ShownMessage> messages;
 
   private:
     MessageAnswer answer_;

@@ -10,7 +10,6 @@
 #include "cli/exit_status.h"
 #include "cli/folder_archives.h"
 #include "cli/printable.h"
-#include "formats/format_error.h"
 
 namespace {
 
@@ -197,28 +196,18 @@ void PrintState(const CommandContext& context, const char* state, int status,
 }  // namespace
 
 int CheckCommand(const CommandContext& context) {
-    const DryRun run = DryRunFor(context);
-    if (run.outcome == RunOutcome::OutOfMemory) {
-        return Fail(context, "check", "out of memory", kExitOutOfMemory);
-    }
+    const DryRun run = DryRunFor(context, "check");
     if (run.fat.empty()) {
         PrintState(context, "nothing-read", kExitNothingRead,
                    "No archive can be read: a run would write no fifa.fat.");
         return kExitNothingRead;
     }
-    std::vector<unsigned char> bytes;
-    FatFile old;
-    try {
-        bytes = ReadFatBytes(kFatPath);
-        old = ParseFat(bytes, kFatPath);  // its records too: a damaged one is refused here
-    } catch (const FormatError& error) {
-        return Fail(context, "check", error.message(), kExitNoFat);
-    }
-    if (bytes == run.fat) {
+    const FatRead old = ReadFatFor(context, "check", kFatPath);
+    if (old.bytes == run.fat) {
         PrintState(context, "up-to-date", kExitOk,
                    "fifa.fat is up to date: a run would write it as it is.");
         return kExitOk;
     }
-    PrintAccount(context, Compare(old, FatOf(run), run), kExitStale);
+    PrintAccount(context, Compare(old.fat, FatOf(run), run), kExitStale);
     return kExitStale;
 }

@@ -1,15 +1,12 @@
 // list [FAT]: the slots and records of a fat (fifa.fat unless named), each
 // record with the name of its entry wherever the archive that a run reads into
 // that slot still has, in that place, an entry with the record's keys.
-#include <optional>
 #include <string>
 
 #include "cli/command_support.h"
 #include "cli/exit_status.h"
 #include "cli/folder_archives.h"
-#include "cli/platform.h"
 #include "cli/printable.h"
-#include "formats/format_error.h"
 
 namespace {
 
@@ -88,22 +85,12 @@ void PrintJson(const CommandContext& context, const std::string& path, std::size
     }
     for (std::size_t k = 0; k < fat.records.size(); ++k) {
         const FatRecord& record = fat.records[k];
-        const EntryLookup lookup = folder.LookUp(fat, record);
         Json json;
         json["type"] = "record";
         json["index"] = k;
         json["hash"] = record.nameHash;
         json["bucket"] = record.bucket;
-        json["slot"] = record.archiveIndex;
-        PutText(json, "archive", fat.SlotName(record.archiveIndex));
-        json["entry"] = record.entryIndex;
-        json["unpacked_size"] = record.unpackedSize;
-        json["compressed"] = record.compressed != 0;
-        json["entry_state"] = std::string(EntryStateName(lookup.state));
-        if (!lookup.name.empty() || lookup.state == EntryState::Matches ||
-            lookup.state == EntryState::OtherData || lookup.state == EntryState::OtherKeys) {
-            PutText(json, "entry_name", lookup.name);
-        }
+        PutRecord(json, fat, record, folder);
         WriteJsonLine(context.out, json);
     }
 }
@@ -112,28 +99,13 @@ void PrintJson(const CommandContext& context, const std::string& path, std::size
 
 int ListCommand(const CommandContext& context) {
     const std::string path = context.operands.empty() ? kFatPath : context.operands[0];
-    const std::optional<std::string> filePath = FilePathOf(path);
-    if (!filePath) {
-        return Fail(context, "list", path + ": a name that the ANSI code page cannot hold",
-                    kExitNoFat);
-    }
-    std::vector<unsigned char> bytes;
-    FatFile fat;
-    try {
-        bytes = ReadFatBytes(filePath->c_str());
-        fat = ParseFat(bytes, path);
-    } catch (const FormatError& error) {
-        return Fail(context, "list", error.message(), kExitNoFat);
-    }
-    const DryRun run = DryRunFor(context);
-    if (run.outcome == RunOutcome::OutOfMemory) {
-        return Fail(context, "list", "out of memory", kExitOutOfMemory);
-    }
+    const FatRead read = ReadFatFor(context, "list", path);
+    const DryRun run = DryRunFor(context, "list");
     const FolderArchives folder(run);
     if (context.json) {
-        PrintJson(context, path, bytes.size(), fat, folder);
+        PrintJson(context, path, read.bytes.size(), read.fat, folder);
     } else {
-        PrintText(context, path, bytes.size(), fat, folder);
+        PrintText(context, path, read.bytes.size(), read.fat, folder);
     }
     return kExitOk;
 }

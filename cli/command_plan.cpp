@@ -223,11 +223,7 @@ void PrintText(const CommandContext& context, const Plan& plan) {
 }  // namespace
 
 int PlanCommand(const CommandContext& context) {
-    DryRun run = DryRunFor(context);
-    if (run.outcome == RunOutcome::OutOfMemory) {
-        return Fail(context, "plan", "out of memory", kExitOutOfMemory);
-    }
-    const Plan plan = MakePlan(context, std::move(run));
+    const Plan plan = MakePlan(context, DryRunFor(context, "plan"));
     const int status = ExitStatusOf(plan.run.outcome);
     if (context.json) {
         PrintJson(context, plan, status);

@@ -4,13 +4,7 @@
 #include "cli/exit_status.h"
 #include "cli/platform.h"
 #include "cli/printable.h"
-
-std::string Hex32(std::uint32_t value) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text = "0x";
-    for (int shift = 28; shift >= 0; shift -= 4) text += kDigits[(value >> shift) & 0xFu];
-    return text;
-}
+#include "formats/format_error.h"
 
 std::uint64_t KeyOf(const FatRecord& record) {
     return (std::uint64_t{record.bucket} << 32) | record.nameHash;
@@ -37,14 +31,49 @@ int Fail(const CommandContext& context, std::string_view command, std::string_vi
     return status;
 }
 
-DryRun DryRunFor(const CommandContext& context) {
+DryRun DryRunFor(const CommandContext& context, std::string_view command) {
     AnsweringView view(context.answer);
-    return DryRunRegeneration(view);
+    DryRun run = DryRunRegeneration(view);
+    if (run.outcome == RunOutcome::OutOfMemory) {
+        throw CommandFailed{Fail(context, command, "out of memory", kExitOutOfMemory)};
+    }
+    return run;
+}
+
+FatRead ReadFatFor(const CommandContext& context, std::string_view command,
+                   const std::string& path) {
+    const std::optional<std::string> filePath = FilePathOf(path);
+    if (!filePath) {
+        throw CommandFailed{Fail(
+            context, command, path + ": a name that the ANSI code page cannot hold", kExitNoFat)};
+    }
+    try {
+        FatRead read;
+        read.bytes = ReadFatBytes(filePath->c_str());
+        read.fat = ParseFat(read.bytes, path);  // its records too: a damaged one is refused here
+        return read;
+    } catch (const FormatError& error) {
+        throw CommandFailed{Fail(context, command, error.message(), kExitNoFat)};
+    }
 }
 
 FatFile FatOf(const DryRun& run) {
     if (run.fat.empty()) return FatFile{};
     return ParseFat(run.fat, "the new fat");
+}
+
+void PutRecord(Json& json, const FatFile& fat, const FatRecord& record,
+               const FolderArchives& folder) {
+    const EntryLookup lookup = folder.LookUp(fat, record);
+    json["slot"] = record.archiveIndex;
+    PutText(json, "archive", fat.SlotName(record.archiveIndex));
+    json["entry"] = record.entryIndex;
+    json["unpacked_size"] = record.unpackedSize;
+    json["compressed"] = record.compressed != 0;
+    json["entry_state"] = std::string(EntryStateName(lookup.state));
+    if (lookup.state != EntryState::NoSuchEntry && lookup.state != EntryState::ArchiveNotRead) {
+        PutText(json, "entry_name", lookup.name);
+    }
 }
 
 std::string Padded(std::string text, std::size_t width) {

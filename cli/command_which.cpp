@@ -50,19 +50,9 @@ void PrintJson(const CommandContext& context, const std::string& name, const Ans
     if (!answer.unsupported.empty()) PutText(json, "reason", answer.unsupported);
     if (answer.typeCode && !answer.record) json["reason"] = "not in the fat";
     if (answer.record) {
-        const FatRecord& record = fat.records[*answer.record];
-        const EntryLookup lookup = folder.LookUp(fat, record);
         Json served;
         served["index"] = *answer.record;
-        served["slot"] = record.archiveIndex;
-        PutText(served, "archive", fat.SlotName(record.archiveIndex));
-        served["entry"] = record.entryIndex;
-        served["unpacked_size"] = record.unpackedSize;
-        served["compressed"] = record.compressed != 0;
-        served["entry_state"] = std::string(EntryStateName(lookup.state));
-        if (lookup.state != EntryState::NoSuchEntry && lookup.state != EntryState::ArchiveNotRead) {
-            PutText(served, "entry_name", lookup.name);
-        }
+        PutRecord(served, fat, fat.records[*answer.record], folder);
         json["record"] = served;
     }
     WriteJsonLine(context.out, json);
@@ -112,16 +102,8 @@ void PrintText(const CommandContext& context, const std::string& name, const Ans
 }  // namespace
 
 int WhichCommand(const CommandContext& context) {
-    FatFile fat;
-    try {
-        fat = ReadFat(kFatPath);
-    } catch (const FormatError& error) {
-        return Fail(context, "which", error.message(), kExitNoFat);
-    }
-    const DryRun run = DryRunFor(context);
-    if (run.outcome == RunOutcome::OutOfMemory) {
-        return Fail(context, "which", "out of memory", kExitOutOfMemory);
-    }
+    const FatFile fat = ReadFatFor(context, "which", kFatPath).fat;
+    const DryRun run = DryRunFor(context, "which");
     const FolderArchives folder(run);
     int status = kExitOk;
     for (const std::string& name : context.operands) {

@@ -38,10 +38,7 @@ std::string CheckOperands(Command command, std::size_t count) {
 int RunJson(const CommandContext& context) {
     JsonView view(context.out, context.answer);
     const RunOutcome outcome = RunRegeneration(view);
-    int status = ExitStatusOf(outcome);
-    if (context.strict && outcome == RunOutcome::FatWritten && view.warningCount() > 0) {
-        status = kExitStrictWarning;
-    }
+    const int status = RunExitStatus(outcome, context.strict, view.warningCount());
     Json json;
     json["type"] = "run";
     json["status"] = status;
@@ -69,7 +66,13 @@ const char* NameOf(Command command) {
 
 // A command's output is what it does: when it cannot be written, the command
 // fails. A closed pipe (`zelvor-cli list | head`) is not worth a message.
-int Finished(Command command, const CommandContext& context, int status) {
+int Finished(Command command, const CommandContext& context, int (*body)(const CommandContext&)) {
+    int status;
+    try {
+        status = body(context);
+    } catch (const CommandFailed& failure) {
+        status = failure.status;
+    }
     errno = 0;
     const bool failed = std::fflush(context.out) != 0 || std::ferror(context.out) != 0;
     if (!failed) return status;
@@ -91,13 +94,13 @@ int RunCommand(Command command, const CommandContext& context) {
             // The status of a run is about the fat, whatever became of its messages.
             return RunJson(context);
         case Command::Plan:
-            return Finished(command, context, PlanCommand(context));
+            return Finished(command, context, PlanCommand);
         case Command::Check:
-            return Finished(command, context, CheckCommand(context));
+            return Finished(command, context, CheckCommand);
         case Command::List:
-            return Finished(command, context, ListCommand(context));
+            return Finished(command, context, ListCommand);
         case Command::Which:
-            return Finished(command, context, WhichCommand(context));
+            return Finished(command, context, WhichCommand);
     }
     return kExitUsage;
 }

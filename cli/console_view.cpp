@@ -127,8 +127,8 @@ MessageAnswer ConsoleView::ShowMessage(const std::string& text, const std::strin
 
     if (buttons == MessageButtons::ButtonsOk) return MessageAnswer::AnswerOk;
     const MessageAnswer answer = Answer();
-    // The count is known only when this view observes the run.
-    if (answer == MessageAnswer::AnswerCancel && observing_) SaySkipped();
+    // The count is known only when this view observes the run (it has been told of an archive).
+    if (answer == MessageAnswer::AnswerCancel && tally_.archivesRead > 0) SaySkipped();
     return answer;
 }
 
@@ -204,7 +204,6 @@ void ConsoleView::SaySkipped() {
 
 void ConsoleView::ArchiveRead(int, const std::string& name, const BigArchive& archive) {
     ++tally_.archivesRead;
-    observing_ = true;
     archiveName_ = name;
     archiveEntries_ = archive.entryCount > 0 ? static_cast<std::uint64_t>(archive.entryCount) : 0;
 }

@@ -75,7 +75,6 @@ class ConsoleView : public RunView, public RunObserver {
     bool hintShown_ = false;
     std::uint64_t warningCount_ = 0;
     RunTally tally_;
-    bool observing_ = false;            // whether the run has told it of an archive
     std::string archiveName_;           // of the archive being read
     std::uint64_t archiveEntries_ = 0;  // how many entries it has
     std::uint32_t duplicateEntry_ = 0;  // the index of the duplicate asked about

@@ -1,6 +1,8 @@
 // The exit statuses of zelvor-cli (listed in its usage text and the README).
 #pragma once
 
+#include <cstdint>
+
 #include "run/regeneration.h"
 
 constexpr int kExitFatWritten = 0;
@@ -28,4 +30,11 @@ constexpr int ExitStatusOf(RunOutcome outcome) {
             return kExitOutOfMemory;
     }
     return kExitOutOfMemory;
+}
+
+// The status of a plain run that showed `warnings` warnings: with --strict
+// (`strict`), a fat written with a warning has a status of its own.
+constexpr int RunExitStatus(RunOutcome outcome, bool strict, std::uint64_t warnings) {
+    if (strict && outcome == RunOutcome::FatWritten && warnings > 0) return kExitStrictWarning;
+    return ExitStatusOf(outcome);
 }

@@ -1,17 +1,9 @@
 #include "cli/json_output.h"
 
 #include "cli/platform.h"
+#include "run/windows_1252.h"
 
 namespace {
-
-bool IsUtf8(std::string_view bytes) {
-    try {
-        (void)Json(std::string(bytes)).dump();  // the strict handler refuses invalid UTF-8
-        return true;
-    } catch (const Json::type_error&) {
-        return false;
-    }
-}
 
 std::string Hex(std::string_view bytes) {
     static constexpr char kDigits[] = "0123456789abcdef";
@@ -29,7 +21,7 @@ std::string Hex(std::string_view bytes) {
 
 void PutText(Json& object, const std::string& key, std::string_view bytes) {
     object[key] = std::string(bytes);
-    if (!IsUtf8(bytes)) object[key + "_hex"] = Hex(bytes);
+    if (!DecodeUtf8(bytes)) object[key + "_hex"] = Hex(bytes);
 }
 
 void WriteJsonLine(std::FILE* stream, const Json& object, bool flush) {

@@ -74,10 +74,7 @@ int Regenerate(const CliOptions& options) {
     if ((options.summary || console.errIsTerminal) && outcome != RunOutcome::OutOfMemory) {
         view.ShowSummary(outcome);
     }
-    if (options.strict && outcome == RunOutcome::FatWritten && view.warningCount() > 0) {
-        return kExitStrictWarning;
-    }
-    return ExitStatusOf(outcome);
+    return RunExitStatus(outcome, options.strict, view.warningCount());
 }
 
 int Main(int argc, char** argv) {

@@ -9,16 +9,16 @@
 #include "formats/format_error.h"
 #include "formats/input_file.h"
 
-namespace {
-
-using L = FatLayout;
-
 std::string Hex32(std::uint32_t value) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string text = "0x";
     for (int shift = 28; shift >= 0; shift -= 4) text += kDigits[(value >> shift) & 0xFu];
     return text;
 }
+
+namespace {
+
+using L = FatLayout;
 
 class Refusal {
   public:

@@ -23,6 +23,10 @@ struct FatFile {
     bool SlotUnused(int slot) const;
 };
 
+// "0x" and eight upper-case hex digits: how the texts about a fat write a key
+// or a marker.
+std::string Hex32(std::uint32_t value);
+
 // Parses the bytes of a fat. Throws FormatError "<what> is not a fat file: <why>".
 FatFile ParseFat(std::span<const unsigned char> bytes, std::string_view what);
 
