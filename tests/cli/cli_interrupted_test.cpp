@@ -31,16 +31,6 @@ namespace fs = std::filesystem;
 
 const Bytes kOldFat = ToBytes("the previous fat, which must survive");
 
-std::optional<fs::path> FindStrace() {
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(path != nullptr ? path : "/usr/bin:/bin");
-    for (std::string folder; std::getline(folders, folder, ':');) {
-        const fs::path candidate = fs::path(folder) / "strace";
-        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    return std::nullopt;
-}
-
 // Why strace cannot be used here, or an empty text.
 std::string StraceUnusable(const std::optional<fs::path>& strace) {
     if (!strace) return "strace is not installed";

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ CliResult RunCli(std::vector<std::string> args, std::string input = "");
 
 // Whether this system can open a pseudo-terminal.
 bool TerminalsAvailable();
+
+// strace on PATH, for the tests that inject faults through it.
+std::optional<std::filesystem::path> FindStrace();
 
 // The status and both streams, for failure messages.
 std::string Describe(const CliResult& result);

@@ -3,13 +3,10 @@
 // refuses the archive with the system's reason and keeps the previous fat.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,16 +18,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::optional<fs::path> FindStrace() {
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
-    for (std::string folder; std::getline(folders, folder, ':');) {
-        const fs::path candidate = fs::path(folder) / "strace";
-        if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    return std::nullopt;
-}
 
 CliResult RunUnderStrace(const fs::path& strace, std::vector<std::string> options) {
     CliRun run;

@@ -63,8 +63,7 @@ TEST(ReadErrorTest, OnlyArchiveUnreadableKeepsThePreviousFat) {
     std::int64_t lastData = 0;
     ScopedTempDir dir;
     dir.Put("a.big", ThreeEntries(lastData));
-    const Bytes previous = ToBytes("previous fat");
-    dir.Put("fifa.fat", previous);
+    dir.Put("fifa.fat", kOldFat);
     SimulatedBadByte bad("a.big", lastData);
     const RunResult result = RunHere();
 
@@ -72,7 +71,7 @@ TEST(ReadErrorTest, OnlyArchiveUnreadableKeepsThePreviousFat) {
     ASSERT_EQ(result.messages.size(), 2u);
     EXPECT_TRUE(IsReadFailureLine(result.messages[0], "a.big"));
     EXPECT_EQ(result.messages[1], kNothingRead);
-    EXPECT_EQ(ReadFile("fifa.fat"), previous);
+    EXPECT_EQ(ReadFile("fifa.fat"), kOldFat);
 }
 
 }  // namespace
