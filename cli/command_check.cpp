@@ -2,14 +2,17 @@
 // it is not, what differs: slots added, removed or renamed, records added,
 // removed or changed, with the first few by name.
 #include <algorithm>
-#include <map>
+#include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/command_support.h"
 #include "cli/exit_status.h"
 #include "cli/folder_archives.h"
+#include "cli/platform.h"
 #include "cli/printable.h"
+#include "formats/format_error.h"
 
 namespace {
 
@@ -43,14 +46,61 @@ struct Account {
     bool reordered = false;  // the same records in another order
 };
 
-bool SameRecord(const FatRecord& a, const FatFile& fatA, const FatRecord& b, const FatFile& fatB) {
-    return a.entryIndex == b.entryIndex && a.unpackedSize == b.unpackedSize &&
-           a.compressed == b.compressed && a.archiveIndex == b.archiveIndex &&
-           fatA.SlotName(a.archiveIndex) == fatB.SlotName(b.archiveIndex);
+// A record of the fat compared: its fields, with its slot's name.
+struct Compared {
+    const FatRecord* record;
+    std::string_view slotName;
+};
+
+bool SameRecord(const Compared& a, const Compared& b) {
+    return a.record->entryIndex == b.record->entryIndex &&
+           a.record->unpackedSize == b.record->unpackedSize &&
+           a.record->compressed == b.record->compressed &&
+           a.record->archiveIndex == b.record->archiveIndex && a.slotName == b.slotName;
 }
 
-Account Compare(const FatFile& old, const FatFile& now, const DryRun& run) {
-    Account account;
+// The records of a fat by their keys, each key once (the first record with it).
+class ByKey {
+  public:
+    template <class Records>
+    explicit ByKey(const Records& records) {
+        keys_.reserve(records.size());
+        std::uint32_t k = 0;
+        for (const FatRecord& record : records) keys_.push_back({KeyOf(record), k++});
+        std::stable_sort(keys_.begin(), keys_.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+    // The index of the first record with `key`.
+    std::optional<std::uint32_t> Find(std::uint64_t key) const {
+        const auto found = std::lower_bound(keys_.begin(), keys_.end(), key,
+                                            [](const std::pair<std::uint64_t, std::uint32_t>& a,
+                                               std::uint64_t b) { return a.first < b; });
+        if (found == keys_.end() || found->first != key) return std::nullopt;
+        return found->second;
+    }
+
+  private:
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> keys_;
+};
+
+// A record that the account names, once the folder has been looked at again:
+// the new fat's by the entry the run reads for it, the old fat's only where
+// that entry still has the record's keys.
+struct NotePlace {
+    RecordChanges* changes;
+    std::size_t index;  // in changes->first
+    FatRecord record;
+    std::string slotName;
+    bool old;
+};
+
+// Compares the old fat with the table a run would write now; the names of the
+// records noted are put in later (NameNotes).
+// `account` is where the places point, filled in place.
+void Compare(const FatFile& old, const FatTable& table, Account& account,
+             std::vector<NotePlace>& places) {
+    FatFile now;
+    now.slots = table.archiveNameSlots();
     for (int slot = 0; slot < FatLayout::kSlotCount; ++slot) {
         const bool wasUsed = !old.SlotUnused(slot), isUsed = !now.SlotUnused(slot);
         const std::string was(old.SlotName(slot)), is(now.SlotName(slot));
@@ -63,41 +113,33 @@ Account Compare(const FatFile& old, const FatFile& now, const DryRun& run) {
         }
     }
 
-    const FolderArchives folder(run);
-    const auto noteOfNew = [&](const FatRecord& record) {
-        const DryRunArchive& archive = run.archives[record.archiveIndex];
-        return RecordNote{archive.entries[record.entryIndex].name, archive.name, record.entryIndex,
-                          record.nameHash};
+    const std::deque<FatRecord>& records = table.recordList();
+    const auto note = [&](RecordChanges& changes, const FatFile& fat, const FatRecord& record) {
+        const std::string slotName(fat.SlotName(record.archiveIndex));
+        changes.Add(RecordNote{"", slotName, record.entryIndex, record.nameHash});
+        if (changes.first.size() == changes.count) {
+            places.push_back({&changes, changes.count - 1, record, slotName, &fat == &old});
+        }
     };
-    const auto noteOfOld = [&](const FatRecord& record) {
-        const EntryLookup lookup = folder.LookUp(old, record);
-        const bool named =
-            lookup.state == EntryState::Matches || lookup.state == EntryState::OtherData;
-        return RecordNote{named ? lookup.name : "", std::string(old.SlotName(record.archiveIndex)),
-                          record.entryIndex, record.nameHash};
-    };
-
-    std::map<std::uint64_t, std::size_t> oldByKey;
-    for (std::size_t k = 0; k < old.records.size(); ++k) oldByKey.emplace(KeyOf(old.records[k]), k);
-    std::map<std::uint64_t, std::size_t> nowByKey;
-    for (std::size_t k = 0; k < now.records.size(); ++k) nowByKey.emplace(KeyOf(now.records[k]), k);
-
-    for (const FatRecord& record : now.records) {
-        const auto found = oldByKey.find(KeyOf(record));
-        if (found == oldByKey.end()) {
-            account.added.Add(noteOfNew(record));
-        } else if (!SameRecord(old.records[found->second], old, record, now)) {
-            account.changed.Add(noteOfNew(record));
+    const ByKey oldByKey(old.records);
+    const ByKey nowByKey(records);
+    for (const FatRecord& record : records) {
+        const std::optional<std::uint32_t> found = oldByKey.Find(KeyOf(record));
+        if (!found) {
+            note(account.added, now, record);
+        } else if (!SameRecord(
+                       {&old.records[*found], old.SlotName(old.records[*found].archiveIndex)},
+                       {&record, now.SlotName(record.archiveIndex)})) {
+            note(account.changed, now, record);
         }
     }
     for (const FatRecord& record : old.records) {
-        if (!nowByKey.contains(KeyOf(record))) account.removed.Add(noteOfOld(record));
+        if (!nowByKey.Find(KeyOf(record))) note(account.removed, old, record);
     }
     account.reordered =
         account.added.count == 0 && account.removed.count == 0 && account.changed.count == 0 &&
-        !std::equal(old.records.begin(), old.records.end(), now.records.begin(), now.records.end(),
+        !std::equal(old.records.begin(), old.records.end(), records.begin(), records.end(),
                     [](const FatRecord& a, const FatRecord& b) { return KeyOf(a) == KeyOf(b); });
-    return account;
 }
 
 Json NotesJson(const RecordChanges& changes) {
@@ -193,21 +235,94 @@ void PrintState(const CommandContext& context, const char* state, int status,
     }
 }
 
+// Compares fifa.fat with the table once the run has made it, a chunk of records
+// at a time; only when they differ is the old fat read whole, for the account.
+class Checker : public RunObserver {
+  public:
+    explicit Checker(const CommandContext& context) : context_(context) {}
+
+    void TableComplete(const FatTable& table) override {
+        tableComplete_ = true;
+        const std::optional<std::string> filePath = FilePathOf(kFatPath);
+        try {
+            FatReader old(filePath->c_str());
+            const std::deque<FatRecord>& records = table.recordList();
+            bool same =
+                old.head().slots == table.archiveNameSlots() && old.recordCount() == records.size();
+            auto next = records.begin();
+            for (auto chunk = old.Next(); !chunk.empty(); chunk = old.Next()) {
+                for (const FatRecord& record : chunk) {
+                    if (!same) continue;  // read on: a damaged record is refused all the same
+                    const FatRecord& now = *next++;
+                    same = record.nameHash == now.nameHash && record.bucket == now.bucket &&
+                           record.entryIndex == now.entryIndex &&
+                           record.unpackedSize == now.unpackedSize &&
+                           record.archiveIndex == now.archiveIndex &&
+                           record.compressed == now.compressed && record.reserved == now.reserved;
+                }
+            }
+            upToDate_ = same;
+            if (!same) Compare(ReadFat(filePath->c_str()), table, account_, places_);
+        } catch (const FormatError& error) {
+            failure_ = error.message();
+        }
+    }
+
+    bool tableComplete() const { return tableComplete_; }
+    bool upToDate() const { return upToDate_; }
+    const std::optional<std::string>& failure() const { return failure_; }
+    Account& account() { return account_; }
+    std::vector<NotePlace>& places() { return places_; }
+
+  private:
+    const CommandContext& context_;
+    bool tableComplete_ = false;
+    bool upToDate_ = false;
+    std::optional<std::string> failure_;
+    Account account_;
+    std::vector<NotePlace> places_;
+};
+
+// The names of the records the account notes, from a second look at the
+// folder that keeps only their entries.
+void NameNotes(const CommandContext& context, std::vector<NotePlace>& places) {
+    if (places.empty()) return;
+    FolderArchives folder{FolderArchives::OnlyWanted{}};
+    for (const NotePlace& place : places) folder.Want(place.slotName, place.record.entryIndex);
+    ObserveDryRun(context, "check", folder);
+    for (const NotePlace& place : places) {
+        RecordNote& note = place.changes->first[place.index];
+        const int archive = folder.ArchiveNamed(place.slotName);
+        const EntryLookup lookup = folder.LookUp(archive, place.record);
+        if (place.old) {
+            const bool named =
+                lookup.state == EntryState::Matches || lookup.state == EntryState::OtherData;
+            if (named) note.name = lookup.name;
+        } else if (archive != FolderArchives::kNoArchive) {
+            note.name = lookup.name;
+            note.archive = folder.ArchiveName(archive);
+        }
+    }
+}
+
 }  // namespace
 
 int CheckCommand(const CommandContext& context) {
-    const DryRun run = DryRunFor(context, "check");
-    if (run.fat.empty()) {
+    Checker checker(context);
+    ObserveDryRun(context, "check", checker);
+    if (!checker.tableComplete()) {
         PrintState(context, "nothing-read", kExitNothingRead,
                    "No archive can be read: a run would write no fifa.fat.");
         return kExitNothingRead;
     }
-    const FatRead old = ReadFatFor(context, "check", kFatPath);
-    if (old.bytes == run.fat) {
+    if (checker.failure())
+        throw CommandFailed{Fail(context, "check", *checker.failure(), kExitNoFat)};
+    if (checker.upToDate()) {
         PrintState(context, "up-to-date", kExitOk,
                    "fifa.fat is up to date: a run would write it as it is.");
         return kExitOk;
     }
-    PrintAccount(context, Compare(old.fat, FatOf(run), run), kExitStale);
+    NameNotes(context, checker.places());
+    PrintAccount(context, checker.account(), kExitStale);
     return kExitStale;
 }

@@ -1,6 +1,8 @@
 // list [FAT]: the slots and records of a fat (fifa.fat unless named), each
 // record with the name of its entry wherever the archive that a run reads into
-// that slot still has, in that place, an entry with the record's keys.
+// that slot still has, in that place, an entry with the record's keys. The
+// records are read and written out a chunk at a time.
+#include <array>
 #include <string>
 
 #include "cli/command_support.h"
@@ -27,85 +29,122 @@ std::string NameText(const EntryLookup& lookup) {
     return "";
 }
 
-void PrintText(const CommandContext& context, const std::string& path, std::size_t size,
-               const FatFile& fat, const FolderArchives& folder) {
-    int used = 0;
-    for (int slot = 0; slot < FatLayout::kSlotCount; ++slot) used += fat.SlotUnused(slot) ? 0 : 1;
-    PrintLine(context, Printable(path) + ": " + std::to_string(size) + " bytes, " +
-                           std::to_string(used) + " archive slots named, " +
-                           std::to_string(fat.records.size()) + " records");
-    for (int slot = 0; slot < FatLayout::kSlotCount; ++slot) {
-        if (!fat.SlotUnused(slot)) {
-            PrintLine(context,
-                      "  slot " + Padded(std::to_string(slot), 3) + Printable(fat.SlotName(slot)));
-        }
-    }
-    if (used < FatLayout::kSlotCount) {
-        PrintLine(context, "  " + std::to_string(FatLayout::kSlotCount - used) +
-                               " slots unused (\"zelvor\")");
-    }
-    if (fat.records.empty()) return;
-    PrintLine(context, "");
-    PrintLine(context, "  record hash       bucket archive         entry unpacked compressed name");
-    for (std::size_t k = 0; k < fat.records.size(); ++k) {
-        const FatRecord& record = fat.records[k];
-        const std::string index = std::to_string(k);
-        const std::string entry = std::to_string(record.entryIndex);
-        const std::string unpacked = std::to_string(record.unpackedSize);
-        const std::string bucket = std::to_string(record.bucket);
-        PrintLine(context, "  " + std::string(index.size() < 6 ? 6 - index.size() : 0, ' ') +
-                               index + " " + Hex32(record.nameHash) + " " +
-                               std::string(6 - bucket.size(), ' ') + bucket + " " +
-                               Padded(Printable(fat.SlotName(record.archiveIndex)), 15) +
-                               std::string(entry.size() < 6 ? 6 - entry.size() : 0, ' ') + entry +
-                               std::string(unpacked.size() < 9 ? 9 - unpacked.size() : 0, ' ') +
-                               unpacked + " " + Padded(record.compressed ? "yes" : "no", 10) + " " +
-                               NameText(folder.LookUp(fat, record)));
-    }
+// `text` right-aligned in `width` bytes (never cut).
+void PutRight(std::string& line, const std::string& text, std::size_t width) {
+    if (text.size() < width) line.append(width - text.size(), ' ');
+    line += text;
 }
 
-void PrintJson(const CommandContext& context, const std::string& path, std::size_t size,
-               const FatFile& fat, const FolderArchives& folder) {
+int SlotsNamed(const FatFile& head) {
     int used = 0;
-    for (int slot = 0; slot < FatLayout::kSlotCount; ++slot) used += fat.SlotUnused(slot) ? 0 : 1;
-    Json head;
-    head["type"] = "fat";
-    PutText(head, "path", path);
-    head["size"] = size;
-    head["slots_named"] = used;
-    head["records"] = fat.records.size();
-    WriteJsonLine(context.out, head);
-    for (int slot = 0; slot < FatLayout::kSlotCount; ++slot) {
-        if (fat.SlotUnused(slot)) continue;
-        Json json;
-        json["type"] = "slot";
-        json["slot"] = slot;
-        PutText(json, "name", fat.SlotName(slot));
-        WriteJsonLine(context.out, json);
-    }
-    for (std::size_t k = 0; k < fat.records.size(); ++k) {
-        const FatRecord& record = fat.records[k];
-        Json json;
-        json["type"] = "record";
-        json["index"] = k;
-        json["hash"] = record.nameHash;
-        json["bucket"] = record.bucket;
-        PutRecord(json, fat, record, folder);
-        WriteJsonLine(context.out, json);
-    }
+    for (int slot = 0; slot < FatLayout::kSlotCount; ++slot) used += head.SlotUnused(slot) ? 0 : 1;
+    return used;
 }
+
+class Listing {
+  public:
+    Listing(const CommandContext& context, FatReader& fat, const FolderArchives& folder)
+        : context_(context), fat_(fat), folder_(folder) {
+        for (int slot = 0; slot < FatLayout::kSlotCount; ++slot) {
+            archiveOf_[slot] = folder.ArchiveNamed(fat.head().SlotName(slot));
+            if (!context.json) printableSlot_[slot] = Printable(fat.head().SlotName(slot));
+        }
+    }
+
+    void Head(const std::string& path) const {
+        const FatFile& head = fat_.head();
+        const int used = SlotsNamed(head);
+        if (context_.json) {
+            Json json;
+            json["type"] = "fat";
+            PutText(json, "path", path);
+            json["size"] = fat_.size();
+            json["slots_named"] = used;
+            json["records"] = fat_.recordCount();
+            WriteJsonLine(context_.out, json);
+            for (int slot = 0; slot < FatLayout::kSlotCount; ++slot) {
+                if (head.SlotUnused(slot)) continue;
+                Json slotJson;
+                slotJson["type"] = "slot";
+                slotJson["slot"] = slot;
+                PutText(slotJson, "name", head.SlotName(slot));
+                WriteJsonLine(context_.out, slotJson);
+            }
+            return;
+        }
+        PrintLine(context_, Printable(path) + ": " + std::to_string(fat_.size()) + " bytes, " +
+                                std::to_string(used) + " archive slots named, " +
+                                std::to_string(fat_.recordCount()) + " records");
+        for (int slot = 0; slot < FatLayout::kSlotCount; ++slot) {
+            if (!head.SlotUnused(slot)) {
+                PrintLine(context_,
+                          "  slot " + Padded(std::to_string(slot), 3) + printableSlot_[slot]);
+            }
+        }
+        if (used < FatLayout::kSlotCount) {
+            PrintLine(context_, "  " + std::to_string(FatLayout::kSlotCount - used) +
+                                    " slots unused (\"" + FatLayout::kFiller + "\")");
+        }
+        if (fat_.recordCount() == 0) return;
+        PrintLine(context_, "");
+        PrintLine(context_,
+                  "  record hash       bucket archive         entry unpacked compressed name");
+    }
+
+    void Record(std::uint32_t index, const FatRecord& record) {
+        const EntryLookup lookup = folder_.LookUp(archiveOf_[record.archiveIndex], record);
+        if (context_.json) {
+            Json json;
+            json["type"] = "record";
+            json["index"] = index;
+            json["hash"] = record.nameHash;
+            json["bucket"] = record.bucket;
+            PutRecord(json, fat_.head().SlotName(record.archiveIndex), record, lookup);
+            WriteJsonLine(context_.out, json);
+            return;
+        }
+        line_.assign("  ");
+        PutRight(line_, std::to_string(index), 6);
+        line_ += ' ';
+        line_ += Hex32(record.nameHash);
+        line_ += ' ';
+        PutRight(line_, std::to_string(record.bucket), 6);
+        line_ += ' ';
+        line_ += Padded(printableSlot_[record.archiveIndex], 15);
+        PutRight(line_, std::to_string(record.entryIndex), 6);
+        PutRight(line_, std::to_string(record.unpackedSize), 9);
+        line_ += ' ';
+        line_ += record.compressed ? "yes       " : "no        ";
+        line_ += ' ';
+        line_ += NameText(lookup);
+        PrintLine(context_, line_);
+    }
+
+  private:
+    const CommandContext& context_;
+    FatReader& fat_;
+    const FolderArchives& folder_;
+    std::array<int, FatLayout::kSlotCount> archiveOf_{};
+    std::array<std::string, FatLayout::kSlotCount> printableSlot_;
+    std::string line_;
+};
 
 }  // namespace
 
 int ListCommand(const CommandContext& context) {
     const std::string path = context.operands.empty() ? kFatPath : context.operands[0];
-    const FatRead read = ReadFatFor(context, "list", path);
-    const DryRun run = DryRunFor(context, "list");
-    const FolderArchives folder(run);
-    if (context.json) {
-        PrintJson(context, path, read.bytes.size(), read.fat, folder);
-    } else {
-        PrintText(context, path, read.bytes.size(), read.fat, folder);
+    {
+        // A fat with a damaged record is refused before anything is listed.
+        FatReader check = OpenFatFor(context, "list", path);
+        ForEachRecord(context, "list", check, [](std::uint32_t, const FatRecord&) {});
     }
+    FolderArchives folder;
+    ObserveDryRun(context, "list", folder);
+    FatReader fat = OpenFatFor(context, "list", path);
+    Listing listing(context, fat, folder);
+    listing.Head(path);
+    ForEachRecord(context, "list", fat, [&](std::uint32_t index, const FatRecord& record) {
+        listing.Record(index, record);
+    });
     return kExitOk;
 }

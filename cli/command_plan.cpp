@@ -1,121 +1,165 @@
 // plan: what a run would do, writing nothing: the archives in the order a run
 // reads them, the matches it refuses or leaves out, and for every name held
 // more than once the archive that supplies it and the entries refused.
-#include <map>
+#include <algorithm>
 #include <string>
-#include <utility>
+#include <unordered_map>
 #include <vector>
 
 #include "cli/command_support.h"
 #include "cli/exit_status.h"
 #include "cli/printable.h"
-#include "formats/fat_keys.h"
-#include "formats/format_error.h"
 
 namespace {
 
+// An entry of an archive read, by its slot and position, with its name.
+struct Place {
+    int slot = 0;
+    std::uint32_t entryIndex = 0;
+    std::string name;
+};
+
+struct PlannedArchive {
+    std::string name;      // the match, as the run opens it
+    std::string slotName;  // the name as its slot in the fat holds it
+    std::uint32_t entries = 0;
+};
+
+struct Refusal {
+    std::string name;
+    std::string reason;  // the warning the run shows
+};
+
 // The record a run keeps for a name, and the entries refused because of it.
 struct DuplicateGroup {
-    DryRunPlace kept;
-    std::vector<DryRunPlace> refused;
+    Place kept;
+    std::vector<Place> refused;
 };
 
 // An entry that no record can take: its extension has no type code.
 struct Unsupported {
-    DryRunPlace place;
+    Place place;
     std::string reason;
 };
 
-struct Plan {
-    DryRun run;
-    FatFile fat;
-    std::vector<DuplicateGroup> duplicates;  // in the order of the first refusal
-    std::vector<Unsupported> unsupported;
-    std::vector<DryRunPlace> cutShort;  // archives left by Cancel at this duplicate
+// An archive left by Cancel at a duplicate.
+struct CutShort {
+    int slot = 0;
+    std::uint32_t afterEntry = 0;
+    std::uint32_t entriesLeftOut = 0;
 };
 
-Plan MakePlan(const CommandContext& context, DryRun run) {
-    Plan plan;
-    plan.run = std::move(run);
-    plan.fat = FatOf(plan.run);
+// What a run would do, as it tells it.
+class Plan : public RunObserver {
+  public:
+    void ArchiveRead(int slot, const std::string& name, std::string_view slotName,
+                     const BigArchive& archive) override {
+        archives.resize(static_cast<std::size_t>(slot) + 1);
+        archives.back() = {name, std::string(slotName),
+                           static_cast<std::uint32_t>(std::max(archive.entryCount, 0))};
+    }
+    void ArchiveRefused(const std::string& name, const std::string& reason) override {
+        refused.push_back({name, reason});
+    }
+    void ArchiveLeftOut(const std::string& name) override { leftOut.push_back(name); }
+    void DuplicateRefused(int slot, std::uint32_t entryIndex, const FatRecord& record,
+                          std::string_view entryName) override {
+        ++duplicateCount;
+        auto [group, added] = groupOf_.emplace(KeyOf(record), duplicates.size());
+        if (added) duplicates.emplace_back();
+        duplicates[group->second].refused.push_back({slot, entryIndex, std::string(entryName)});
+    }
+    void EntryUnsupported(int slot, std::uint32_t entryIndex, std::string_view entryName,
+                          const std::string& reason) override {
+        unsupported.push_back({{slot, entryIndex, std::string(entryName)}, reason});
+    }
+    void ArchiveCutShort(int slot, std::uint32_t entryIndex,
+                         std::uint32_t entriesLeftOut) override {
+        cutShort.push_back({slot, entryIndex, entriesLeftOut});
+    }
+    void TableComplete(const FatTable& table) override {
+        writesFat = true;
+        records = table.recordList().size();
+        if (groupOf_.empty()) return;
+        // The record kept for each name held more than once: one pass over the table.
+        for (const FatRecord& record : table.recordList()) {
+            const auto group = groupOf_.find(KeyOf(record));
+            if (group == groupOf_.end()) continue;
+            duplicates[group->second].kept = {record.archiveIndex, record.entryIndex, ""};
+        }
+    }
 
-    std::map<std::uint64_t, std::size_t> kept;  // key -> record
-    for (std::size_t k = 0; k < plan.fat.records.size(); ++k) {
-        kept.emplace(KeyOf(plan.fat.records[k]), k);
-    }
-    std::map<std::size_t, std::size_t> groupOf;  // record -> group
-    for (const DryRunDuplicate& duplicate : plan.run.duplicates) {
-        const std::size_t record = kept.at(KeyOf(duplicate.keys));
-        auto [group, added] = groupOf.emplace(record, plan.duplicates.size());
-        if (added) {
-            const FatRecord& keeper = plan.fat.records[record];
-            plan.duplicates.push_back({{keeper.archiveIndex, keeper.entryIndex}, {}});
+    // The names of the entries kept, from a second look at the folder that
+    // keeps only those.
+    void NameKept(const CommandContext& context) {
+        if (duplicates.empty()) return;
+        FolderArchives folder{FolderArchives::OnlyWanted{}};
+        for (const DuplicateGroup& group : duplicates) {
+            folder.Want(archives[group.kept.slot].slotName, group.kept.entryIndex);
         }
-        plan.duplicates[group->second].refused.push_back({duplicate.slot, duplicate.entryIndex});
-        if (context.answer == MessageAnswer::AnswerCancel) {
-            plan.cutShort.push_back({duplicate.slot, duplicate.entryIndex});
+        ObserveDryRun(context, "plan", folder);
+        for (DuplicateGroup& group : duplicates) {
+            FatRecord record;
+            record.entryIndex = group.kept.entryIndex;
+            const EntryLookup lookup =
+                folder.LookUp(folder.ArchiveNamed(archives[group.kept.slot].slotName), record);
+            group.kept.name = lookup.name;
         }
     }
-    for (const DryRunPlace& place : plan.run.unsupported) {
-        const std::string& name = plan.run.archives[place.slot].entries[place.entryIndex].name;
-        std::string reason;
-        try {
-            TypeCodeOf(name);
-        } catch (const FormatError& error) {
-            reason = error.message();
-        }
-        plan.unsupported.push_back({{place.slot, place.entryIndex}, reason});
-    }
-    return plan;
+
+    std::vector<PlannedArchive> archives;    // archive k takes slot k
+    std::vector<Refusal> refused;            // in the order of the search
+    std::vector<std::string> leftOut;        // matches after the 99th archive
+    std::vector<DuplicateGroup> duplicates;  // in the order of the first refusal
+    std::size_t duplicateCount = 0;
+    std::vector<Unsupported> unsupported;
+    std::vector<CutShort> cutShort;
+    bool writesFat = false;
+    std::size_t records = 0;
+
+  private:
+    std::unordered_map<std::uint64_t, std::size_t> groupOf_;  // key -> group
+};
+
+const std::string& ArchiveAt(const Plan& plan, const Place& place) {
+    return plan.archives[place.slot].name;
 }
 
-const DryRunEntry& EntryAt(const Plan& plan, DryRunPlace place) {
-    return plan.run.archives[place.slot].entries[place.entryIndex];
-}
-const std::string& ArchiveAt(const Plan& plan, DryRunPlace place) {
-    return plan.run.archives[place.slot].name;
-}
-
-Json PlaceJson(const Plan& plan, DryRunPlace place) {
+Json PlaceJson(const Plan& plan, const Place& place) {
     Json json;
     PutText(json, "archive", ArchiveAt(plan, place));
     json["slot"] = place.slot;
     json["entry"] = place.entryIndex;
-    PutText(json, "name", EntryAt(plan, place).name);
+    PutText(json, "name", place.name);
     return json;
 }
 
 // "a.big (entry 3)", with the entry's name when it differs from `name`.
-std::string PlaceText(const Plan& plan, DryRunPlace place, const std::string& name) {
+std::string PlaceText(const Plan& plan, const Place& place, const std::string& name) {
     std::string text =
         Printable(ArchiveAt(plan, place)) + " (entry " + std::to_string(place.entryIndex);
-    if (EntryAt(plan, place).name != name) text += ", as " + Printable(EntryAt(plan, place).name);
+    if (place.name != name) text += ", as " + Printable(place.name);
     return text + ")";
 }
 
-std::size_t EntriesLeftOut(const Plan& plan, DryRunPlace place) {
-    return plan.run.archives[place.slot].entries.size() - place.entryIndex - 1;
-}
-
 void PrintJson(const CommandContext& context, const Plan& plan, int status) {
-    const DryRun& run = plan.run;
-    for (std::size_t slot = 0; slot < run.archives.size(); ++slot) {
+    for (std::size_t slot = 0; slot < plan.archives.size(); ++slot) {
         Json json;
         json["type"] = "archive";
         json["slot"] = slot;
-        PutText(json, "name", run.archives[slot].name);
-        PutText(json, "slot_name", run.archives[slot].slotName);
-        json["entries"] = run.archives[slot].entries.size();
+        PutText(json, "name", plan.archives[slot].name);
+        PutText(json, "slot_name", plan.archives[slot].slotName);
+        json["entries"] = plan.archives[slot].entries;
         WriteJsonLine(context.out, json);
     }
-    for (const DryRunRefusal& refusal : run.refused) {
+    for (const Refusal& refusal : plan.refused) {
         Json json;
         json["type"] = "refused";
         PutText(json, "name", refusal.name);
         PutText(json, "reason", refusal.reason);
         WriteJsonLine(context.out, json);
     }
-    for (const std::string& name : run.leftOut) {
+    for (const std::string& name : plan.leftOut) {
         Json json;
         json["type"] = "left-out";
         PutText(json, "name", name);
@@ -124,20 +168,19 @@ void PrintJson(const CommandContext& context, const Plan& plan, int status) {
     for (const DuplicateGroup& group : plan.duplicates) {
         Json json;
         json["type"] = "duplicate";
-        PutText(json, "name", EntryAt(plan, group.kept).name);
+        PutText(json, "name", group.kept.name);
         json["kept"] = PlaceJson(plan, group.kept);
         json["refused"] = Json::array();
-        for (const DryRunPlace& place : group.refused)
-            json["refused"].push_back(PlaceJson(plan, place));
+        for (const Place& place : group.refused) json["refused"].push_back(PlaceJson(plan, place));
         WriteJsonLine(context.out, json);
     }
-    for (const DryRunPlace& place : plan.cutShort) {
+    for (const CutShort& cut : plan.cutShort) {
         Json json;
         json["type"] = "cut-short";
-        PutText(json, "archive", ArchiveAt(plan, place));
-        json["slot"] = place.slot;
-        json["after_entry"] = place.entryIndex;
-        json["entries_left_out"] = EntriesLeftOut(plan, place);
+        PutText(json, "archive", plan.archives[cut.slot].name);
+        json["slot"] = cut.slot;
+        json["after_entry"] = cut.afterEntry;
+        json["entries_left_out"] = cut.entriesLeftOut;
         WriteJsonLine(context.out, json);
     }
     for (const Unsupported& entry : plan.unsupported) {
@@ -150,23 +193,22 @@ void PrintJson(const CommandContext& context, const Plan& plan, int status) {
     Json json;
     json["type"] = "plan";
     json["status"] = status;
-    json["writes_fat"] = !run.fat.empty();
-    json["archives"] = run.archives.size();
-    json["records"] = plan.fat.records.size();
-    json["refused"] = run.refused.size();
-    json["left_out"] = run.leftOut.size();
-    json["duplicates"] = run.duplicates.size();
+    json["writes_fat"] = plan.writesFat;
+    json["archives"] = plan.archives.size();
+    json["records"] = plan.records;
+    json["refused"] = plan.refused.size();
+    json["left_out"] = plan.leftOut.size();
+    json["duplicates"] = plan.duplicateCount;
     json["unsupported"] = plan.unsupported.size();
     WriteJsonLine(context.out, json);
 }
 
 void PrintText(const CommandContext& context, const Plan& plan) {
-    const DryRun& run = plan.run;
-    if (!run.archives.empty()) {
+    if (!plan.archives.empty()) {
         PrintLine(context, "Archives, in the order a run reads them:");
-        for (std::size_t slot = 0; slot < run.archives.size(); ++slot) {
-            const DryRunArchive& archive = run.archives[slot];
-            const std::size_t count = archive.entries.size();
+        for (std::size_t slot = 0; slot < plan.archives.size(); ++slot) {
+            const PlannedArchive& archive = plan.archives[slot];
+            const std::size_t count = archive.entries;
             std::string line = "  slot " + Padded(std::to_string(slot), 3) +
                                Padded(Printable(archive.name), 16) + std::to_string(count) +
                                (count == 1 ? " entry" : " entries");
@@ -176,20 +218,20 @@ void PrintText(const CommandContext& context, const Plan& plan) {
             PrintLine(context, line);
         }
     }
-    if (!run.refused.empty()) {
+    if (!plan.refused.empty()) {
         PrintLine(context, "Refused:");
-        for (const DryRunRefusal& refusal : run.refused) {
+        for (const Refusal& refusal : plan.refused) {
             PrintLine(context, "  " + Printable(refusal.name) + ": " + Printable(refusal.reason));
         }
     }
-    if (!run.leftOut.empty()) {
+    if (!plan.leftOut.empty()) {
         PrintLine(context, "Left out, after the 99th archive:");
-        for (const std::string& name : run.leftOut) PrintLine(context, "  " + Printable(name));
+        for (const std::string& name : plan.leftOut) PrintLine(context, "  " + Printable(name));
     }
     if (!plan.duplicates.empty()) {
         PrintLine(context, "Names held more than once (the first archive read keeps a name):");
         for (const DuplicateGroup& group : plan.duplicates) {
-            const std::string& name = EntryAt(plan, group.kept).name;
+            const std::string& name = group.kept.name;
             std::string line = "  " + Printable(name) + ": from " +
                                PlaceText(plan, group.kept, name) + "; not from ";
             for (std::size_t k = 0; k < group.refused.size(); ++k) {
@@ -199,32 +241,35 @@ void PrintText(const CommandContext& context, const Plan& plan) {
             PrintLine(context, line);
         }
     }
-    for (const DryRunPlace& place : plan.cutShort) {
-        PrintLine(context, "Cancel leaves out the rest of " + Printable(ArchiveAt(plan, place)) +
-                               " after entry " + std::to_string(place.entryIndex) + ": " +
-                               std::to_string(EntriesLeftOut(plan, place)) + " entries");
+    for (const CutShort& cut : plan.cutShort) {
+        PrintLine(context, "Cancel leaves out the rest of " +
+                               Printable(plan.archives[cut.slot].name) + " after entry " +
+                               std::to_string(cut.afterEntry) + ": " +
+                               std::to_string(cut.entriesLeftOut) + " entries");
     }
     if (!plan.unsupported.empty()) {
         PrintLine(context, "Left out, no supported type:");
         for (const Unsupported& entry : plan.unsupported) {
-            PrintLine(context, "  " + Printable(EntryAt(plan, entry.place).name) + " in " +
+            PrintLine(context, "  " + Printable(entry.place.name) + " in " +
                                    Printable(ArchiveAt(plan, entry.place)));
         }
     }
-    if (run.fat.empty()) {
+    if (!plan.writesFat) {
         PrintLine(context, "No archive can be read: a run would write no fifa.fat.");
     } else {
         PrintLine(context, "A run would write fifa.fat with " +
-                               std::to_string(run.archives.size()) + " archives and " +
-                               std::to_string(plan.fat.records.size()) + " records.");
+                               std::to_string(plan.archives.size()) + " archives and " +
+                               std::to_string(plan.records) + " records.");
     }
 }
 
 }  // namespace
 
 int PlanCommand(const CommandContext& context) {
-    const Plan plan = MakePlan(context, DryRunFor(context, "plan"));
-    const int status = ExitStatusOf(plan.run.outcome);
+    Plan plan;
+    const RunOutcome outcome = ObserveDryRun(context, "plan", plan);
+    plan.NameKept(context);
+    const int status = ExitStatusOf(outcome);
     if (context.json) {
         PrintJson(context, plan, status);
     } else {

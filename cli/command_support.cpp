@@ -6,12 +6,17 @@
 #include "cli/printable.h"
 #include "formats/format_error.h"
 
+std::uint64_t KeyOf(std::uint32_t bucket, std::uint32_t nameHash) {
+    return (std::uint64_t{bucket} << 32) | nameHash;
+}
+
 std::uint64_t KeyOf(const FatRecord& record) {
-    return (std::uint64_t{record.bucket} << 32) | record.nameHash;
+    return KeyOf(record.bucket, record.nameHash);
 }
 
 void PrintLine(const CommandContext& context, std::string_view line) {
-    WriteText(context.out, std::string(line) + "\n");
+    WriteText(context.out, line);
+    WriteText(context.out, "\n");
 }
 
 int Fail(const CommandContext& context, std::string_view command, std::string_view text,
@@ -31,42 +36,46 @@ int Fail(const CommandContext& context, std::string_view command, std::string_vi
     return status;
 }
 
-DryRun DryRunFor(const CommandContext& context, std::string_view command) {
+RunOutcome ObserveDryRun(const CommandContext& context, std::string_view command,
+                         RunObserver& observer) {
     AnsweringView view(context.answer);
-    DryRun run = DryRunRegeneration(view);
-    if (run.outcome == RunOutcome::OutOfMemory) {
+    const RunOutcome outcome = RunWithoutWriting(view, observer);
+    if (outcome == RunOutcome::OutOfMemory) {
         throw CommandFailed{Fail(context, command, "out of memory", kExitOutOfMemory)};
     }
-    return run;
+    return outcome;
 }
 
-FatRead ReadFatFor(const CommandContext& context, std::string_view command,
-                   const std::string& path) {
+FatReader OpenFatFor(const CommandContext& context, std::string_view command,
+                     const std::string& path) {
     const std::optional<std::string> filePath = FilePathOf(path);
     if (!filePath) {
         throw CommandFailed{Fail(
             context, command, path + ": a name that the ANSI code page cannot hold", kExitNoFat)};
     }
     try {
-        FatRead read;
-        read.bytes = ReadFatBytes(filePath->c_str());
-        read.fat = ParseFat(read.bytes, path);  // its records too: a damaged one is refused here
-        return read;
+        return FatReader(filePath->c_str());
     } catch (const FormatError& error) {
         throw CommandFailed{Fail(context, command, error.message(), kExitNoFat)};
     }
 }
 
-FatFile FatOf(const DryRun& run) {
-    if (run.fat.empty()) return FatFile{};
-    return ParseFat(run.fat, "the new fat");
+void ForEachRecord(const CommandContext& context, std::string_view command, FatReader& fat,
+                   const std::function<void(std::uint32_t, const FatRecord&)>& each) {
+    std::uint32_t index = 0;
+    try {
+        for (auto chunk = fat.Next(); !chunk.empty(); chunk = fat.Next()) {
+            for (const FatRecord& record : chunk) each(index++, record);
+        }
+    } catch (const FormatError& error) {
+        throw CommandFailed{Fail(context, command, error.message(), kExitNoFat)};
+    }
 }
 
-void PutRecord(Json& json, const FatFile& fat, const FatRecord& record,
-               const FolderArchives& folder) {
-    const EntryLookup lookup = folder.LookUp(fat, record);
+void PutRecord(Json& json, std::string_view slotName, const FatRecord& record,
+               const EntryLookup& lookup) {
     json["slot"] = record.archiveIndex;
-    PutText(json, "archive", fat.SlotName(record.archiveIndex));
+    PutText(json, "archive", slotName);
     json["entry"] = record.entryIndex;
     json["unpacked_size"] = record.unpackedSize;
     json["compressed"] = record.compressed != 0;

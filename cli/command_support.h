@@ -1,22 +1,25 @@
-// What the commands share: their output in text or JSON and their failures.
+// What the commands share: their output in text or JSON, their failures, the
+// dry run they observe and the fat they read.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "cli/commands.h"
 #include "cli/exit_status.h"
 #include "cli/folder_archives.h"
 #include "cli/json_output.h"
 #include "formats/fat_file.h"
-#include "run/dry_run.h"
 #include "run/regeneration.h"
+#include "run/run_observer.h"
 
 // The keys that the duplicate test compares, bucket and name hash, as one
 // number: a fat holds one record at most for each.
 std::uint64_t KeyOf(const FatRecord& record);
+std::uint64_t KeyOf(std::uint32_t bucket, std::uint32_t nameHash);
 
 // Writes `line` and a line feed on the output (text output only; names in it
 // must have gone through Printable).
@@ -34,29 +37,28 @@ struct CommandFailed {
     int status;
 };
 
-// A dry run over the current directory, every question answered as the
-// context says. Throws CommandFailed (kExitOutOfMemory) when memory runs out.
-DryRun DryRunFor(const CommandContext& context, std::string_view command);
+// A run over the current directory that writes nothing, every question
+// answered as the context says, with all it knows told to `observer`. Throws
+// CommandFailed (kExitOutOfMemory) when memory runs out.
+RunOutcome ObserveDryRun(const CommandContext& context, std::string_view command,
+                         RunObserver& observer);
 
-// A fat file read whole and parsed.
-struct FatRead {
-    std::vector<unsigned char> bytes;
-    FatFile fat;
-};
+// The fat at `path` (as the command line gives it), its head read. Throws
+// CommandFailed (kExitNoFat) when it cannot be opened or its head is no fat's.
+FatReader OpenFatFor(const CommandContext& context, std::string_view command,
+                     const std::string& path);
 
-// The fat at `path` (as the command line gives it). Throws CommandFailed
-// (kExitNoFat) when it cannot be read or is no fat.
-FatRead ReadFatFor(const CommandContext& context, std::string_view command,
-                   const std::string& path);
+// Hands every record of `fat` to `each` with its index, a chunk at a time.
+// Throws CommandFailed (kExitNoFat) when a record is no fat's.
+void ForEachRecord(const CommandContext& context, std::string_view command, FatReader& fat,
+                   const std::function<void(std::uint32_t, const FatRecord&)>& each);
 
-// The fat of the dry run, parsed (no slot named, no record when it writes none).
-FatFile FatOf(const DryRun& run);
-
-// Adds to `json` the fields of `record` of `fat` beside its keys, and the
-// state and name of the entry it points to now: "slot", "archive", "entry",
-// "unpacked_size", "compressed", "entry_state", "entry_name".
-void PutRecord(Json& json, const FatFile& fat, const FatRecord& record,
-               const FolderArchives& folder);
+// Adds to `json` the fields of `record` beside its keys, and the state and name
+// of the entry it points to now: "slot", "archive", "entry", "unpacked_size",
+// "compressed", "entry_state", "entry_name". `slotName` is the name in the
+// record's slot.
+void PutRecord(Json& json, std::string_view slotName, const FatRecord& record,
+               const EntryLookup& lookup);
 
 // Pads `text` with spaces to `width` bytes.
 std::string Padded(std::string text, std::size_t width);

@@ -2,6 +2,8 @@
 // it, or why none does.
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "cli/command_support.h"
 #include "cli/exit_status.h"
@@ -15,11 +17,13 @@ namespace {
 struct Answer {
     std::uint32_t hash = 0;
     std::optional<std::uint32_t> typeCode, bucket;
-    std::string unsupported;            // TypeCodeOf's text, when it refuses the name
-    std::optional<std::size_t> record;  // the record that serves the name
+    std::string unsupported;              // TypeCodeOf's text, when it refuses the name
+    std::optional<std::uint32_t> record;  // the index of the record that serves the name
+    FatRecord served;                     // that record
 };
 
-Answer Look(const std::string& name, const FatFile& fat) {
+// The keys of `name`, before the fat is read.
+Answer Keys(const std::string& name) {
     Answer answer;
     answer.hash = NameHash(name);
     try {
@@ -29,17 +33,11 @@ Answer Look(const std::string& name, const FatFile& fat) {
         return answer;
     }
     answer.bucket = BucketOf(answer.hash, *answer.typeCode);
-    for (std::size_t k = 0; k < fat.records.size(); ++k) {
-        if (fat.records[k].nameHash == answer.hash && fat.records[k].bucket == *answer.bucket) {
-            answer.record = k;
-            break;
-        }
-    }
     return answer;
 }
 
 void PrintJson(const CommandContext& context, const std::string& name, const Answer& answer,
-               const FatFile& fat, const FolderArchives& folder) {
+               const FatFile& fat, const EntryLookup& lookup) {
     Json json;
     json["type"] = "which";
     PutText(json, "name", name);
@@ -52,14 +50,14 @@ void PrintJson(const CommandContext& context, const std::string& name, const Ans
     if (answer.record) {
         Json served;
         served["index"] = *answer.record;
-        PutRecord(served, fat, fat.records[*answer.record], folder);
+        PutRecord(served, fat.SlotName(answer.served.archiveIndex), answer.served, lookup);
         json["record"] = served;
     }
     WriteJsonLine(context.out, json);
 }
 
 void PrintText(const CommandContext& context, const std::string& name, const Answer& answer,
-               const FatFile& fat, const FolderArchives& folder) {
+               const FatFile& fat, const EntryLookup& lookup) {
     std::string line = Printable(name) + ": hash " + Hex32(answer.hash);
     if (!answer.typeCode) {
         PrintLine(context, line + "; " + Printable(answer.unsupported));
@@ -71,13 +69,12 @@ void PrintText(const CommandContext& context, const std::string& name, const Ans
         PrintLine(context, line + "; not in fifa.fat");
         return;
     }
-    const FatRecord& record = fat.records[*answer.record];
+    const FatRecord& record = answer.served;
     line += "; record " + std::to_string(*answer.record) + ": " +
             Printable(fat.SlotName(record.archiveIndex)) + ", entry " +
             std::to_string(record.entryIndex) + ", unpacked " +
             std::to_string(record.unpackedSize) +
             (record.compressed ? ", compressed" : ", not compressed");
-    const EntryLookup lookup = folder.LookUp(fat, record);
     switch (lookup.state) {
         case EntryState::Matches:
         case EntryState::OtherData:
@@ -102,17 +99,51 @@ void PrintText(const CommandContext& context, const std::string& name, const Ans
 }  // namespace
 
 int WhichCommand(const CommandContext& context) {
-    const FatFile fat = ReadFatFor(context, "which", kFatPath).fat;
-    const DryRun run = DryRunFor(context, "which");
-    const FolderArchives folder(run);
-    int status = kExitOk;
+    std::vector<Answer> answers;
+    answers.reserve(context.operands.size());
+    // The names by their keys: the fat is read once, whatever their number.
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> byKey;
     for (const std::string& name : context.operands) {
-        const Answer answer = Look(name, fat);
-        if (!answer.record) status = kExitNotServed;
-        if (context.json) {
-            PrintJson(context, name, answer, fat, folder);
+        answers.push_back(Keys(name));
+        const Answer& answer = answers.back();
+        if (answer.bucket) byKey[KeyOf(*answer.bucket, answer.hash)].push_back(answers.size() - 1);
+    }
+
+    FatReader fat = OpenFatFor(context, "which", kFatPath);
+    ForEachRecord(context, "which", fat, [&](std::uint32_t index, const FatRecord& record) {
+        if (byKey.empty()) return;
+        const auto found = byKey.find(KeyOf(record));
+        if (found == byKey.end()) return;
+        // The first record with the keys serves them.
+        for (const std::size_t k : found->second) {
+            answers[k].record = index;
+            answers[k].served = record;
+        }
+        byKey.erase(found);
+    });
+
+    FolderArchives folder{FolderArchives::OnlyWanted{}};
+    for (const Answer& answer : answers) {
+        if (answer.record)
+            folder.Want(fat.head().SlotName(answer.served.archiveIndex), answer.served.entryIndex);
+    }
+    ObserveDryRun(context, "which", folder);
+
+    int status = kExitOk;
+    for (std::size_t k = 0; k < answers.size(); ++k) {
+        const Answer& answer = answers[k];
+        EntryLookup lookup;
+        if (answer.record) {
+            const FatRecord& record = answer.served;
+            lookup = folder.LookUp(folder.ArchiveNamed(fat.head().SlotName(record.archiveIndex)),
+                                   record);
         } else {
-            PrintText(context, name, answer, fat, folder);
+            status = kExitNotServed;
+        }
+        if (context.json) {
+            PrintJson(context, context.operands[k], answer, fat.head(), lookup);
+        } else {
+            PrintText(context, context.operands[k], answer, fat.head(), lookup);
         }
     }
     return status;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "cli/answering_view.h"
@@ -72,6 +73,9 @@ int Finished(Command command, const CommandContext& context, int (*body)(const C
         status = body(context);
     } catch (const CommandFailed& failure) {
         status = failure.status;
+    } catch (const std::bad_alloc&) {
+        // What the command held is freed by now; the failure is told as any other.
+        status = Fail(context, NameOf(command), "out of memory", kExitOutOfMemory);
     }
     errno = 0;
     const bool failed = std::fflush(context.out) != 0 || std::ferror(context.out) != 0;

@@ -126,10 +126,7 @@ MessageAnswer ConsoleView::ShowMessage(const std::string& text, const std::strin
     std::fflush(stream);
 
     if (buttons == MessageButtons::ButtonsOk) return MessageAnswer::AnswerOk;
-    const MessageAnswer answer = Answer();
-    // The count is known only when this view observes the run (it has been told of an archive).
-    if (answer == MessageAnswer::AnswerCancel && tally_.archivesRead > 0) SaySkipped();
-    return answer;
+    return Answer();
 }
 
 MessageAnswer ConsoleView::Answer() {
@@ -193,19 +190,9 @@ void ConsoleView::SayAnswer(MessageAnswer answer, const std::string& why) {
     WriteLine(std::string(kAnswerCaption) + ": " + NameOf(answer) + " (" + why + ")");
 }
 
-void ConsoleView::SaySkipped() {
-    // The entries after the duplicate are the ones the Cancel leaves out.
-    const std::uint64_t skipped =
-        archiveEntries_ > duplicateEntry_ ? archiveEntries_ - duplicateEntry_ - 1 : 0;
-    tally_.entriesSkipped += skipped;
-    WriteLine("Skipped: " + std::to_string(skipped) + (skipped == 1 ? " entry" : " entries") +
-              " of \"" + Printable(archiveName_) + "\" left out after Cancel");
-}
-
-void ConsoleView::ArchiveRead(int, const std::string& name, const BigArchive& archive) {
+void ConsoleView::ArchiveRead(int, const std::string& name, std::string_view, const BigArchive&) {
     ++tally_.archivesRead;
     archiveName_ = name;
-    archiveEntries_ = archive.entryCount > 0 ? static_cast<std::uint64_t>(archive.entryCount) : 0;
 }
 
 void ConsoleView::ArchiveRefused(const std::string&, const std::string&) {
@@ -216,17 +203,23 @@ void ConsoleView::ArchiveLeftOut(const std::string& name) {
     tally_.archivesLeftOut.push_back(name);
 }
 
-void ConsoleView::DuplicateRefused(int, std::uint32_t entryIndex, const FatRecord&) {
+void ConsoleView::DuplicateRefused(int, std::uint32_t, const FatRecord&, std::string_view) {
     ++tally_.duplicates;
-    duplicateEntry_ = entryIndex;
 }
 
-void ConsoleView::EntryUnsupported(int, std::uint32_t) {
+void ConsoleView::EntryUnsupported(int, std::uint32_t, std::string_view, const std::string&) {
     ++tally_.unsupported;
 }
 
-void ConsoleView::TableComplete(std::size_t recordCount) {
-    tally_.records = recordCount;
+void ConsoleView::ArchiveCutShort(int, std::uint32_t, std::uint32_t entriesLeftOut) {
+    tally_.entriesSkipped += entriesLeftOut;
+    WriteLine("Skipped: " + std::to_string(entriesLeftOut) +
+              (entriesLeftOut == 1 ? " entry" : " entries") + " of \"" + Printable(archiveName_) +
+              "\" left out after Cancel");
+}
+
+void ConsoleView::TableComplete(const FatTable& table) {
+    tally_.records = table.recordList().size();
 }
 
 void ConsoleView::ShowSummary(RunOutcome outcome) {

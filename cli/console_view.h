@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "cli/options.h"
 #include "cli/run_summary.h"
@@ -47,12 +48,16 @@ class ConsoleView : public RunView, public RunObserver {
     MessageAnswer ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
                               MessageButtons buttons) override;
 
-    void ArchiveRead(int slot, const std::string& name, const BigArchive& archive) override;
+    void ArchiveRead(int slot, const std::string& name, std::string_view slotName,
+                     const BigArchive& archive) override;
     void ArchiveRefused(const std::string& name, const std::string& reason) override;
     void ArchiveLeftOut(const std::string& name) override;
-    void DuplicateRefused(int slot, std::uint32_t entryIndex, const FatRecord& record) override;
-    void EntryUnsupported(int slot, std::uint32_t entryIndex) override;
-    void TableComplete(std::size_t recordCount) override;
+    void DuplicateRefused(int slot, std::uint32_t entryIndex, const FatRecord& record,
+                          std::string_view entryName) override;
+    void EntryUnsupported(int slot, std::uint32_t entryIndex, std::string_view entryName,
+                          const std::string& reason) override;
+    void ArchiveCutShort(int slot, std::uint32_t entryIndex, std::uint32_t entriesLeftOut) override;
+    void TableComplete(const FatTable& table) override;
 
     // How many warnings and errors have been shown.
     std::uint64_t warningCount() const { return warningCount_; }
@@ -64,7 +69,6 @@ class ConsoleView : public RunView, public RunObserver {
     MessageAnswer Answer();
     MessageAnswer AskOkOrCancel();
     void SayAnswer(MessageAnswer answer, const std::string& why);
-    void SaySkipped();
     void WriteLine(const std::string& line);
     void DrawProgress();
     void EraseProgress();
@@ -75,9 +79,7 @@ class ConsoleView : public RunView, public RunObserver {
     bool hintShown_ = false;
     std::uint64_t warningCount_ = 0;
     RunTally tally_;
-    std::string archiveName_;           // of the archive being read
-    std::uint64_t archiveEntries_ = 0;  // how many entries it has
-    std::uint32_t duplicateEntry_ = 0;  // the index of the duplicate asked about
+    std::string archiveName_;  // of the archive being read
     std::string archiveLabel_;
     std::uint64_t entryCount_ = 0;   // entries of the current archive so far
     bool countShown_ = false;        // whether the line has shown a count for this archive

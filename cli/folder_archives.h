@@ -1,16 +1,18 @@
 // The archives of the folder as a run reads them now, to put names to the
 // records of a fat: a record names an archive by its slot and an entry by its
 // position, and the name is the archive's only while the entry there still has
-// the record's keys.
+// the record's keys. Filled by observing a run: every entry of every archive,
+// or only the entries asked for.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
-#include "formats/fat_file.h"
 #include "formats/fat_table.h"
-#include "run/dry_run.h"
+#include "run/run_observer.h"
 
 enum class EntryState {
     Matches,        // the entry has the record's keys, size and compressed flag
@@ -22,23 +24,71 @@ enum class EntryState {
 
 struct EntryLookup {
     EntryState state = EntryState::ArchiveNotRead;
-    std::string name;  // the entry's name, unless NoSuchEntry or ArchiveNotRead
+    std::string_view name;  // the entry's name, unless NoSuchEntry or ArchiveNotRead
 };
 
-// A word or two for each state, as the output shows it.
+// A word or two for each state, as the JSON output shows it.
 std::string_view EntryStateName(EntryState state);
 
-class FolderArchives {
+class FolderArchives : public RunObserver {
   public:
-    // `run` must outlive this object.
-    explicit FolderArchives(const DryRun& run);
+    static constexpr int kNoArchive = -1;
 
-    // The archive that a run now reads into a slot named `slotName`.
-    const DryRunArchive* Named(std::string_view slotName) const;
+    // Keeps every entry of every archive.
+    FolderArchives() = default;
+    // Keeps only the entries asked for with Want (before the run).
+    struct OnlyWanted {};
+    explicit FolderArchives(OnlyWanted) : all_(false) {}
+    FolderArchives(const FolderArchives&) = delete;
+    FolderArchives& operator=(const FolderArchives&) = delete;
 
-    // The entry that `record` of `fat` points to.
-    EntryLookup LookUp(const FatFile& fat, const FatRecord& record) const;
+    // Keeps entry `entryIndex` of the archive that a run reads into a slot
+    // named `slotName`.
+    void Want(std::string_view slotName, std::uint32_t entryIndex);
+
+    // The archive that the run read into a slot named `slotName`, or kNoArchive.
+    int ArchiveNamed(std::string_view slotName) const;
+    const std::string& ArchiveName(int archive) const { return archives_[archive].name; }
+    std::size_t archiveCount() const { return archives_.size(); }
+
+    // The entry of `archive` (ArchiveNamed) that `record` points to.
+    EntryLookup LookUp(int archive, const FatRecord& record) const;
+
+    void ArchiveRead(int slot, const std::string& name, std::string_view slotName,
+                     const BigArchive& archive) override;
+    void RecordAdded(const FatRecord& record, std::string_view entryName) override;
+    void DuplicateRefused(int slot, std::uint32_t entryIndex, const FatRecord& record,
+                          std::string_view entryName) override;
+    void EntryUnsupported(int slot, std::uint32_t entryIndex, std::string_view entryName,
+                          const std::string& reason) override;
 
   private:
-    const DryRun& run_;
+    // What the run told of an entry's keys.
+    enum class Keys : std::uint8_t { Untold, Told, NoTypeCode };
+
+    struct Entry {
+        std::uint32_t nameOffset = 0;  // in names_
+        std::uint32_t unpackedSize = 0;
+        std::uint32_t nameHash = 0;
+        std::uint8_t nameLength = 0;
+        std::uint8_t bucket = 0;
+        std::uint8_t compressed = 0;
+        Keys keys = Keys::Untold;
+    };
+
+    struct Archive {
+        std::string name;      // as the run opened it
+        std::string slotName;  // as its slot holds it
+        std::uint32_t entryCount = 0;
+        std::vector<Entry> entries;                       // every entry, when all are kept
+        std::unordered_map<std::uint32_t, Entry> wanted;  // otherwise those asked for
+    };
+
+    Entry* Find(int slot, std::uint32_t entryIndex);
+    void Told(int slot, std::uint32_t entryIndex, const FatRecord* record);
+
+    bool all_ = true;
+    std::unordered_map<std::string, std::vector<std::uint32_t>> wantedBySlotName_;
+    std::vector<Archive> archives_;  // archive k took slot k
+    std::string names_;              // the names of the entries kept, one after the other
 };

@@ -78,13 +78,10 @@ std::uint32_t CheckHead(std::span<const unsigned char> head, std::uint64_t fileS
     return count;
 }
 
-// The records and the end marker; `bytes` holds them and nothing else.
-std::vector<FatRecord> ParseRecords(std::span<const unsigned char> bytes, std::uint32_t count,
-                                    const Refusal& refuse) {
-    std::vector<FatRecord> records;
-    records.reserve(count);
-    for (std::uint32_t k = 0; k < count; ++k) {
-        const FatRecord record = LoadFatRecord(bytes.data() + k * L::kRecordSize);
+// Record `k`, refused unless its fields hold what a writer can put there.
+void CheckRecord(const FatRecord& record, std::uint32_t k, const Refusal& refuse) {
+    if (record.bucket > 0xFFu || record.archiveIndex >= L::kSlotCount || record.compressed > 1 ||
+        record.reserved != 0) {
         const std::string which = "record " + std::to_string(k);
         if (record.bucket > 0xFFu) {
             refuse(which + " has bucket " + std::to_string(record.bucket) + ", beyond 255");
@@ -101,12 +98,27 @@ std::vector<FatRecord> ParseRecords(std::span<const unsigned char> bytes, std::u
             refuse(which + " has " + std::to_string(record.reserved) +
                    " in its reserved field, not 0");
         }
-        records.push_back(record);
     }
-    const std::uint32_t end = LoadLittleEndian32(bytes.data() + count * L::kRecordSize);
+}
+
+void CheckEndMarker(const unsigned char* p, const Refusal& refuse) {
+    const std::uint32_t end = LoadLittleEndian32(p);
     if (end != L::kMarker) {
         refuse("the end marker is " + Hex32(end) + ", not " + Hex32(L::kMarker));
     }
+}
+
+// The records and the end marker; `bytes` holds them and nothing else.
+std::vector<FatRecord> ParseRecords(std::span<const unsigned char> bytes, std::uint32_t count,
+                                    const Refusal& refuse) {
+    std::vector<FatRecord> records;
+    records.reserve(count);
+    for (std::uint32_t k = 0; k < count; ++k) {
+        const FatRecord record = LoadFatRecord(bytes.data() + k * L::kRecordSize);
+        CheckRecord(record, k, refuse);
+        records.push_back(record);
+    }
+    CheckEndMarker(bytes.data() + count * L::kRecordSize, refuse);
     return records;
 }
 
@@ -160,5 +172,49 @@ std::vector<unsigned char> ReadFatBytes(const char* path) {
 }
 
 FatFile ReadFat(const char* path) {
-    return ParseFat(ReadFatBytes(path), path);
+    FatReader reader(path);
+    FatFile fat = reader.head();
+    fat.records.reserve(reader.recordCount());
+    for (auto chunk = reader.Next(); !chunk.empty(); chunk = reader.Next()) {
+        fat.records.insert(fat.records.end(), chunk.begin(), chunk.end());
+    }
+    return fat;
+}
+
+FatReader::FatReader(const char* path) : path_(path), file_(path) {
+    if (!file_.isOpen()) throw FormatError(std::string("Cannot open file: ") + path);
+    const Refusal refuse(path_);
+    size_ = static_cast<std::uint64_t>(std::max<std::int64_t>(file_.size(), 0));
+    unsigned char head[L::kRecordsOffset];
+    const std::size_t got = file_.ReadAt(0, head, sizeof head);
+    if (got < sizeof head && size_ >= L::kEmptySize) refuse("it ended while it was being read");
+    count_ =
+        CheckHead(std::span<const unsigned char>(head, std::min(got, sizeof head)), size_, refuse);
+    std::memcpy(head_.slots.data(), head + L::kSlotsOffset, head_.slots.size());
+}
+
+std::span<const FatRecord> FatReader::Next() {
+    if (ended_) return {};
+    const Refusal refuse(path_);
+    const std::uint32_t count =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(count_ - read_, kRecordsPerChunk));
+    // The end marker is read with the last records.
+    const bool last = read_ + count == count_;
+    bytes_.resize(count * L::kRecordSize + (last ? 4 : 0));
+    const std::int64_t offset =
+        static_cast<std::int64_t>(L::kRecordsOffset + std::uint64_t{read_} * L::kRecordSize);
+    if (file_.ReadAt(offset, bytes_.data(), bytes_.size()) != bytes_.size()) {
+        refuse("it ended while it was being read");
+    }
+    chunk_.resize(count);
+    for (std::uint32_t k = 0; k < count; ++k) {
+        chunk_[k] = LoadFatRecord(bytes_.data() + k * L::kRecordSize);
+        CheckRecord(chunk_[k], read_ + k, refuse);
+    }
+    read_ += count;
+    if (last) {
+        CheckEndMarker(bytes_.data() + count * L::kRecordSize, refuse);
+        ended_ = true;
+    }
+    return chunk_;
 }

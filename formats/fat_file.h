@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "formats/fat_table.h"
+#include "formats/input_file.h"
 
 struct FatFile {
     std::array<unsigned char, FatLayout::kSlotCount * FatLayout::kSlotSize> slots{};
@@ -39,5 +40,39 @@ FatFile ParseFat(std::span<const unsigned char> bytes, std::string_view what);
 // is never read whole.
 std::vector<unsigned char> ReadFatBytes(const char* path);
 
-// ParseFat of ReadFatBytes.
+// ParseFat of ReadFatBytes, with the records read a chunk at a time: the file's
+// bytes are never held whole beside its records.
 FatFile ReadFat(const char* path);
+
+// The fat at a path read a chunk of records at a time, each record checked as
+// ParseFat checks it, so that nothing but a chunk is held however large it is.
+class FatReader {
+  public:
+    static constexpr std::size_t kRecordsPerChunk = 4096;
+
+    // Opens `path` and checks its head as ReadFatBytes does (and with its texts);
+    // the records are not looked at yet.
+    explicit FatReader(const char* path);
+
+    // The slots of the fat (its records left empty).
+    const FatFile& head() const { return head_; }
+    std::uint64_t size() const { return size_; }
+    std::uint32_t recordCount() const { return count_; }
+
+    // The next records in file order, at most kRecordsPerChunk; empty once all
+    // have been read, after the end marker has been checked. Throws FormatError
+    // with the texts of ParseFat when a record or the end marker is wrong, or
+    // when the file ends while it is being read.
+    std::span<const FatRecord> Next();
+
+  private:
+    std::string path_;
+    InputFile file_;
+    FatFile head_;
+    std::uint64_t size_ = 0;
+    std::uint32_t count_ = 0;
+    std::uint32_t read_ = 0;  // records handed out so far
+    bool ended_ = false;
+    std::vector<unsigned char> bytes_;
+    std::vector<FatRecord> chunk_;
+};

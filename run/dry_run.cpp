@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "formats/fat_file.h"
 #include "run/run_observer.h"
 
 namespace {
@@ -12,10 +11,12 @@ class Collector : public RunObserver {
   public:
     explicit Collector(DryRun& run) : run_(run) {}
 
-    void ArchiveRead(int slot, const std::string& name, const BigArchive& archive) override {
+    void ArchiveRead(int slot, const std::string& name, std::string_view slotName,
+                     const BigArchive& archive) override {
         run_.archives.resize(static_cast<std::size_t>(slot) + 1);
         DryRunArchive& read = run_.archives.back();
         read.name = name;
+        read.slotName = slotName;
         read.entries.resize(static_cast<std::size_t>(std::max(archive.entryCount, 0)));
         for (std::size_t j = 0; j < read.entries.size(); ++j) {
             const BigEntry& entry = archive.entries[j];
@@ -28,10 +29,12 @@ class Collector : public RunObserver {
         run_.refused.push_back({name, reason});
     }
     void ArchiveLeftOut(const std::string& name) override { run_.leftOut.push_back(name); }
-    void DuplicateRefused(int slot, std::uint32_t entryIndex, const FatRecord& record) override {
+    void DuplicateRefused(int slot, std::uint32_t entryIndex, const FatRecord& record,
+                          std::string_view) override {
         run_.duplicates.push_back({slot, entryIndex, record});
     }
-    void EntryUnsupported(int slot, std::uint32_t entryIndex) override {
+    void EntryUnsupported(int slot, std::uint32_t entryIndex, std::string_view,
+                          const std::string&) override {
         run_.unsupported.push_back({slot, entryIndex});
     }
 
@@ -45,11 +48,5 @@ DryRun DryRunRegeneration(RunView& view) {
     DryRun run;
     Collector collector(run);
     run.outcome = RunRegeneration(view, collector, run.fat);
-    if (!run.fat.empty()) {
-        const FatFile fat = ParseFat(run.fat, "the new fat");
-        for (std::size_t slot = 0; slot < run.archives.size(); ++slot) {
-            run.archives[slot].slotName = fat.SlotName(static_cast<int>(slot));
-        }
-    }
     return run;
 }

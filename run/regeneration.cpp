@@ -123,7 +123,7 @@ const EntryKeys* KeysToPrefetchAt(const std::vector<EntryKeys>& keys, std::size_
 
 // Keys every entry of `archive` into records of slot `archiveIndex`. Stops early
 // when the user answers Cancel to a duplicate.
-void AddEntries(RunView& view, RunObserver* observer, FatTable& table, const BigArchive& archive,
+void AddEntries(RunView& view, RunObserver& observer, FatTable& table, const BigArchive& archive,
                 const std::string& archiveName, int archiveIndex) {
     // The keys of all entries come first, so that the duplicate test can be
     // prefetched a few entries ahead.
@@ -142,8 +142,10 @@ void AddEntries(RunView& view, RunObserver* observer, FatTable& table, const Big
         }
 
         if (!entryKeys.hasTypeCode) {
-            Warn(view, *nextFailure++);
-            if (observer) observer->EntryUnsupported(archiveIndex, static_cast<std::uint32_t>(j));
+            const std::string& reason = *nextFailure++;
+            Warn(view, reason);
+            observer.EntryUnsupported(archiveIndex, static_cast<std::uint32_t>(j), entryName,
+                                      reason);
             continue;
         }
         FatRecord record;
@@ -157,19 +159,31 @@ void AddEntries(RunView& view, RunObserver* observer, FatTable& table, const Big
         try {
             table.AddRecord(record);
         } catch (const FormatError&) {
-            if (observer) observer->DuplicateRefused(archiveIndex, record.entryIndex, record);
+            observer.DuplicateRefused(archiveIndex, record.entryIndex, record, entryName);
             MessageAnswer answer =
                 view.ShowMessage(DuplicateMessage(entryName, archiveName), kCaptionWarning,
                                  MessageIcon::IconWarning, MessageButtons::ButtonsOkCancel);
-            if (answer == MessageAnswer::AnswerCancel) return;
+            if (answer == MessageAnswer::AnswerCancel) {
+                observer.ArchiveCutShort(archiveIndex, record.entryIndex,
+                                         static_cast<std::uint32_t>(keys.entries.size() - j - 1));
+                return;
+            }
+            continue;
         }
+        observer.RecordAdded(record, entryName);
     }
 }
 
-// With `dryRunFat`, a dry run: it receives the fat instead of the file.
+// Where the fat of a run goes: to the file, or in a dry run to `bytes` or,
+// without them, nowhere.
+struct FatOutput {
+    bool dryRun = false;
+    std::vector<unsigned char>* bytes = nullptr;
+};
+
 // `fat` is set as soon as the fat has been written or has failed to be, so that
 // running out of memory afterwards does not tell otherwise.
-RunOutcome Regenerate(RunView& view, RunObserver* observer, std::vector<unsigned char>* dryRunFat,
+RunOutcome Regenerate(RunView& view, RunObserver& observer, FatOutput output,
                       std::optional<RunOutcome>& fat) {
     FatTable table;
     int archiveCount = 0;
@@ -179,9 +193,9 @@ RunOutcome Regenerate(RunView& view, RunObserver* observer, std::vector<unsigned
     while (moreMatches) {
         if (archiveCount >= kMaxArchives) {
             Warn(view, kCapacityReached);
-            while (observer && moreMatches) {
+            while (moreMatches) {
                 moreMatches = search.Next();
-                observer->ArchiveLeftOut(search.CurrentName());
+                observer.ArchiveLeftOut(search.CurrentName());
             }
             break;
         }
@@ -192,7 +206,7 @@ RunOutcome Regenerate(RunView& view, RunObserver* observer, std::vector<unsigned
             const std::string message =
                 found.unheld != 0 ? UnheldCharacterMessage(found) : NameTooLongMessage(name);
             Warn(view, message);
-            if (observer) observer->ArchiveRefused(name, message);
+            observer.ArchiveRefused(name, message);
             continue;
         }
 
@@ -203,13 +217,13 @@ RunOutcome Regenerate(RunView& view, RunObserver* observer, std::vector<unsigned
             archive = std::make_unique<BigArchive>(name.c_str());
         } catch (const FormatError& error) {
             Warn(view, error.message());
-            if (observer) observer->ArchiveRefused(name, error.message());
+            observer.ArchiveRefused(name, error.message());
             continue;
         }
 
         view.SetArchiveLabel(name);
         table.SetArchiveName(archiveCount, found.slotName);
-        if (observer) observer->ArchiveRead(archiveCount, name, *archive);
+        observer.ArchiveRead(archiveCount, name, found.slotName, *archive);
         AddEntries(view, observer, table, *archive, name, archiveCount);
         archive.reset();
         ++archiveCount;
@@ -223,10 +237,10 @@ RunOutcome Regenerate(RunView& view, RunObserver* observer, std::vector<unsigned
                          MessageButtons::ButtonsOk);
         return RunOutcome::NothingRead;
     }
-    if (observer) observer->TableComplete(table.recordList().size());
+    observer.TableComplete(table);
     try {
-        if (dryRunFat) {
-            *dryRunFat = table.Bytes();
+        if (output.dryRun) {
+            if (output.bytes) *output.bytes = table.Bytes();
         } else {
             table.Write(kFatPath);
         }
@@ -241,15 +255,15 @@ RunOutcome Regenerate(RunView& view, RunObserver* observer, std::vector<unsigned
     return *fat;
 }
 
-RunOutcome RunGuarded(RunView& view, RunObserver* observer, std::vector<unsigned char>* dryRunFat) {
+RunOutcome RunGuarded(RunView& view, RunObserver& observer, FatOutput output) {
     std::optional<RunOutcome> fat;
     try {
-        return Regenerate(view, observer, dryRunFat, fat);
+        return Regenerate(view, observer, output, fat);
     } catch (const std::bad_alloc&) {
         // Once the fat is written (or has failed and been reported), the
         // outcome stands: the message below would say it was not generated.
         if (fat) return *fat;
-        if (dryRunFat) dryRunFat->clear();
+        if (output.bytes) output.bytes->clear();
         // Everything the run held is freed by now, so the message can be shown.
         view.SetArchiveLabel("");
         view.SetFileLabel("");
@@ -261,15 +275,24 @@ RunOutcome RunGuarded(RunView& view, RunObserver* observer, std::vector<unsigned
 
 }  // namespace
 
+RunObserver& NoObserver() {
+    static RunObserver nobody;
+    return nobody;
+}
+
 RunOutcome RunRegeneration(RunView& view) {
-    return RunGuarded(view, nullptr, nullptr);
+    return RunGuarded(view, NoObserver(), {});
 }
 
 RunOutcome RunRegeneration(RunView& view, RunObserver& observer) {
-    return RunGuarded(view, &observer, nullptr);
+    return RunGuarded(view, observer, {});
 }
 
 RunOutcome RunRegeneration(RunView& view, RunObserver& observer, std::vector<unsigned char>& fat) {
     fat.clear();
-    return RunGuarded(view, &observer, &fat);
+    return RunGuarded(view, observer, {true, &fat});
+}
+
+RunOutcome RunWithoutWriting(RunView& view, RunObserver& observer) {
+    return RunGuarded(view, observer, {true, nullptr});
 }

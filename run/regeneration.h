@@ -21,12 +21,14 @@ enum class RunOutcome {
 
 RunOutcome RunRegeneration(RunView& view);
 
-// The same run, with every archive read, refused or left out, every entry
-// refused and the size of the table told to `observer` as well.
+// The same run, with all it knows told to `observer` as well (run_observer.h).
 RunOutcome RunRegeneration(RunView& view, RunObserver& observer);
 
 // The same run, writing nothing: the bytes that it would write as "fifa.fat"
-// go to `fat` (left empty when it would write nothing), and every archive
-// read, refused or left out and every duplicate refused is told to
-// `observer`. The view sees what it would see in a run that writes.
+// go to `fat` (left empty when it would write nothing), and all it knows is
+// told to `observer`. The view sees what it would see in a run that writes.
 RunOutcome RunRegeneration(RunView& view, RunObserver& observer, std::vector<unsigned char>& fat);
+
+// The same run, writing nothing and making no bytes: what the fat would hold is
+// told to `observer` (TableComplete) alone.
+RunOutcome RunWithoutWriting(RunView& view, RunObserver& observer);

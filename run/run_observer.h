@@ -1,11 +1,14 @@
-// What a run tells, beside its messages, to a front end that explains a run
-// instead of making one (a plan of the run, a check of an existing fat) or that
-// sums one up (the console's summary). A plain run has no observer.
+// What a run knows beside its messages, told as it goes to a front end that
+// explains a run instead of making one (a plan of the run, a check of an
+// existing fat) or that sums one up (the console's summary). Every call has a
+// body that does nothing, so an observer overrides only what it wants; a run
+// that nobody observes is told to NoObserver().
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "formats/big_archive.h"
 #include "formats/fat_table.h"
@@ -14,19 +17,34 @@ class RunObserver {
   public:
     virtual ~RunObserver() = default;
 
-    // `archive` was read from the match `name` and took `slot`.
-    virtual void ArchiveRead(int slot, const std::string& name, const BigArchive& archive) = 0;
+    // The match `name` (as the run opened it) was read as `archive` and took
+    // `slot`, whose name in the fat is `slotName`.
+    virtual void ArchiveRead(int /*slot*/, const std::string& /*name*/,
+                             std::string_view /*slotName*/, const BigArchive& /*archive*/) {}
     // The match `name` was not read; `reason` is the warning the run showed.
-    virtual void ArchiveRefused(const std::string& name, const std::string& reason) = 0;
+    virtual void ArchiveRefused(const std::string& /*name*/, const std::string& /*reason*/) {}
     // A match after the 99th archive; the run does not look at it.
-    virtual void ArchiveLeftOut(const std::string& name) = 0;
-    // Entry `entryIndex` of the archive in `slot` was refused because the table
-    // already holds a record with the keys of `record`.
-    virtual void DuplicateRefused(int slot, std::uint32_t entryIndex, const FatRecord& record) = 0;
-    // Entry `entryIndex` of the archive in `slot` was refused: its name has no
-    // type the fat supports.
-    virtual void EntryUnsupported(int /*slot*/, std::uint32_t /*entryIndex*/) {}
-    // Every archive has been read; the table holds `recordCount` records. Told
-    // before the table is written (or its bytes are taken).
-    virtual void TableComplete(std::size_t /*recordCount*/) {}
+    virtual void ArchiveLeftOut(const std::string& /*name*/) {}
+    // `record` was added to the table for the entry `entryName` (of the
+    // archive in slot record.archiveIndex, at record.entryIndex).
+    virtual void RecordAdded(const FatRecord& /*record*/, std::string_view /*entryName*/) {}
+    // Entry `entryIndex` (`entryName`) of the archive in `slot` was refused
+    // because the table already holds a record with the keys of `record`.
+    virtual void DuplicateRefused(int /*slot*/, std::uint32_t /*entryIndex*/,
+                                  const FatRecord& /*record*/, std::string_view /*entryName*/) {}
+    // Entry `entryIndex` (`entryName`) of the archive in `slot` was refused:
+    // its name has no type the fat supports. `reason` is the warning shown.
+    virtual void EntryUnsupported(int /*slot*/, std::uint32_t /*entryIndex*/,
+                                  std::string_view /*entryName*/, const std::string& /*reason*/) {}
+    // A Cancel at the duplicate `entryIndex` of the archive in `slot` left out
+    // the `entriesLeftOut` entries after it.
+    virtual void ArchiveCutShort(int /*slot*/, std::uint32_t /*entryIndex*/,
+                                 std::uint32_t /*entriesLeftOut*/) {}
+    // Every archive has been read; `table` is complete. Told before the table
+    // is written (or, in a run that writes nothing, instead), and only when
+    // an archive was read. The table lives until the call returns.
+    virtual void TableComplete(const FatTable& /*table*/) {}
 };
+
+// The observer of a run that nobody observes: it does nothing.
+RunObserver& NoObserver();
