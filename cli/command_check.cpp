@@ -289,7 +289,7 @@ void NameNotes(const CommandContext& context, std::vector<NotePlace>& places) {
     if (places.empty()) return;
     FolderArchives folder{FolderArchives::OnlyWanted{}};
     for (const NotePlace& place : places) folder.Want(place.slotName, place.record.entryIndex);
-    ObserveDryRun(context, "check", folder);
+    ObserveDryRun(context, folder);
     for (const NotePlace& place : places) {
         RecordNote& note = place.changes->first[place.index];
         const int archive = folder.ArchiveNamed(place.slotName);
@@ -309,14 +309,13 @@ void NameNotes(const CommandContext& context, std::vector<NotePlace>& places) {
 
 int CheckCommand(const CommandContext& context) {
     Checker checker(context);
-    ObserveDryRun(context, "check", checker);
+    ObserveDryRun(context, checker);
     if (!checker.tableComplete()) {
         PrintState(context, "nothing-read", kExitNothingRead,
                    "No archive can be read: a run would write no fifa.fat.");
         return kExitNothingRead;
     }
-    if (checker.failure())
-        throw CommandFailed{Fail(context, "check", *checker.failure(), kExitNoFat)};
+    if (checker.failure()) throw CommandFailure{*checker.failure(), kExitNoFat};
     if (checker.upToDate()) {
         PrintState(context, "up-to-date", kExitOk,
                    "fifa.fat is up to date: a run would write it as it is.");

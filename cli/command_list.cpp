@@ -12,21 +12,20 @@
 
 namespace {
 
-// What the name column shows for an entry that is not the record's.
+// What the name column shows: the entry's name where it has the record's keys,
+// and what differs.
 std::string NameText(const EntryLookup& lookup) {
+    const std::string note = EntryStateNote(lookup);
     switch (lookup.state) {
         case EntryState::Matches:
-            return Printable(lookup.name);
         case EntryState::OtherData:
-            return Printable(lookup.name) + " [other size or compression now]";
+            return note.empty() ? Printable(lookup.name) : Printable(lookup.name) + " " + note;
         case EntryState::OtherKeys:
-            return "[the entry is " + Printable(lookup.name) + " now]";
         case EntryState::NoSuchEntry:
-            return "[no such entry now]";
         case EntryState::ArchiveNotRead:
-            return "[archive not read]";
+            break;
     }
-    return "";
+    return note;
 }
 
 // `text` right-aligned in `width` bytes (never cut).
@@ -135,16 +134,15 @@ int ListCommand(const CommandContext& context) {
     const std::string path = context.operands.empty() ? kFatPath : context.operands[0];
     {
         // A fat with a damaged record is refused before anything is listed.
-        FatReader check = OpenFatFor(context, "list", path);
-        ForEachRecord(context, "list", check, [](std::uint32_t, const FatRecord&) {});
+        FatReader check = OpenFatFor(path);
+        ForEachRecord(check, [](std::uint32_t, const FatRecord&) {});
     }
     FolderArchives folder;
-    ObserveDryRun(context, "list", folder);
-    FatReader fat = OpenFatFor(context, "list", path);
+    ObserveDryRun(context, folder);
+    FatReader fat = OpenFatFor(path);
     Listing listing(context, fat, folder);
     listing.Head(path);
-    ForEachRecord(context, "list", fat, [&](std::uint32_t index, const FatRecord& record) {
-        listing.Record(index, record);
-    });
+    ForEachRecord(
+        fat, [&](std::uint32_t index, const FatRecord& record) { listing.Record(index, record); });
     return kExitOk;
 }

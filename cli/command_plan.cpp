@@ -97,7 +97,7 @@ class Plan : public RunObserver {
         for (const DuplicateGroup& group : duplicates) {
             folder.Want(archives[group.kept.slot].slotName, group.kept.entryIndex);
         }
-        ObserveDryRun(context, "plan", folder);
+        ObserveDryRun(context, folder);
         for (DuplicateGroup& group : duplicates) {
             FatRecord record;
             record.entryIndex = group.kept.entryIndex;
@@ -267,7 +267,7 @@ void PrintText(const CommandContext& context, const Plan& plan) {
 
 int PlanCommand(const CommandContext& context) {
     Plan plan;
-    const RunOutcome outcome = ObserveDryRun(context, "plan", plan);
+    const RunOutcome outcome = ObserveDryRun(context, plan);
     plan.NameKept(context);
     const int status = ExitStatusOf(outcome);
     if (context.json) {

@@ -19,48 +19,28 @@ void PrintLine(const CommandContext& context, std::string_view line) {
     WriteText(context.out, "\n");
 }
 
-int Fail(const CommandContext& context, std::string_view command, std::string_view text,
-         int status) {
-    if (context.json) {
-        Json json;
-        json["type"] = "error";
-        json["command"] = std::string(command);
-        PutText(json, "text", text);
-        json["status"] = status;
-        WriteJsonLine(context.out, json);
-    } else {
-        WriteText(context.err,
-                  "zelvor-cli: " + std::string(command) + ": " + Printable(text) + "\n");
-        std::fflush(context.err);
-    }
-    return status;
-}
-
-RunOutcome ObserveDryRun(const CommandContext& context, std::string_view command,
-                         RunObserver& observer) {
+RunOutcome ObserveDryRun(const CommandContext& context, RunObserver& observer) {
     AnsweringView view(context.answer);
     const RunOutcome outcome = RunWithoutWriting(view, observer);
     if (outcome == RunOutcome::OutOfMemory) {
-        throw CommandFailed{Fail(context, command, "out of memory", kExitOutOfMemory)};
+        throw CommandFailure{"out of memory", kExitOutOfMemory};
     }
     return outcome;
 }
 
-FatReader OpenFatFor(const CommandContext& context, std::string_view command,
-                     const std::string& path) {
+FatReader OpenFatFor(const std::string& path) {
     const std::optional<std::string> filePath = FilePathOf(path);
     if (!filePath) {
-        throw CommandFailed{Fail(
-            context, command, path + ": a name that the ANSI code page cannot hold", kExitNoFat)};
+        throw CommandFailure{path + ": a name that the ANSI code page cannot hold", kExitNoFat};
     }
     try {
         return FatReader(filePath->c_str());
     } catch (const FormatError& error) {
-        throw CommandFailed{Fail(context, command, error.message(), kExitNoFat)};
+        throw CommandFailure{error.message(), kExitNoFat};
     }
 }
 
-void ForEachRecord(const CommandContext& context, std::string_view command, FatReader& fat,
+void ForEachRecord(FatReader& fat,
                    const std::function<void(std::uint32_t, const FatRecord&)>& each) {
     std::uint32_t index = 0;
     try {
@@ -68,7 +48,7 @@ void ForEachRecord(const CommandContext& context, std::string_view command, FatR
             for (const FatRecord& record : chunk) each(index++, record);
         }
     } catch (const FormatError& error) {
-        throw CommandFailed{Fail(context, command, error.message(), kExitNoFat)};
+        throw CommandFailure{error.message(), kExitNoFat};
     }
 }
 

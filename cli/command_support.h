@@ -25,32 +25,18 @@ std::uint64_t KeyOf(std::uint32_t bucket, std::uint32_t nameHash);
 // must have gone through Printable).
 void PrintLine(const CommandContext& context, std::string_view line);
 
-// Tells a failure of `command` that ends it: {"type":"error","command":...,
-// "text":...} on the output with --json, else "zelvor-cli: COMMAND: text" on
-// the error stream. Returns `status`.
-int Fail(const CommandContext& context, std::string_view command, std::string_view text,
-         int status);
-
-// Thrown once a failure that ends the command has been told (Fail); RunCommand
-// makes `status` the command's exit status.
-struct CommandFailed {
-    int status;
-};
-
 // A run over the current directory that writes nothing, every question
 // answered as the context says, with all it knows told to `observer`. Throws
-// CommandFailed (kExitOutOfMemory) when memory runs out.
-RunOutcome ObserveDryRun(const CommandContext& context, std::string_view command,
-                         RunObserver& observer);
+// CommandFailure (kExitOutOfMemory) when memory runs out.
+RunOutcome ObserveDryRun(const CommandContext& context, RunObserver& observer);
 
 // The fat at `path` (as the command line gives it), its head read. Throws
-// CommandFailed (kExitNoFat) when it cannot be opened or its head is no fat's.
-FatReader OpenFatFor(const CommandContext& context, std::string_view command,
-                     const std::string& path);
+// CommandFailure (kExitNoFat) when it cannot be opened or its head is no fat's.
+FatReader OpenFatFor(const std::string& path);
 
 // Hands every record of `fat` to `each` with its index, a chunk at a time.
-// Throws CommandFailed (kExitNoFat) when a record is no fat's.
-void ForEachRecord(const CommandContext& context, std::string_view command, FatReader& fat,
+// Throws CommandFailure (kExitNoFat) when a record is no fat's.
+void ForEachRecord(FatReader& fat,
                    const std::function<void(std::uint32_t, const FatRecord&)>& each);
 
 // Adds to `json` the fields of `record` beside its keys, and the state and name

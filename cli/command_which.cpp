@@ -75,24 +75,11 @@ void PrintText(const CommandContext& context, const std::string& name, const Ans
             std::to_string(record.entryIndex) + ", unpacked " +
             std::to_string(record.unpackedSize) +
             (record.compressed ? ", compressed" : ", not compressed");
-    switch (lookup.state) {
-        case EntryState::Matches:
-        case EntryState::OtherData:
-            if (lookup.name != name) {
-                line += " (the entry there is " + Printable(lookup.name) + ", with the same keys)";
-            }
-            if (lookup.state == EntryState::OtherData) line += " [other size or compression now]";
-            break;
-        case EntryState::OtherKeys:
-            line += " [the entry is " + Printable(lookup.name) + " now]";
-            break;
-        case EntryState::NoSuchEntry:
-            line += " [no such entry now]";
-            break;
-        case EntryState::ArchiveNotRead:
-            line += " [archive not read]";
-            break;
+    if ((lookup.state == EntryState::Matches || lookup.state == EntryState::OtherData) &&
+        lookup.name != name) {
+        line += " (the entry there is " + Printable(lookup.name) + ", with the same keys)";
     }
+    if (const std::string note = EntryStateNote(lookup); !note.empty()) line += " " + note;
     PrintLine(context, line);
 }
 
@@ -109,8 +96,8 @@ int WhichCommand(const CommandContext& context) {
         if (answer.bucket) byKey[KeyOf(*answer.bucket, answer.hash)].push_back(answers.size() - 1);
     }
 
-    FatReader fat = OpenFatFor(context, "which", kFatPath);
-    ForEachRecord(context, "which", fat, [&](std::uint32_t index, const FatRecord& record) {
+    FatReader fat = OpenFatFor(kFatPath);
+    ForEachRecord(fat, [&](std::uint32_t index, const FatRecord& record) {
         if (byKey.empty()) return;
         const auto found = byKey.find(KeyOf(record));
         if (found == byKey.end()) return;
@@ -127,7 +114,7 @@ int WhichCommand(const CommandContext& context) {
         if (answer.record)
             folder.Want(fat.head().SlotName(answer.served.archiveIndex), answer.served.entryIndex);
     }
-    ObserveDryRun(context, "which", folder);
+    ObserveDryRun(context, folder);
 
     int status = kExitOk;
     for (std::size_t k = 0; k < answers.size(); ++k) {

@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -7,31 +8,102 @@
 #include <string>
 
 #include "cli/answering_view.h"
-#include "cli/command_support.h"
 #include "cli/exit_status.h"
+#include "cli/json_output.h"
 #include "cli/platform.h"
+#include "cli/printable.h"
 
-std::optional<Command> CommandNamed(std::string_view word) {
-    if (word == "plan") return Command::Plan;
-    if (word == "check") return Command::Check;
-    if (word == "list") return Command::List;
-    if (word == "which") return Command::Which;
-    return std::nullopt;
+namespace {
+
+constexpr std::size_t kAnyNumber = static_cast<std::size_t>(-1);
+
+constexpr std::array<CommandSpec, 4> kCommands = {{
+    {Command::Plan, "plan", "plan",
+     "what a run would do: the archives in the order they\n"
+     "are read, those refused or left out, and which\n"
+     "archive keeps each name that several hold",
+     0, 0, "this command takes no arguments", PlanCommand},
+    {Command::Check, "check", "check", "whether fifa.fat is what a run would write now", 0, 0,
+     "this command takes no arguments", CheckCommand},
+    {Command::List, "list", "list [FAT]",
+     "the slots and records of a fat (default fifa.fat), with\n"
+     "the names of their entries",
+     0, 1, "list takes at most one fat file", ListCommand},
+    {Command::Which, "which", "which NAME...",
+     "the keys of each name and the record that serves it", 1, kAnyNumber,
+     "which needs at least one name", WhichCommand},
+}};
+
+const CommandSpec* SpecOf(Command command) {
+    for (const CommandSpec& spec : kCommands) {
+        if (spec.command == command) return &spec;
+    }
+    return nullptr;
+}
+
+// A command's output is what it does: when it cannot be written, the command
+// fails. A closed pipe (`zelvor-cli list | head`) is not worth a message.
+int Finished(const CommandSpec& spec, const CommandContext& context) {
+    int status;
+    try {
+        status = spec.body(context);
+    } catch (const CommandFailure& failure) {
+        status = ReportFailure(context, spec.name, failure);
+    } catch (const std::bad_alloc&) {
+        // What the command held is freed by now.
+        status = ReportFailure(context, spec.name, {"out of memory", kExitOutOfMemory});
+    }
+    errno = 0;
+    const bool failed = std::fflush(context.out) != 0 || std::ferror(context.out) != 0;
+    if (!failed) return status;
+    const int error = errno;
+    if (error != EPIPE) {
+        CommandContext text = context;
+        text.json = false;  // the output is what cannot be written
+        ReportFailure(text, spec.name,
+                      {std::string("cannot write to standard output: ") +
+                           (error != 0 ? std::strerror(error) : "write error"),
+                       kExitOutputFailed});
+    }
+    return kExitOutputFailed;
+}
+
+}  // namespace
+
+int ReportFailure(const CommandContext& context, std::string_view command,
+                  const CommandFailure& failure) {
+    if (context.json) {
+        Json json;
+        json["type"] = "error";
+        json["command"] = std::string(command);
+        PutText(json, "text", failure.text);
+        json["status"] = failure.status;
+        WriteJsonLine(context.out, json, true);
+    } else {
+        std::string line = "zelvor-cli: ";
+        if (!command.empty()) line.append(command).append(": ");
+        WriteText(context.err, line + Printable(failure.text) + "\n");
+        std::fflush(context.err);
+    }
+    return failure.status;
+}
+
+std::span<const CommandSpec> CommandTable() {
+    return kCommands;
+}
+
+const CommandSpec* FindCommand(std::string_view word) {
+    for (const CommandSpec& spec : kCommands) {
+        if (spec.name == word) return &spec;
+    }
+    return nullptr;
 }
 
 std::string CheckOperands(Command command, std::size_t count) {
-    switch (command) {
-        case Command::Run:
-        case Command::Plan:
-        case Command::Check:
-            if (count > 0) return "this command takes no arguments";
-            break;
-        case Command::List:
-            if (count > 1) return "list takes at most one fat file";
-            break;
-        case Command::Which:
-            if (count == 0) return "which needs at least one name";
-            break;
+    const CommandSpec* spec = SpecOf(command);
+    if (spec == nullptr) return count > 0 ? "this command takes no arguments" : "";
+    if (count < spec->minOperands || count > spec->maxOperands) {
+        return std::string(spec->operandError);
     }
     return {};
 }
@@ -47,64 +119,8 @@ int RunJson(const CommandContext& context) {
     return status;
 }
 
-namespace {
-
-const char* NameOf(Command command) {
-    switch (command) {
-        case Command::Run:
-            break;
-        case Command::Plan:
-            return "plan";
-        case Command::Check:
-            return "check";
-        case Command::List:
-            return "list";
-        case Command::Which:
-            return "which";
-    }
-    return "";
-}
-
-// A command's output is what it does: when it cannot be written, the command
-// fails. A closed pipe (`zelvor-cli list | head`) is not worth a message.
-int Finished(Command command, const CommandContext& context, int (*body)(const CommandContext&)) {
-    int status;
-    try {
-        status = body(context);
-    } catch (const CommandFailed& failure) {
-        status = failure.status;
-    } catch (const std::bad_alloc&) {
-        // What the command held is freed by now; the failure is told as any other.
-        status = Fail(context, NameOf(command), "out of memory", kExitOutOfMemory);
-    }
-    errno = 0;
-    const bool failed = std::fflush(context.out) != 0 || std::ferror(context.out) != 0;
-    if (!failed) return status;
-    const int error = errno;
-    if (error != EPIPE) {
-        WriteText(context.err, std::string("zelvor-cli: ") + NameOf(command) +
-                                   ": cannot write to standard output: " +
-                                   (error != 0 ? std::strerror(error) : "write error") + "\n");
-        std::fflush(context.err);
-    }
-    return kExitOutputFailed;
-}
-
-}  // namespace
-
 int RunCommand(Command command, const CommandContext& context) {
-    switch (command) {
-        case Command::Run:
-            // The status of a run is about the fat, whatever became of its messages.
-            return RunJson(context);
-        case Command::Plan:
-            return Finished(command, context, PlanCommand);
-        case Command::Check:
-            return Finished(command, context, CheckCommand);
-        case Command::List:
-            return Finished(command, context, ListCommand);
-        case Command::Which:
-            return Finished(command, context, WhichCommand);
-    }
-    return kExitUsage;
+    // The status of a run is about the fat, whatever became of its messages.
+    if (command == Command::Run) return RunJson(context);
+    return Finished(*SpecOf(command), context);
 }

@@ -1,10 +1,13 @@
 // The commands of zelvor-cli beside the plain run: plan, check, list and which,
-// and the plain run with its messages as JSON. Each returns the exit status
-// (cli/exit_status.h). They run in the current directory, which -C has set.
+// and the plain run with its messages as JSON, all in one table (kCommands)
+// that parsing, --help, dispatch and the tests read. Each returns the exit
+// status (cli/exit_status.h). They run in the current directory, which -C has
+// set.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
-#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,9 +15,6 @@
 #include "run/run_view.h"
 
 enum class Command { Run, Plan, Check, List, Which };
-
-// The command that `word` names, if any.
-std::optional<Command> CommandNamed(std::string_view word);
 
 struct CommandContext {
     std::vector<std::string> operands;  // the arguments after the command word
@@ -25,7 +25,38 @@ struct CommandContext {
     std::FILE* err = stderr;
 };
 
-// How many operands `command` takes; an error text for any other number.
+// A failure that ends a command (or the program): the text that tells it and
+// the exit status. Thrown by a command; told by ReportFailure alone.
+struct CommandFailure {
+    std::string text;
+    int status;
+};
+
+// Tells `failure` of `command` (empty for the program itself):
+// {"type":"error","command":...,"text":...,"status":...} on the output with
+// --json, else "zelvor-cli: COMMAND: text" on the error stream. Returns its
+// status.
+int ReportFailure(const CommandContext& context, std::string_view command,
+                  const CommandFailure& failure);
+
+// One command word of the table.
+struct CommandSpec {
+    Command command;
+    std::string_view name;
+    std::string_view usage;  // the word and its operands, as --help shows them
+    std::string_view help;   // what it does, in lines of at most 54 bytes
+    std::size_t minOperands;
+    std::size_t maxOperands;
+    std::string_view operandError;  // for any other number of operands
+    int (*body)(const CommandContext&);
+};
+
+std::span<const CommandSpec> CommandTable();
+
+// The command named `word`, or null.
+const CommandSpec* FindCommand(std::string_view word);
+
+// An error text when `command` cannot take `count` operands; empty when it can.
 std::string CheckOperands(Command command, std::size_t count);
 
 int RunJson(const CommandContext& context);  // a plain run, every message a JSON line
@@ -34,6 +65,7 @@ int CheckCommand(const CommandContext& context);
 int ListCommand(const CommandContext& context);
 int WhichCommand(const CommandContext& context);
 
-// Runs `command`. A command whose output cannot be written (a full device)
-// exits with kExitOutputFailed.
+// Runs `command`. A failure is told by ReportFailure, running out of memory
+// included; a command whose output cannot be written (a full device) exits
+// with kExitOutputFailed.
 int RunCommand(Command command, const CommandContext& context);

@@ -1,4 +1,5 @@
-// The exit statuses of zelvor-cli (listed in its usage text and the README).
+// The exit statuses of zelvor-cli, each with the words that --help and the
+// manual page give it (kExitStatusHelp).
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,24 @@ constexpr int kExitNotServed = 5;      // which: a name that no record of the fa
 constexpr int kExitNoFat = 6;          // check, list, which: no fat, or none that can be read
 constexpr int kExitUsage = 64;         // bad command line, or a -C folder that cannot be entered
 constexpr int kExitOutputFailed = 74;  // --help, --version or a command could not write its output
+
+struct ExitStatusHelp {
+    int status;
+    const char* text;
+};
+
+// Every status, in the order --help lists them.
+inline constexpr ExitStatusHelp kExitStatusHelp[] = {
+    {kExitFatWritten, "fifa.fat was written; a command found what it looked for"},
+    {kExitNothingRead, "no archive could be read; nothing was written"},
+    {kExitWriteFailed, "fifa.fat could not be written"},
+    {kExitOutOfMemory, "out of memory; nothing was written"},
+    {kExitStrictWarning, "with --strict: fifa.fat was written, but a warning was shown"},
+    {kExitStale, "check: fifa.fat is stale; which: a name is not in fifa.fat"},
+    {kExitNoFat, "check, list, which: there is no fat, or it cannot be read"},
+    {kExitUsage, "bad usage"},
+    {kExitOutputFailed, "the help, the version or a command's output could not be written"},
+};
 
 constexpr int ExitStatusOf(RunOutcome outcome) {
     switch (outcome) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "cli/printable.h"
 #include "formats/fat_keys.h"
 #include "formats/format_error.h"
 
@@ -32,6 +33,22 @@ std::string_view EntryStateName(EntryState state) {
             return "no such entry";
         case EntryState::ArchiveNotRead:
             return "archive not read";
+    }
+    return "";
+}
+
+std::string EntryStateNote(const EntryLookup& lookup) {
+    switch (lookup.state) {
+        case EntryState::Matches:
+            return "";
+        case EntryState::OtherData:
+            return "[other size or compression now]";
+        case EntryState::OtherKeys:
+            return "[the entry is " + Printable(lookup.name) + " now]";
+        case EntryState::NoSuchEntry:
+            return "[no such entry now]";
+        case EntryState::ArchiveNotRead:
+            return "[archive not read]";
     }
     return "";
 }

@@ -30,6 +30,11 @@ struct EntryLookup {
 // A word or two for each state, as the JSON output shows it.
 std::string_view EntryStateName(EntryState state);
 
+// What the text output says of the entry beside a record, in brackets: empty
+// when it matches, else "[other size or compression now]", "[the entry is
+// NAME now]", "[no such entry now]" or "[archive not read]". Names printable.
+std::string EntryStateNote(const EntryLookup& lookup);
+
 class FolderArchives : public RunObserver {
   public:
     static constexpr int kNoArchive = -1;

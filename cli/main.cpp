@@ -20,10 +20,10 @@
 
 namespace {
 
+// A failure of the command line (its names already printable) or of --help
+// and --version: on the error stream, even with --json.
 void PrintError(const std::string& text) {
-    WriteText(stderr, "zelvor-cli: ");
-    WriteText(stderr, text);
-    WriteText(stderr, "\n");
+    WriteText(stderr, "zelvor-cli: " + text + "\n");
     std::fflush(stderr);
 }
 
@@ -39,23 +39,20 @@ int PrintText(std::string_view text) {
     return kExitFatWritten;
 }
 
-// Enters the -C folders one after the other; false when one cannot be entered.
-bool EnterDirectories(const CliOptions& options) {
+// Enters the -C folders one after the other. Throws CommandFailure when one
+// cannot be entered.
+void EnterDirectories(const CliOptions& options) {
     for (const std::string& directory : options.directories) {
         if (!ChangeDirectory(directory)) {
             const int error = errno;
-            PrintError("cannot enter directory " + Printable(directory) + ": " +
-                       std::strerror(error));
-            return false;
+            throw CommandFailure{
+                "cannot enter directory " + directory + ": " + std::strerror(error), kExitUsage};
         }
     }
-    return true;
 }
 
 // One regeneration run as the options ask for it; returns the exit status.
 int Regenerate(const CliOptions& options) {
-    if (!EnterDirectories(options)) return kExitUsage;
-
     Console console;
     console.out = stdout;
     console.err = stderr;
@@ -90,19 +87,25 @@ int Main(int argc, char** argv) {
         return kExitUsage;
     }
     const CliOptions& options = parsed.options;
-    if (options.showHelp) return PrintText(kUsageText);
+    if (options.showHelp) return PrintText(UsageText());
     if (options.showVersion) return PrintText("zelvor-cli " ZELVOR_VERSION "\n");
-    if (options.command != Command::Run || options.json) {
-        if (!EnterDirectories(options)) return kExitUsage;
-        CommandContext context;
-        context.operands = options.operands;
-        context.json = options.json;
-        context.strict = options.strict;
-        context.answer = options.onDuplicate == QuestionPolicy::Cancel ? MessageAnswer::AnswerCancel
-                                                                       : MessageAnswer::AnswerOk;
-        return RunCommand(options.command, context);
+    CommandContext context;
+    context.operands = options.operands;
+    context.json = options.json;
+    context.strict = options.strict;
+    context.answer = options.onDuplicate == QuestionPolicy::Cancel ? MessageAnswer::AnswerCancel
+                                                                   : MessageAnswer::AnswerOk;
+    try {
+        EnterDirectories(options);
+        if (options.command != Command::Run || options.json) {
+            return RunCommand(options.command, context);
+        }
+        return Regenerate(options);
+    } catch (const CommandFailure& failure) {
+        return ReportFailure(context, "", failure);
+    } catch (const std::bad_alloc&) {
+        return ReportFailure(context, "", {"out of memory", kExitOutOfMemory});
     }
-    return Regenerate(options);
 }
 
 }  // namespace
@@ -111,7 +114,8 @@ int main(int argc, char** argv) {
     try {
         return Main(argc, argv);
     } catch (const std::bad_alloc&) {
-        PrintError("out of memory");
+        // Before the command line is known.
+        WriteText(stderr, "zelvor-cli: out of memory\n");
         return kExitOutOfMemory;
     }
 }

@@ -1,20 +1,20 @@
 #include "cli/options.h"
 
+#include <algorithm>
+
+#include "cli/exit_status.h"
 #include "cli/printable.h"
 
-const char kUsageText[] =
+namespace {
+
+constexpr char kUsageHead[] =
     "Usage: zelvor-cli [-C DIR] [--on-duplicate=ANSWER] [--summary] [--strict]\n"
     "                  [--json] [COMMAND [ARGUMENT...]]\n"
     "Regenerates fifa.fat from the *.big archives of the current folder.\n"
     "\n"
-    "Commands, which write nothing:\n"
-    "  plan                   what a run would do: the archives in the order they\n"
-    "                         are read, those refused or left out, and which\n"
-    "                         archive keeps each name that several hold\n"
-    "  check                  whether fifa.fat is what a run would write now\n"
-    "  list [FAT]             the slots and records of a fat (default fifa.fat), with\n"
-    "                         the names of their entries\n"
-    "  which NAME...          the keys of each name and the record that serves it\n"
+    "Commands, which write nothing:\n";
+
+constexpr char kUsageOptions[] =
     "\n"
     "  -C DIR                 work in DIR instead of the current folder\n"
     "  --on-duplicate=ANSWER  how to answer when a file is already in the fat\n"
@@ -36,16 +36,36 @@ const char kUsageText[] =
     "Messages with information go to standard output, warnings, errors, answers\n"
     "and the summary to standard error.\n"
     "\n"
-    "Exit status:\n"
-    "  0   fifa.fat was written; a command found what it looked for\n"
-    "  1   no archive could be read; nothing was written\n"
-    "  2   fifa.fat could not be written\n"
-    "  3   out of memory; nothing was written\n"
-    "  4   with --strict: fifa.fat was written, but a warning was shown\n"
-    "  5   check: fifa.fat is stale; which: a name is not in fifa.fat\n"
-    "  6   check, list, which: there is no fat, or it cannot be read\n"
-    "  64  bad usage\n"
-    "  74  the help, the version or a command's output could not be written\n";
+    "Exit status:\n";
+
+// Where the second column of the usage text starts.
+constexpr std::size_t kHelpColumn = 25;
+
+}  // namespace
+
+std::string UsageText() {
+    std::string text = kUsageHead;
+    for (const CommandSpec& spec : CommandTable()) {
+        std::string term = "  " + std::string(spec.usage);
+        term.append(term.size() < kHelpColumn ? kHelpColumn - term.size() : 1, ' ');
+        std::string_view help = spec.help;
+        for (std::size_t end; !help.empty(); help.remove_prefix(std::min(end + 1, help.size()))) {
+            end = help.find('\n');
+            if (end == std::string_view::npos) end = help.size();
+            text += term;
+            text.append(help.substr(0, end));
+            text += '\n';
+            term.assign(kHelpColumn, ' ');
+        }
+    }
+    text += kUsageOptions;
+    for (const ExitStatusHelp& status : kExitStatusHelp) {
+        std::string number = std::to_string(status.status);
+        number.append(number.size() < 4 ? 4 - number.size() : 0, ' ');
+        text += "  " + number + status.text + "\n";
+    }
+    return text;
+}
 
 namespace {
 
@@ -94,8 +114,8 @@ ParsedArguments ParseArguments(const std::vector<std::string_view>& args) {
             options.operands.emplace_back(arg);
             continue;
         }
-        if (operand && !optionsEnded && CommandNamed(arg)) {
-            options.command = *CommandNamed(arg);
+        if (operand && !optionsEnded && FindCommand(arg)) {
+            options.command = FindCommand(arg)->command;
             continue;
         }
         if (operand) {

@@ -32,5 +32,6 @@ struct ParsedArguments {
 // Parses the arguments that follow the program name.
 ParsedArguments ParseArguments(const std::vector<std::string_view>& args);
 
-// The text that --help prints.
-extern const char kUsageText[];
+// The text that --help prints: the commands of the command table and the exit
+// statuses of kExitStatusHelp among the options.
+std::string UsageText();

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/commands.h"
+#include "cli/exit_status.h"
 #include "tests/cli/cli_process.h"
 
 namespace {
@@ -102,6 +104,22 @@ TEST(CliManualTest, SaysWhatHelpSays) {
     EXPECT_EQ(fromManual.commands, fromHelp.commands);
     EXPECT_EQ(fromManual.options, fromHelp.options);
     EXPECT_EQ(fromManual.statuses, fromHelp.statuses);
+}
+
+// The manual page names every command of the command table and gives every
+// exit status the words the table gives it.
+TEST(CliManualTest, SaysWhatTheTablesSay) {
+    std::ifstream file(ZELVOR_MAN_PAGE);
+    ASSERT_TRUE(file) << ZELVOR_MAN_PAGE;
+    const Usage fromManual = FromManual(std::string((std::istreambuf_iterator<char>(file)), {}));
+    std::set<std::string> commands;
+    for (const CommandSpec& spec : CommandTable()) commands.emplace(spec.name);
+    EXPECT_EQ(fromManual.commands, commands);
+    std::map<std::string, std::string> statuses;
+    for (const ExitStatusHelp& status : kExitStatusHelp) {
+        statuses[std::to_string(status.status)] = status.text;
+    }
+    EXPECT_EQ(fromManual.statuses, statuses);
 }
 
 }  // namespace
