@@ -3,35 +3,45 @@
 // that slot still has, in that place, an entry with the record's keys. The
 // records are read and written out a chunk at a time.
 #include <array>
+#include <charconv>
 #include <string>
 
 #include "cli/command_support.h"
 #include "cli/exit_status.h"
 #include "cli/folder_archives.h"
+#include "cli/platform.h"
 #include "cli/printable.h"
 
 namespace {
 
-// What the name column shows: the entry's name where it has the record's keys,
-// and what differs.
-std::string NameText(const EntryLookup& lookup) {
-    const std::string note = EntryStateNote(lookup);
-    switch (lookup.state) {
-        case EntryState::Matches:
-        case EntryState::OtherData:
-            return note.empty() ? Printable(lookup.name) : Printable(lookup.name) + " " + note;
-        case EntryState::OtherKeys:
-        case EntryState::NoSuchEntry:
-        case EntryState::ArchiveNotRead:
-            break;
+// Appends Printable(name); a name in printable ASCII as it is, without a copy.
+void AppendPrintable(std::string& line, std::string_view name) {
+    for (const char c : name) {
+        if (c < 0x20 || c > 0x7E) {
+            line += Printable(name);
+            return;
+        }
     }
-    return note;
+    line += name;
 }
 
-// `text` right-aligned in `width` bytes (never cut).
-void PutRight(std::string& line, const std::string& text, std::size_t width) {
-    if (text.size() < width) line.append(width - text.size(), ' ');
-    line += text;
+// Appends what the name column shows: the entry's name where it has the
+// record's keys, and what differs.
+void NameText(std::string& line, const EntryLookup& lookup) {
+    const bool named = lookup.state == EntryState::Matches || lookup.state == EntryState::OtherData;
+    if (named) AppendPrintable(line, lookup.name);
+    if (lookup.state == EntryState::Matches) return;
+    if (named) line += ' ';
+    line += EntryStateNote(lookup);
+}
+
+// `value` right-aligned in `width` bytes (never cut).
+void PutRight(std::string& line, std::uint64_t value, std::size_t width) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const auto count = static_cast<std::size_t>(end - digits);
+    if (count < width) line.append(width - count, ' ');
+    line.append(digits, end);
 }
 
 int SlotsNamed(const FatFile& head) {
@@ -93,30 +103,41 @@ class Listing {
     void Record(std::uint32_t index, const FatRecord& record) {
         const EntryLookup lookup = folder_.LookUp(archiveOf_[record.archiveIndex], record);
         if (context_.json) {
-            Json json;
-            json["type"] = "record";
-            json["index"] = index;
-            json["hash"] = record.nameHash;
-            json["bucket"] = record.bucket;
-            PutRecord(json, fat_.head().SlotName(record.archiveIndex), record, lookup);
-            WriteJsonLine(context_.out, json);
+            // The fields of PutRecord, laid out without a Json for each record.
+            json_.Text("type", "record")
+                .Number("index", index)
+                .Number("hash", record.nameHash)
+                .Number("bucket", record.bucket)
+                .Number("slot", record.archiveIndex)
+                .Text("archive", fat_.head().SlotName(record.archiveIndex))
+                .Number("entry", record.entryIndex)
+                .Number("unpacked_size", record.unpackedSize)
+                .Bool("compressed", record.compressed != 0)
+                .Text("entry_state", EntryStateName(lookup.state));
+            if (lookup.state != EntryState::NoSuchEntry &&
+                lookup.state != EntryState::ArchiveNotRead) {
+                json_.Text("entry_name", lookup.name);
+            }
+            WriteText(context_.out, json_.End());
             return;
         }
         line_.assign("  ");
-        PutRight(line_, std::to_string(index), 6);
+        PutRight(line_, index, 6);
         line_ += ' ';
         line_ += Hex32(record.nameHash);
         line_ += ' ';
-        PutRight(line_, std::to_string(record.bucket), 6);
+        PutRight(line_, record.bucket, 6);
         line_ += ' ';
-        line_ += Padded(printableSlot_[record.archiveIndex], 15);
-        PutRight(line_, std::to_string(record.entryIndex), 6);
-        PutRight(line_, std::to_string(record.unpackedSize), 9);
-        line_ += ' ';
-        line_ += record.compressed ? "yes       " : "no        ";
-        line_ += ' ';
-        line_ += NameText(lookup);
-        PrintLine(context_, line_);
+        line_ += printableSlot_[record.archiveIndex];
+        if (printableSlot_[record.archiveIndex].size() < 15) {
+            line_.append(15 - printableSlot_[record.archiveIndex].size(), ' ');
+        }
+        PutRight(line_, record.entryIndex, 6);
+        PutRight(line_, record.unpackedSize, 9);
+        line_ += record.compressed ? " yes        " : " no         ";
+        NameText(line_, lookup);
+        line_ += '\n';
+        WriteText(context_.out, line_);
     }
 
   private:
@@ -126,6 +147,7 @@ class Listing {
     std::array<int, FatLayout::kSlotCount> archiveOf_{};
     std::array<std::string, FatLayout::kSlotCount> printableSlot_;
     std::string line_;
+    JsonLine json_;
 };
 
 }  // namespace

@@ -71,19 +71,31 @@ void FolderArchives::ArchiveRead(int slot, const std::string& name, std::string_
     read.name = name;
     read.slotName = slotName;
     read.entryCount = static_cast<std::uint32_t>(std::max(archive.entryCount, 0));
-    const auto keep = [&](std::uint32_t j) {
+    const auto keep = [&](std::uint32_t j, std::string_view before) {
         const BigEntry& from = archive.entries[j];
+        const std::string_view entryName(from.name, ::strnlen(from.name, sizeof from.name));
+        std::size_t shared = 0;
+        while (shared < before.size() && shared < entryName.size() &&
+               before[shared] == entryName[shared]) {
+            ++shared;
+        }
         Entry entry;
-        entry.nameOffset = static_cast<std::uint32_t>(names_.size());
-        entry.nameLength = static_cast<std::uint8_t>(::strnlen(from.name, sizeof from.name));
+        entry.shared = static_cast<std::uint8_t>(shared);
+        entry.kept = static_cast<std::uint8_t>(entryName.size() - shared);
+        entry.nameAt = KeepBytes(entryName.substr(shared));
         entry.unpackedSize = from.unpackedSize;
         entry.compressed = from.compressed != 0 ? 1 : 0;
-        names_.append(from.name, entry.nameLength);
         return entry;
     };
     if (all_) {
         read.entries.reserve(read.entryCount);
-        for (std::uint32_t j = 0; j < read.entryCount; ++j) read.entries.push_back(keep(j));
+        std::string_view before;
+        for (std::uint32_t j = 0; j < read.entryCount; ++j) {
+            if (j % kRestartEvery == 0) before = {};
+            read.entries.push_back(keep(j, before));
+            before = std::string_view(archive.entries[j].name,
+                                      read.entries.back().shared + read.entries.back().kept);
+        }
         return;
     }
     const auto wanted = wantedBySlotName_.find(read.slotName);
@@ -91,8 +103,44 @@ void FolderArchives::ArchiveRead(int slot, const std::string& name, std::string_
     // Only the first archive of a slot name is the one that records name.
     if (ArchiveNamed(read.slotName) != slot) return;
     for (const std::uint32_t j : wanted->second) {
-        if (j < read.entryCount && !read.wanted.contains(j)) read.wanted.emplace(j, keep(j));
+        if (j < read.entryCount && !read.wanted.contains(j)) read.wanted.emplace(j, keep(j, {}));
     }
+}
+
+std::uint32_t FolderArchives::KeepBytes(std::string_view bytes) {
+    if (kNameBlock - lastBlockUsed_ < bytes.size()) {
+        names_.push_back(std::make_unique_for_overwrite<char[]>(kNameBlock));
+        lastBlockUsed_ = 0;
+    }
+    const std::size_t at = lastBlockUsed_;
+    std::memcpy(names_.back().get() + at, bytes.data(), bytes.size());
+    lastBlockUsed_ += bytes.size();
+    return static_cast<std::uint32_t>(((names_.size() - 1) << kNameBlockBits) | at);
+}
+
+std::string_view FolderArchives::KeptBytes(const Entry& entry) const {
+    if (names_.empty()) return {};
+    const char* block = names_[entry.nameAt >> kNameBlockBits].get();
+    return {block + (entry.nameAt & (kNameBlock - 1)), entry.kept};
+}
+
+std::string_view FolderArchives::NameOf(int archive, std::uint32_t j, const Entry& entry) const {
+    if (!all_) return KeptBytes(entry);
+    const std::vector<Entry>& entries = archives_[static_cast<std::size_t>(archive)].entries;
+    const std::uint32_t restart = j - j % kRestartEvery;
+    std::uint32_t next = restart;
+    if (decodedArchive_ == archive && decodedEntry_ >= restart && decodedEntry_ <= j) {
+        next = decodedEntry_ + 1;  // on from the name decoded last
+    } else {
+        decoded_.clear();
+    }
+    for (; next <= j; ++next) {
+        decoded_.resize(entries[next].shared);
+        decoded_.append(KeptBytes(entries[next]));
+    }
+    decodedArchive_ = archive;
+    decodedEntry_ = j;
+    return decoded_;
 }
 
 FolderArchives::Entry* FolderArchives::Find(int slot, std::uint32_t entryIndex) {
@@ -107,10 +155,10 @@ void FolderArchives::Told(int slot, std::uint32_t entryIndex, const FatRecord* r
     Entry* entry = Find(slot, entryIndex);
     if (entry == nullptr) return;
     if (record == nullptr) {
-        entry->keys = Keys::NoTypeCode;
+        entry->keys = kNoTypeCode;
         return;
     }
-    entry->keys = Keys::Told;
+    entry->keys = kTold;
     entry->nameHash = record->nameHash;
     entry->bucket = static_cast<std::uint8_t>(record->bucket);
 }
@@ -145,16 +193,16 @@ EntryLookup FolderArchives::LookUp(int archiveIndex, const FatRecord& record) co
         entry = &found->second;
     }
     if (entry == nullptr) return lookup;  // not asked for: not looked up
-    lookup.name = std::string_view(names_).substr(entry->nameOffset, entry->nameLength);
+    lookup.name = NameOf(archiveIndex, record.entryIndex, *entry);
     bool keysMatch = false;
     switch (entry->keys) {
-        case Keys::Told:
+        case kTold:
             keysMatch = entry->nameHash == record.nameHash && entry->bucket == record.bucket;
             break;
-        case Keys::NoTypeCode:
+        case kNoTypeCode:
             keysMatch = false;
             break;
-        case Keys::Untold:
+        case kUntold:
             keysMatch = HasKeys(lookup.name, record);
             break;
     }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -69,17 +70,22 @@ class FolderArchives : public RunObserver {
 
   private:
     // What the run told of an entry's keys.
-    enum class Keys : std::uint8_t { Untold, Told, NoTypeCode };
+    enum Keys : std::uint8_t { kUntold, kTold, kNoTypeCode };
 
+    // 16 bytes. In an archive whose entries are all kept, a name is kept as
+    // the bytes that follow the part it shares with the name before it (front
+    // coding), but every kRestartEvery-th in full.
     struct Entry {
-        std::uint32_t nameOffset = 0;  // in names_
+        std::uint32_t nameAt = 0;  // block and offset in names_: see KeptBytes
         std::uint32_t unpackedSize = 0;
         std::uint32_t nameHash = 0;
-        std::uint8_t nameLength = 0;
+        std::uint8_t shared = 0;  // bytes shared with the name before
+        std::uint8_t kept = 0;    // bytes kept after those
         std::uint8_t bucket = 0;
-        std::uint8_t compressed = 0;
-        Keys keys = Keys::Untold;
+        std::uint8_t compressed : 1 = 0;
+        std::uint8_t keys : 2 = 0;  // a Keys
     };
+    static constexpr std::uint32_t kRestartEvery = 16;
 
     struct Archive {
         std::string name;      // as the run opened it
@@ -90,10 +96,24 @@ class FolderArchives : public RunObserver {
     };
 
     Entry* Find(int slot, std::uint32_t entryIndex);
+    // Keeps `bytes` in names_; returns where they are.
+    std::uint32_t KeepBytes(std::string_view bytes);
+    std::string_view KeptBytes(const Entry& entry) const;
+    // The name of entry `j` of `archive` (kept whole or front-coded).
+    std::string_view NameOf(int archive, std::uint32_t j, const Entry& entry) const;
     void Told(int slot, std::uint32_t entryIndex, const FatRecord* record);
 
     bool all_ = true;
     std::unordered_map<std::string, std::vector<std::uint32_t>> wantedBySlotName_;
     std::vector<Archive> archives_;  // archive k took slot k
-    std::string names_;              // the names of the entries kept, one after the other
+    // The names of the entries kept, one after the other in blocks of
+    // kNameBlock bytes that are never moved or grown (a name never spans two).
+    static constexpr std::uint32_t kNameBlockBits = 20;
+    static constexpr std::size_t kNameBlock = std::size_t{1} << kNameBlockBits;
+    std::vector<std::unique_ptr<char[]>> names_;
+    std::size_t lastBlockUsed_ = kNameBlock;
+    // The name NameOf decoded last, so that the next entry's costs one step.
+    mutable std::string decoded_;
+    mutable int decodedArchive_ = kNoArchive;
+    mutable std::uint32_t decodedEntry_ = 0;
 };

@@ -9,6 +9,7 @@
 // characters are written as \u escapes.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -23,3 +24,22 @@ void PutText(Json& object, const std::string& key, std::string_view bytes);
 // Writes `object` and a line feed to `stream`; `flush`: at once, for a reader
 // that follows a run as it goes.
 void WriteJsonLine(std::FILE* stream, const Json& object, bool flush = false);
+
+// One object laid out field by field, byte for byte as WriteJsonLine lays out
+// the same fields set in the same order, without building a Json: for the
+// commands that write a line for each of millions of records.
+class JsonLine {
+  public:
+    JsonLine& Number(std::string_view key, std::uint64_t value);
+    JsonLine& Bool(std::string_view key, bool value);
+    // As PutText sets it.
+    JsonLine& Text(std::string_view key, std::string_view bytes);
+    // The object and a line feed, ready to be written; the next field begins a
+    // new object.
+    const std::string& End();
+
+  private:
+    void Key(std::string_view key);
+    std::string line_;
+    bool ended_ = true;
+};
