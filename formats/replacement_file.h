@@ -20,7 +20,9 @@ class ReplacementFile {
   public:
     // Opens the temporary file beside `path`. Fails (isOpen() false) also when
     // `path` exists but cannot be opened for writing, so a read-only target is
-    // refused like a file that cannot be created.
+    // refused like a file that cannot be created. A link that is not to be
+    // followed (one that another user may have planted) is refused with
+    // error() saying why; nothing is made then.
     explicit ReplacementFile(const char* path);
     // Removes the temporary file unless Commit succeeded.
     ~ReplacementFile();

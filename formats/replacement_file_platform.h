@@ -14,8 +14,10 @@ int CurrentProcessId();
 // read-only, locked by another program or no regular file: a directory, a
 // device, a FIFO), or does not exist.
 TargetState ProbeTarget(const char* path);
-// The file that is really replaced when `path` names it.
-std::string ResolvedTarget(const char* path);
+// The file that is really replaced when `path` names it. Where `path` is a
+// link that is not to be followed, returns an empty name and sets `refusal` to
+// why.
+std::string ResolvedTarget(const char* path, std::string& refusal);
 // Creates a file without a name in the folder of `target`, which no crash or
 // power cut can leave behind; returns a descriptor, or -1 where the system or
 // the file system cannot (then a named file is made instead).

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "formats/replacement_file_platform.h"
 
@@ -31,13 +32,73 @@ TargetState ProbeTarget(const char* path) {
     return TargetState::Writable;
 }
 
+namespace {
+
+// As many links in a row as Linux follows before it gives up (ELOOP).
+constexpr std::size_t kMaxLinks = 40;
+
+struct FollowedLink {
+    std::filesystem::path name;
+    uid_t owner;
+    std::filesystem::path folder;
+};
+
+std::filesystem::path FolderOf(const std::filesystem::path& name) {
+    return name.has_parent_path() ? name.parent_path() : std::filesystem::path(".");
+}
+
+// Why `link` may not be followed, or an empty text. Only as Linux follows links
+// where fs.protected_symlinks is set: in a folder that has the sticky bit and
+// that anyone may write to (a shared one, mode 1777), only a link of the
+// folder's owner or of this process's own user. The run resolves the link
+// itself, so the system's own check never sees it.
+std::string SharedFolderRefusal(const FollowedLink& link) {
+    struct stat folder {};
+    if (::stat(link.folder.c_str(), &folder) != 0) return {};
+    const mode_t shared = S_ISVTX | S_IWOTH;
+    if ((folder.st_mode & shared) != shared) return {};
+    if (link.owner == folder.st_uid || link.owner == ::geteuid()) return {};
+    return "the link " + link.name.string() +
+           " belongs to neither this user nor the owner of its folder, which anyone may write to";
+}
+
+}  // namespace
+
 // A fat that is a symbolic link is replaced where the link points, so the link
-// stays a link.
-std::string ResolvedTarget(const char* path) {
+// stays a link; a dangling one is replaced itself, so nothing is made where it
+// points. A link that another user may have planted is not followed: one in a
+// shared folder (as above), and, for a run as root, one that leads to a file
+// of another owner than the link's (root may write to any file, so a link of
+// a user's to a file of the system's would otherwise overwrite it).
+std::string ResolvedTarget(const char* path, std::string& refusal) {
+    std::filesystem::path current = path;
+    std::vector<FollowedLink> links;
+    for (;;) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) break;
+        // A loop: the name is refused when it is probed (ELOOP).
+        if (links.size() == kMaxLinks) return path;
+        std::error_code error;
+        const std::filesystem::path to = std::filesystem::read_symlink(current, error);
+        if (error) return path;
+        links.push_back({current, info.st_uid, FolderOf(current)});
+        current = to.is_absolute() || !current.has_parent_path() ? to : current.parent_path() / to;
+    }
+    if (links.empty()) return path;
+    struct stat file {};
+    if (::stat(current.c_str(), &file) != 0) return path;  // dangling: nothing is followed
+    for (const FollowedLink& link : links) {
+        refusal = SharedFolderRefusal(link);
+        if (refusal.empty() && ::geteuid() == 0 && link.owner != file.st_uid) {
+            refusal = "the link " + link.name.string() +
+                      " leads to a file of another owner than its own, which a run as root "
+                      "does not follow";
+        }
+        if (!refusal.empty()) return {};
+    }
     std::error_code error;
-    if (!std::filesystem::is_symlink(path, error)) return path;
-    std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
-    return error ? std::string(path) : resolved.string();
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(current, error);
+    return error ? current.string() : resolved.string();
 }
 
 namespace {
