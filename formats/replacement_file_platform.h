@@ -33,7 +33,8 @@ void CopyPermissions(int fd, const char* target);
 std::FILE* StreamOver(int fd);
 bool SyncToDisk(std::FILE* stream);
 // Renames `from` over `to`. Where the platform refuses because another program
-// holds `to` open (Windows), but `to` itself can be opened for writing, copies
+// holds `to` open (Windows) or because `to` belongs to another user in a
+// shared folder (POSIX), but `to` itself can be opened for writing, copies
 // `from` into `to` in place and removes `from`; `inPlace` is set once `to` is
 // being overwritten, so that a failure after that is known to leave it
 // incomplete.

@@ -36,6 +36,19 @@ namespace {
 
 // As many links in a row as Linux follows before it gives up (ELOOP).
 constexpr std::size_t kMaxLinks = 40;
+constexpr std::size_t kCopyPiece = 64 * 1024;
+
+// A descriptor that is closed when it goes.
+struct Descriptor {
+    int value;
+    explicit Descriptor(int fd) : value(fd) {}
+    ~Descriptor() {
+        if (value >= 0) ::close(value);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    bool isOpen() const { return value >= 0; }
+};
 
 struct FollowedLink {
     std::filesystem::path name;
@@ -107,6 +120,47 @@ std::string DescriptorPath(int fd) {
     return "/proc/self/fd/" + std::to_string(fd);
 }
 
+bool WriteAll(int fd, const unsigned char* data, std::size_t count) {
+    while (count > 0) {
+        const ssize_t written = ::write(fd, data, count);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        data += written;
+        count -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// Overwrites `to` with the bytes of `from`, then removes `from`. `to` is the
+// resolved target, so a link put in its place meanwhile is not followed.
+bool CopyInPlace(const std::string& from, const std::string& to, bool& inPlace) {
+    const int refused = errno;
+    Descriptor target(
+        ::open(to.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat info {};
+    if (!target.isOpen() || ::fstat(target.value, &info) != 0 || !S_ISREG(info.st_mode)) {
+        errno = refused;  // the refusal of the rename stands
+        return false;
+    }
+    Descriptor source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!source.isOpen()) return false;
+    std::vector<unsigned char> piece(kCopyPiece);
+    off_t size = 0;
+    for (;;) {
+        const ssize_t got = ::read(source.value, piece.data(), piece.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) break;
+        inPlace = true;
+        if (!WriteAll(target.value, piece.data(), static_cast<std::size_t>(got))) return false;
+        size += got;
+    }
+    inPlace = true;
+    if (::ftruncate(target.value, size) != 0 || ::fsync(target.value) != 0) return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
 }  // namespace
 
 // Linux's O_TMPFILE. The name is given later by linking the descriptor's entry
@@ -164,9 +218,19 @@ bool SyncToDisk(std::FILE* stream) {
     return ::fsync(::fileno(stream)) == 0;
 }
 
-// Renaming over a file that is open elsewhere always succeeds here.
-bool RenameOver(const std::string& from, const std::string& to, bool& /*inPlace*/) {
-    return std::rename(from.c_str(), to.c_str()) == 0;
+// Renaming over a file that is open elsewhere always succeeds here. In a
+// folder with the sticky bit (a shared one, mode 1777) only the owner of a file
+// (or of the folder) may replace it; where the file may still be written, it
+// is overwritten in place, as where the folder takes no new file.
+bool RenameOver(const std::string& from, const std::string& to, bool& inPlace) {
+    if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+    const int error = errno;
+    if ((error == EPERM || error == EACCES) && ProbeTarget(to.c_str()) == TargetState::Writable) {
+        errno = error;
+        return CopyInPlace(from, to, inPlace);
+    }
+    errno = error;
+    return false;
 }
 
 void RemoveFile(const std::string& name) {

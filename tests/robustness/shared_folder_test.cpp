@@ -2,8 +2,9 @@
 // shared game folders sometimes are) and links that another user may have
 // planted: a link is followed only where the system itself would follow it,
 // and a run as root never follows one to a file of another owner than the
-// link's. Giving files to other users needs root; the runs as an ordinary
-// user are made as user nobody.
+// link's; a fat of another user that the rename may not replace but that can
+// be written is overwritten in place. Giving files to other users needs root;
+// the runs as an ordinary user are made as user nobody.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -171,6 +172,55 @@ TEST(PlantedLinkTest, ForeignLinkFurtherOnTheWayIsNotFollowed) {
     EXPECT_EQ(CountIn("../elsewhere"), 1u);
     EXPECT_EQ(CountIn("../shared"), 1u);
 }
+
+struct ForeignFatCase {
+    const char* label;
+    mode_t fatMode;
+    bool written;
+};
+
+void PrintTo(const ForeignFatCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class ForeignFatTest : public ::testing::TestWithParam<ForeignFatCase> {};
+
+// A "fifa.fat" of another user in a shared folder of root's, run as nobody:
+// the folder refuses the rename, since only a file's owner may replace it there.
+TEST_P(ForeignFatTest, ForeignFatInSharedFolderIsWrittenInPlaceWhereItMayBe) {
+    const ForeignFatCase& c = GetParam();
+    const std::string unmakeable = Unmakeable();
+    if (!unmakeable.empty()) GTEST_SKIP() << unmakeable;
+    ScopedTempDir dir;
+    MakeFolder("game", kRoot, kShared);
+    dir.Put("game/a.big", GoodArchive());
+    MakeFile("game/fifa.fat", kOldFat, kOther, c.fatMode);
+
+    fs::current_path("game");
+    std::string skip;
+    const RunResult result = RunWithoutPrivileges(skip);
+    if (!skip.empty()) GTEST_SKIP() << "cannot run without root's privileges: " << skip;
+
+    EXPECT_EQ(LeftoverTemporaries(), Lines{});
+    EXPECT_EQ(OwnerOf("fifa.fat"), kOther);
+    struct stat info {};
+    ASSERT_EQ(::stat("fifa.fat", &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.fatMode);
+    if (c.written) {
+        EXPECT_EQ(result.outcome, RunOutcome::FatWritten);
+        EXPECT_EQ(result.messages, Lines{kComplete});
+        EXPECT_EQ(SummarizeFat().namedSlots, Lines{"a.big"});
+    } else {
+        EXPECT_EQ(result.outcome, RunOutcome::WriteFailed);
+        EXPECT_EQ(result.messages, (Lines{kCannotOpen, kComplete}));
+        EXPECT_EQ(ReadFile("fifa.fat"), kOldFat);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ForeignFatTest,
+                         ::testing::Values(ForeignFatCase{"WritableByAll", 0666, true},
+                                           ForeignFatCase{"ReadOnlyForOthers", 0644, false}),
+                         [](const auto& tested) { return std::string(tested.param.label); });
 
 #endif
 
