@@ -20,6 +20,12 @@ std::string UnheldCharacterText(const std::string& archive, const std::string& c
            "therefore will not be added.";
 }
 
+std::string TwinNameText(const std::string& archive, const std::string& earlier) {
+    return "File \"" + archive + "\" has the same name in the fat as \"" + earlier +
+           "\" (letter case aside), which is not supported by the fat format and therefore will "
+           "not be added.";
+}
+
 std::string UnsupportedText(const std::string& entry, const std::string& extension) {
     return "Unsupported file type: " + entry + " (type=" + extension + ")";
 }

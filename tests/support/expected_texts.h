@@ -21,6 +21,9 @@ std::string TooLongText(const std::string& archive);
 // An archive whose file name has a character (`code`, "U+0100") that the
 // fat's code page cannot hold.
 std::string UnheldCharacterText(const std::string& archive, const std::string& code);
+// An archive whose slot would name the same file as the slot of `earlier`,
+// letter case aside.
+std::string TwinNameText(const std::string& archive, const std::string& earlier);
 std::string UnsupportedText(const std::string& entry, const std::string& extension);
 std::string NotValidText(const std::string& archive);
 std::string CannotOpenText(const std::string& file);
