@@ -109,7 +109,7 @@ TEST(BigArchiveTest, EmptyAndNegativeCountsGiveNoEntries) {
         dir.Put("a.big", BigBuilder().EntryCount(count).Build());
         BigArchive archive("a.big");
         EXPECT_EQ(archive.entryCount, count);
-        EXPECT_EQ(archive.entries, nullptr);
+        EXPECT_TRUE(archive.entries.empty());
     }
 }
 
