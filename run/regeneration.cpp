@@ -192,11 +192,11 @@ void AddEntries(RunView& view, RunObserver* observer, FatTable& table, const Big
 // `fat` is set as soon as the fat has been written or has failed to be, so that
 // running out of memory afterwards does not tell otherwise.
 RunOutcome Regenerate(RunView& view, RunObserver* observer, std::vector<unsigned char>* dryRunFat,
-                      std::optional<RunOutcome>& fat) {
+                      FileSystem& files, std::optional<RunOutcome>& fat) {
     FatTable table;
     int archiveCount = 0;
     std::vector<TakenSlot> taken;
-    DirectorySearch search;
+    DirectorySearch search(files);
     bool moreMatches = search.Start(kPattern);
 
     while (moreMatches) {
@@ -230,7 +230,7 @@ RunOutcome Regenerate(RunView& view, RunObserver* observer, std::vector<unsigned
         view.SetFileLabel("");
         std::unique_ptr<BigArchive> archive;
         try {
-            archive = std::make_unique<BigArchive>(name.c_str());
+            archive = std::make_unique<BigArchive>(name.c_str(), files);
         } catch (const FormatError& error) {
             Warn(view, error.message());
             if (observer) observer->ArchiveRefused(name, error.message());
@@ -272,10 +272,11 @@ RunOutcome Regenerate(RunView& view, RunObserver* observer, std::vector<unsigned
     return *fat;
 }
 
-RunOutcome RunGuarded(RunView& view, RunObserver* observer, std::vector<unsigned char>* dryRunFat) {
+RunOutcome RunGuarded(RunView& view, RunObserver* observer, std::vector<unsigned char>* dryRunFat,
+                      FileSystem& files) {
     std::optional<RunOutcome> fat;
     try {
-        return Regenerate(view, observer, dryRunFat, fat);
+        return Regenerate(view, observer, dryRunFat, files, fat);
     } catch (const std::bad_alloc&) {
         // Once the fat is written (or has failed and been reported), the
         // outcome stands: the message below would say it was not generated.
@@ -292,15 +293,16 @@ RunOutcome RunGuarded(RunView& view, RunObserver* observer, std::vector<unsigned
 
 }  // namespace
 
-RunOutcome RunRegeneration(RunView& view) {
-    return RunGuarded(view, nullptr, nullptr);
+RunOutcome RunRegeneration(RunView& view, FileSystem& files) {
+    return RunGuarded(view, nullptr, nullptr, files);
 }
 
-RunOutcome RunRegeneration(RunView& view, RunObserver& observer) {
-    return RunGuarded(view, &observer, nullptr);
+RunOutcome RunRegeneration(RunView& view, RunObserver& observer, FileSystem& files) {
+    return RunGuarded(view, &observer, nullptr, files);
 }
 
-RunOutcome RunRegeneration(RunView& view, RunObserver& observer, std::vector<unsigned char>& fat) {
+RunOutcome RunRegeneration(RunView& view, RunObserver& observer, std::vector<unsigned char>& fat,
+                           FileSystem& files) {
     fat.clear();
-    return RunGuarded(view, &observer, &fat);
+    return RunGuarded(view, &observer, &fat, files);
 }

@@ -64,3 +64,13 @@ std::string WriteFailedInPlaceText(const std::string& file, const std::string& r
     return "Cannot write file: " + file + " (" + reason +
            "). The file is incomplete and must be written again.";
 }
+
+std::string LinkInSharedFolderReason(const std::string& link) {
+    return "the link " + link +
+           " belongs to neither this user nor the owner of its folder, which anyone may write to";
+}
+
+std::string LinkToAnotherOwnersFileReason(const std::string& link) {
+    return "the link " + link +
+           " leads to a file of another owner than its own, which a run as root does not follow";
+}

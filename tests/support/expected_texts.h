@@ -36,3 +36,8 @@ std::string CannotOpenForWritingText(const std::string& file);
 // place) the file is left incomplete.
 std::string WriteFailedText(const std::string& file, const std::string& reason);
 std::string WriteFailedInPlaceText(const std::string& file, const std::string& reason);
+// The reasons (for WriteFailedText) why a link named like the fat is not
+// followed: it lies in a shared folder and belongs to another user, or (in a
+// run as root) it leads to a file of another owner.
+std::string LinkInSharedFolderReason(const std::string& link);
+std::string LinkToAnotherOwnersFileReason(const std::string& link);
