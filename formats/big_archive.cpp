@@ -197,14 +197,6 @@ bool ProbeEntries(InputFile& file, std::span<BigEntry> entries, std::span<unsign
 
 }  // namespace
 
-void BigArchive::SwapBytes32(std::uint32_t& value) const {
-    value = ReversedBytes32(value);
-}
-
-void BigArchive::SwapBytes32(std::int32_t& value) const {
-    value = static_cast<std::int32_t>(ReversedBytes32(static_cast<std::uint32_t>(value)));
-}
-
 BigArchive::BigArchive(const char* path, FileSystem& files) {
     const std::unique_ptr<InputFile> opened = files.OpenInput(path);
     if (!opened) throw FormatError(std::string("Cannot open file: ") + path);
