@@ -95,9 +95,6 @@ class FatTable {
     // The bytes that Write writes.
     std::vector<unsigned char> Bytes() const;
 
-    const std::array<unsigned char, kSlotCount * kSlotSize>& archiveNameSlots() const {
-        return archiveNames;
-    }
     const std::deque<FatRecord>& recordList() const { return records; }
 
   private:
