@@ -13,7 +13,9 @@ constexpr int kTemporaryNameAttempts = 100;
 
 }  // namespace
 
-ReplacementFile::ReplacementFile(const char* path) : target_(ResolvedTarget(path)) {
+ReplacementFile::ReplacementFile(const char* path) {
+    target_ = ResolvedTarget(path, error_);
+    if (!error_.empty()) return;
     const TargetState state = ProbeTarget(target_.c_str());
     if (state == TargetState::NotWritable) return;
     if (OpenUnnamed() || OpenTemporary()) return;

@@ -94,7 +94,7 @@ TargetState ProbeTarget(const char* path) {
     return GetLastError() == ERROR_FILE_NOT_FOUND ? TargetState::Missing : TargetState::NotWritable;
 }
 
-std::string ResolvedTarget(const char* path) {
+std::string ResolvedTarget(const char* path, std::string&) {
     return path;
 }
 

@@ -33,6 +33,11 @@ struct FoundName {
 // page on Windows, 1252 on POSIX.
 unsigned SlotCodePage();
 
+// The name in a slot (`slotName`, in the slots' code page) as Windows compares
+// file names: its characters with every letter in upper case. Two slots with
+// the same key name one file to the game.
+std::u32string SlotNameKey(std::string_view slotName);
+
 // Whether `name` ends in `suffix`, ASCII letters compared without regard to
 // case. `Char` is char or wchar_t; `suffix` is ASCII.
 template <class Char>

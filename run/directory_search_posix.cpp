@@ -58,6 +58,13 @@ unsigned SlotCodePage() {
     return 1252;
 }
 
+std::u32string SlotNameKey(std::string_view slotName) {
+    std::u32string key;
+    key.reserve(slotName.size());
+    for (char byte : slotName) key.push_back(UpperCaseOf(Windows1252CharacterOf(byte)));
+    return key;
+}
+
 struct DirectorySearch::State {
     std::vector<FoundName> names;
     std::size_t next = 0;

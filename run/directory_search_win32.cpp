@@ -74,6 +74,20 @@ unsigned SlotCodePage() {
     return GetACP();
 }
 
+// Back to the wide name, whose letters the system's table puts in upper case,
+// as the file systems compare names.
+std::u32string SlotNameKey(std::string_view slotName) {
+    std::wstring wide;
+    const int bytes = static_cast<int>(slotName.size());
+    const int length = MultiByteToWideChar(CP_ACP, 0, slotName.data(), bytes, nullptr, 0);
+    if (length > 0) {
+        wide.resize(static_cast<std::size_t>(length));
+        MultiByteToWideChar(CP_ACP, 0, slotName.data(), bytes, wide.data(), length);
+        CharUpperBuffW(wide.data(), static_cast<DWORD>(length));
+    }
+    return std::u32string(wide.begin(), wide.end());
+}
+
 struct DirectorySearch::State {
     std::unique_ptr<DirectoryListing> listing;
     std::string suffix;

@@ -62,6 +62,27 @@ std::string UnheldCharacterMessage(const FoundName& found) {
            "added.";
 }
 
+// A name whose slot would equal an earlier slot, letter case aside: the game,
+// which opens names as Windows does, would read the earlier archive for both.
+std::string TwinNameMessage(const std::string& archiveName, const std::string& earlierName) {
+    return "File " + Quoted(archiveName) + " has the same name in the fat as " +
+           Quoted(earlierName) +
+           " (letter case aside), which is not supported by the fat format and therefore will not "
+           "be added.";
+}
+
+// The archive that took a slot, under the key of the slot's name.
+struct TakenSlot {
+    std::u32string key;
+    std::string name;  // as shown
+};
+
+const TakenSlot* FindTwin(const std::vector<TakenSlot>& taken, const std::u32string& key) {
+    const auto twin = std::find_if(taken.begin(), taken.end(),
+                                   [&key](const TakenSlot& slot) { return slot.key == key; });
+    return twin == taken.end() ? nullptr : &*twin;
+}
+
 std::string DuplicateMessage(std::string_view entryName, const std::string& archiveName) {
     return "Could not add file " + Quoted(entryName) + " from " + Quoted(archiveName) +
            ". File already exists in fat.\nPress Cancel " + "to skip processing rest of big file.";
@@ -173,6 +194,7 @@ RunOutcome Regenerate(RunView& view, RunObserver* observer, std::vector<unsigned
                       FileSystem& files, std::optional<RunOutcome>& writeOutcome) {
     FatTable table;
     int archiveCount = 0;
+    std::vector<TakenSlot> taken;
     DirectorySearch search(files);
     bool moreMatches = search.Start(kPattern);
 
@@ -195,6 +217,13 @@ RunOutcome Regenerate(RunView& view, RunObserver* observer, std::vector<unsigned
             if (observer) observer->ArchiveRefused(name, message);
             continue;
         }
+        std::u32string key = SlotNameKey(found.slotName);
+        if (const TakenSlot* twin = FindTwin(taken, key)) {
+            const std::string message = TwinNameMessage(name, twin->name);
+            Warn(view, message);
+            if (observer) observer->ArchiveRefused(name, message);
+            continue;
+        }
 
         view.SetArchiveLabel(name + kLoadingSuffix);
         view.SetFileLabel("");
@@ -209,6 +238,7 @@ RunOutcome Regenerate(RunView& view, RunObserver* observer, std::vector<unsigned
 
         view.SetArchiveLabel(name);
         table.SetArchiveName(archiveCount, found.slotName);
+        taken.push_back({std::move(key), name});
         if (observer) observer->ArchiveRead(archiveCount, name, *archive);
         AddEntries(view, observer, table, *archive, name, archiveCount);
         archive.reset();
