@@ -15,9 +15,10 @@
 #include <cstdio>
 #include <string>
 
+#include "formats/file_system.h"
 #include "formats/interruption_guard.h"
 
-class ReplacementFile {
+class ReplacementFile final : public OutputFile {
   public:
     // Opens the temporary file beside `path`. Fails (isOpen() false) also when
     // `path` exists but cannot be opened for writing, so a read-only target is
@@ -26,22 +27,22 @@ class ReplacementFile {
     // error() saying why; nothing is made then.
     explicit ReplacementFile(const char* path);
     // Removes the temporary file unless Commit succeeded.
-    ~ReplacementFile();
+    ~ReplacementFile() override;
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-    bool isOpen() const { return stream_ != nullptr; }
+    bool isOpen() const override { return stream_ != nullptr; }
     // True when the target itself is being overwritten (no temporary file, or
     // one that could not be renamed over a target held open by another
     // program), so a failure leaves it incomplete.
-    bool inPlace() const { return inPlace_; }
+    bool inPlace() const override { return inPlace_; }
 
     // Each returns false on failure; error() then tells why.
-    bool Write(const void* data, std::size_t count);
+    bool Write(const void* data, std::size_t count) override;
     // Flushes and closes the temporary file and renames it over the target.
-    bool Commit();
+    bool Commit() override;
 
-    const std::string& error() const { return error_; }
+    const std::string& error() const override { return error_; }
 
   private:
     bool OpenUnnamed();

@@ -258,7 +258,7 @@ RunOutcome Regenerate(RunView& view, RunObserver* observer, std::vector<unsigned
         if (dryRunFat) {
             *dryRunFat = table.Bytes();
         } else {
-            table.Write(kFatPath);
+            table.Write(kFatPath, files);
         }
         writeOutcome = RunOutcome::FatWritten;
     } catch (const FormatError& error) {
