@@ -107,7 +107,10 @@ bool ReplacementFile::Commit() {
     std::FILE* stream = stream_;
     stream_ = nullptr;
     if (std::fclose(stream) != 0) return Fail();
-    if (!temporary_.empty() && !RenameOver(temporary_, target_, inPlace_)) return Fail();
+    if (!temporary_.empty()) {
+        if (!RenameOver(temporary_, target_, inPlace_)) return Fail();
+        SyncFolder(target_);
+    }
     committed_ = true;
     return true;
 }

@@ -1,6 +1,7 @@
 // Writes a new version of a file without ever leaving a half-written one in its
 // place: the bytes go to a temporary file in the same directory, which is
-// flushed to disk and then renamed over the target in one step. Where the
+// flushed to disk and then renamed over the target in one step; the directory
+// is then flushed too, so that the rename outlasts a power cut. Where the
 // system allows it the temporary file has no name until it is complete, so a
 // crash or a power cut leaves nothing behind; a named one is removed on any
 // failure and when the process is stopped by SIGINT, SIGTERM or SIGHUP. Only
@@ -39,7 +40,8 @@ class ReplacementFile final : public OutputFile {
 
     // Each returns false on failure; error() then tells why.
     bool Write(const void* data, std::size_t count) override;
-    // Flushes and closes the temporary file and renames it over the target.
+    // Flushes and closes the temporary file, renames it over the target and
+    // flushes the directory.
     bool Commit() override;
 
     const std::string& error() const override { return error_; }

@@ -39,6 +39,9 @@ bool SyncToDisk(std::FILE* stream);
 // being overwritten, so that a failure after that is known to leave it
 // incomplete.
 bool RenameOver(const std::string& from, const std::string& to, bool& inPlace);
+// Makes the rename over `target` (and any name given to a file in its folder)
+// last through a power cut.
+void SyncFolder(const std::string& target);
 void RemoveFile(const std::string& name);
 
 }  // namespace replacement_file_platform

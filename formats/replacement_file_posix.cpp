@@ -233,6 +233,15 @@ bool RenameOver(const std::string& from, const std::string& to, bool& inPlace) {
     return false;
 }
 
+// The rename (and the link that named a file without a name) reaches the disk
+// only with its folder: without this, a power cut could bring back the old fat
+// after the run said it was written. A file system that cannot sync a folder
+// has nothing to say about it, and the rename has been made.
+void SyncFolder(const std::string& target) {
+    Descriptor folder(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.isOpen()) ::fsync(folder.value);
+}
+
 void RemoveFile(const std::string& name) {
     ::unlink(name.c_str());
 }

@@ -140,6 +140,9 @@ bool RenameOver(const std::string& from, const std::string& to, bool& inPlace) {
     return false;
 }
 
+// MOVEFILE_WRITE_THROUGH has already waited for the rename to reach the disk.
+void SyncFolder(const std::string&) {}
+
 void RemoveFile(const std::string& name) {
     _unlink(name.c_str());
 }
