@@ -275,14 +275,6 @@ std::size_t BigEntryList::BytesFor(std::size_t count, std::size_t nameBytes) {
     return chunks * (sizeof(Chunk) + kEntriesPerBatch * sizeof(Chunk::Numbers)) + nameBytes;
 }
 
-void BigArchive::SwapBytes32(std::uint32_t& value) const {
-    value = ReversedBytes32(value);
-}
-
-void BigArchive::SwapBytes32(std::int32_t& value) const {
-    value = static_cast<std::int32_t>(ReversedBytes32(static_cast<std::uint32_t>(value)));
-}
-
 BigArchive::BigArchive(const char* path, FileSystem& files) {
     const std::unique_ptr<InputFile> opened = files.OpenInput(path);
     if (!opened) throw FormatError(std::string("Cannot open file: ") + path);

@@ -62,10 +62,6 @@ class BigArchive {
     BigArchive(const BigArchive&) = delete;
     BigArchive& operator=(const BigArchive&) = delete;
 
-    // Reverses the four bytes of `value` in place.
-    void SwapBytes32(std::uint32_t& value) const;
-    void SwapBytes32(std::int32_t& value) const;
-
     // The first four fields mirror the 16 header bytes in file order.
     char magic[4] = {};
     std::uint32_t archiveSize = 0;  // as stored (little-endian), not used

@@ -189,10 +189,10 @@ void AddEntries(RunView& view, RunObserver* observer, FatTable& table, const Big
 }
 
 // With `dryRunFat`, a dry run: it receives the fat instead of the file.
-// `fat` is set as soon as the fat has been written or has failed to be, so that
-// running out of memory afterwards does not tell otherwise.
+// `writeOutcome` is set as soon as the fat has been written or has failed to
+// be, so that running out of memory afterwards does not tell otherwise.
 RunOutcome Regenerate(RunView& view, RunObserver* observer, std::vector<unsigned char>* dryRunFat,
-                      FileSystem& files, std::optional<RunOutcome>& fat) {
+                      FileSystem& files, std::optional<RunOutcome>& writeOutcome) {
     FatTable table;
     int archiveCount = 0;
     std::vector<TakenSlot> taken;
@@ -259,28 +259,28 @@ RunOutcome Regenerate(RunView& view, RunObserver* observer, std::vector<unsigned
         if (dryRunFat) {
             *dryRunFat = table.Bytes();
         } else {
-            table.Write(kFatPath);
+            table.Write(kFatPath, files);
         }
-        fat = RunOutcome::FatWritten;
+        writeOutcome = RunOutcome::FatWritten;
     } catch (const FormatError& error) {
-        fat = RunOutcome::WriteFailed;
+        writeOutcome = RunOutcome::WriteFailed;
         view.ShowMessage(error.message(), kCaptionError, MessageIcon::IconWarning,
                          MessageButtons::ButtonsOk);
     }
     view.ShowMessage(kComplete, kCaptionProgram, MessageIcon::IconInformation,
                      MessageButtons::ButtonsOk);
-    return *fat;
+    return *writeOutcome;
 }
 
 RunOutcome RunGuarded(RunView& view, RunObserver* observer, std::vector<unsigned char>* dryRunFat,
                       FileSystem& files) {
-    std::optional<RunOutcome> fat;
+    std::optional<RunOutcome> writeOutcome;
     try {
-        return Regenerate(view, observer, dryRunFat, files, fat);
+        return Regenerate(view, observer, dryRunFat, files, writeOutcome);
     } catch (const std::bad_alloc&) {
         // Once the fat is written (or has failed and been reported), the
         // outcome stands: the message below would say it was not generated.
-        if (fat) return *fat;
+        if (writeOutcome) return *writeOutcome;
         if (dryRunFat) dryRunFat->clear();
         // Everything the run held is freed by now, so the message can be shown.
         view.SetArchiveLabel("");

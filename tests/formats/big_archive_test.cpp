@@ -155,15 +155,6 @@ TEST(BigArchiveTest, LastNameNearTheEndOfTheFileIsReadWhole) {
     EXPECT_STREQ(archive.entries[0].name, "tail.fsh");
 }
 
-TEST(BigArchiveTest, SwapBytes32ReversesTheFourBytes) {
-    ScopedTempDir dir;
-    dir.Put("a.big", BigBuilder().Build());
-    BigArchive archive("a.big");
-    std::uint32_t value = 0x11223344u;
-    archive.SwapBytes32(value);
-    EXPECT_EQ(value, 0x44332211u);
-}
-
 class BadArchiveTest : public ::testing::TestWithParam<DamagedArchive> {};
 
 TEST_P(BadArchiveTest, IsRefusedAsNotValidOrRead) {
