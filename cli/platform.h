@@ -11,6 +11,11 @@
 // Whether `stream` is connected to a terminal (a console on Windows).
 bool IsTerminal(std::FILE* stream);
 
+// Whether `stream` is a terminal that shows colour given as escape sequences:
+// on POSIX one whose TERM is set and not "dumb"; on Windows a console that
+// takes them (this turns them on for it).
+bool ShowsColour(std::FILE* stream);
+
 // The arguments after the program name. On Windows they are read again from
 // the wide command line and held in UTF-8, so that a folder named outside the
 // ANSI code page arrives intact.

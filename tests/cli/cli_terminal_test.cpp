@@ -16,13 +16,30 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// `bytes` without the sequences that set colours (ESC [ digits and semicolons m),
+// which a terminal does not show as characters.
+std::string WithoutColour(const std::string& bytes) {
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes.compare(i, 2, "\x1b[") == 0) {
+            const std::size_t end = bytes.find_first_not_of("0123456789;", i + 2);
+            if (end != std::string::npos && bytes[end] == 'm') {
+                i = end;
+                continue;
+            }
+        }
+        text += bytes[i];
+    }
+    return text;
+}
+
 // What a terminal shows after receiving `bytes`: a carriage return goes back to
-// the start of the line, a line feed to the next line, every other byte takes
-// one column. Trailing blanks are dropped.
+// the start of the line, a line feed to the next line, a colour takes no
+// column, every other byte takes one. Trailing blanks are dropped.
 std::vector<std::string> Screen(const std::string& bytes) {
     std::vector<std::string> lines(1);
     std::size_t column = 0;
-    for (char c : bytes) {
+    for (char c : WithoutColour(bytes)) {
         if (c == '\r') {
             column = 0;
         } else if (c == '\n') {
@@ -99,12 +116,13 @@ TEST_P(CliTerminalAnswerTest, AsksByDefault) {
 
     EXPECT_EQ(result.status, 0) << Describe(result);
     EXPECT_EQ(result.out, kCompleteLine);
-    EXPECT_NE(result.err.find(kDuplicateQuestion + kAcceptedAnswers + kPrompt), std::string::npos)
+    const std::string shown = WithoutColour(result.err);
+    EXPECT_NE(shown.find(kDuplicateQuestion + kAcceptedAnswers + kPrompt), std::string::npos)
         << result.err;
     // A person answered and saw it: no line repeats the answer.
-    EXPECT_EQ(result.err.find("Answer: "), std::string::npos) << result.err;
+    EXPECT_EQ(shown.find("Answer: "), std::string::npos) << result.err;
     // What a Cancel left out is said all the same.
-    EXPECT_EQ(result.err.find(kSkippedLine) != std::string::npos, c.answer == Answer::Cancel)
+    EXPECT_EQ(shown.find(kSkippedLine) != std::string::npos, c.answer == Answer::Cancel)
         << result.err;
     EXPECT_TRUE(
         SameBytes(ReadFile((dir.path() / "fifa.fat").string()), DuplicateFolderFat(c.answer)));
@@ -148,9 +166,10 @@ TEST_P(CliUnaskedTest, AnswersOkWithoutAsking) {
     const CliResult result = RunProgram(run);
 
     EXPECT_EQ(result.status, 0) << Describe(result);
-    EXPECT_EQ(result.err.find(kPrompt), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find(kDuplicateQuestion), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find(kDefaultOkLine), std::string::npos) << result.err;
+    const std::string shown = WithoutColour(result.err);
+    EXPECT_EQ(shown.find(kPrompt), std::string::npos) << result.err;
+    EXPECT_NE(shown.find(kDuplicateQuestion), std::string::npos) << result.err;
+    EXPECT_NE(shown.find(kDefaultOkLine), std::string::npos) << result.err;
     EXPECT_TRUE(
         SameBytes(ReadFile((dir.path() / "fifa.fat").string()), DuplicateFolderFat(Answer::Ok)));
 }
