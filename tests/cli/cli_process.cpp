@@ -247,14 +247,18 @@ CliResult RunProgram(const CliRun& run) {
     return result;
 }
 
-std::optional<std::filesystem::path> FindStrace() {
+std::optional<std::filesystem::path> FindOnPath(const std::string& name) {
     const char* path = std::getenv("PATH");
     std::istringstream folders(path != nullptr ? path : "/usr/bin:/bin");
     for (std::string folder; std::getline(folders, folder, ':');) {
-        const std::filesystem::path candidate = std::filesystem::path(folder) / "strace";
+        const std::filesystem::path candidate = std::filesystem::path(folder) / name;
         if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate;
     }
     return std::nullopt;
+}
+
+std::optional<std::filesystem::path> FindStrace() {
+    return FindOnPath("strace");
 }
 
 bool TerminalsAvailable() {

@@ -44,6 +44,9 @@ CliResult RunCli(std::vector<std::string> args, std::string input = "");
 // Whether this system can open a pseudo-terminal.
 bool TerminalsAvailable();
 
+// The program `name` on PATH, if it is there.
+std::optional<std::filesystem::path> FindOnPath(const std::string& name);
+
 // strace on PATH, for the tests that inject faults through it.
 std::optional<std::filesystem::path> FindStrace();
 
