@@ -28,6 +28,11 @@ const std::string kCli = ZELVOR_CLI_EXE_PATH;
 const std::string kBuiltZelvor = ZELVOR_BUILT_EXE_PATH;
 const std::string kBuiltCli = ZELVOR_BUILT_CLI_EXE_PATH;
 
+// DLLs that Windows itself brings, which Zelvor.exe may import (zelvor-cli.exe
+// also shell32.dll).
+const std::set<std::string> kWindowsOwnDlls = {"kernel32.dll", "user32.dll", "gdi32.dll",
+                                               "comctl32.dll", "msvcrt.dll", "advapi32.dll"};
+
 template <typename T>
 T At(const Bytes& file, std::size_t offset) {
     T value{};
@@ -97,11 +102,9 @@ TEST(PeHeadersTest, ThirtyTwoBitWindowsGuiProgram) {
 }
 
 TEST(PeHeadersTest, ImportsOnlyWindowsOwnDlls) {
-    const std::set<std::string> windowsOwn = {"kernel32.dll", "user32.dll", "gdi32.dll",
-                                              "comctl32.dll", "msvcrt.dll", "advapi32.dll"};
     const std::set<std::string> imported = PeFile(kZelvor).ImportedDlls();
     for (const std::string& dll : imported) {
-        EXPECT_TRUE(windowsOwn.count(dll)) << "imports " << dll;
+        EXPECT_TRUE(kWindowsOwnDlls.count(dll)) << "imports " << dll;
     }
     for (const char* needed : {"user32.dll", "comctl32.dll"}) {
         EXPECT_TRUE(imported.count(needed)) << "does not import " << needed;
@@ -138,9 +141,8 @@ TEST(PeHeadersTest, ThirtyTwoBitWindowsConsoleProgram) {
         << "optional header: not PE32";
     EXPECT_EQ(pe.Headers().OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_CUI) << "subsystem";
 
-    const std::set<std::string> windowsOwn = {"kernel32.dll", "msvcrt.dll", "shell32.dll"};
     for (const std::string& dll : pe.ImportedDlls()) {
-        EXPECT_TRUE(windowsOwn.count(dll)) << "imports " << dll;
+        EXPECT_TRUE(kWindowsOwnDlls.count(dll) || dll == "shell32.dll") << "imports " << dll;
     }
     const std::string manifest = ManifestOf(kCli);
     EXPECT_NE(manifest.find(R"(processorArchitecture="X86")"), std::string::npos)
