@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cli/answering_view.h"
+#include "cli/colour.h"
 #include "cli/exit_status.h"
 #include "cli/json_output.h"
 #include "cli/platform.h"
@@ -80,9 +81,10 @@ int ReportFailure(const CommandContext& context, std::string_view command,
         json["status"] = failure.status;
         WriteJsonLine(context.out, json, true);
     } else {
-        std::string line = "zelvor-cli: ";
-        if (!command.empty()) line.append(command).append(": ");
-        WriteText(context.err, line + Printable(failure.text) + "\n");
+        std::string who = "zelvor-cli";
+        if (!command.empty()) who.append(": ").append(command);
+        WriteText(context.err,
+                  ErrorCaption(who, context.colour) + ": " + Printable(failure.text) + "\n");
         std::fflush(context.err);
     }
     return failure.status;
