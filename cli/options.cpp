@@ -49,10 +49,10 @@ constexpr std::size_t kHelpColumn = 25;
 
 std::string UsageText() {
     std::string text = kUsageHead;
-    for (const CommandSpec& spec : CommandTable()) {
-        std::string term = "  " + std::string(spec.usage);
+    for (const CommandInfo& info : CommandTable()) {
+        std::string term = "  " + std::string(info.usage);
         term.append(term.size() < kHelpColumn ? kHelpColumn - term.size() : 1, ' ');
-        std::string_view help = spec.help;
+        std::string_view help = info.help;
         for (std::size_t end; !help.empty(); help.remove_prefix(std::min(end + 1, help.size()))) {
             end = help.find('\n');
             if (end == std::string_view::npos) end = help.size();
