@@ -239,7 +239,6 @@ void PrintState(const CommandContext& context, const char* state, int status,
 // at a time; only when they differ is the old fat read whole, for the account.
 class Checker : public RunObserver {
   public:
-    explicit Checker(const CommandContext& context) : context_(context) {}
 
     void TableComplete(const FatTable& table) override {
         tableComplete_ = true;
@@ -275,7 +274,6 @@ class Checker : public RunObserver {
     std::vector<NotePlace>& places() { return places_; }
 
   private:
-    const CommandContext& context_;
     bool tableComplete_ = false;
     bool upToDate_ = false;
     std::optional<std::string> failure_;
@@ -308,7 +306,7 @@ void NameNotes(const CommandContext& context, std::vector<NotePlace>& places) {
 }  // namespace
 
 int CheckCommand(const CommandContext& context) {
-    Checker checker(context);
+    Checker checker;
     ObserveDryRun(context, checker);
     if (!checker.tableComplete()) {
         PrintState(context, "nothing-read", kExitNothingRead,
