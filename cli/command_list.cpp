@@ -103,9 +103,9 @@ int ListCommand(const CommandContext& context) {
     const DryRun run = DryRunFor(context, "list");
     const FolderArchives folder(run);
     if (context.json) {
-        PrintJson(context, path, read.bytes.size(), read.fat, folder);
+        PrintJson(context, read.path, read.bytes.size(), read.fat, folder);
     } else {
-        PrintText(context, path, read.bytes.size(), read.fat, folder);
+        PrintText(context, read.path, read.bytes.size(), read.fat, folder);
     }
     return kExitOk;
 }

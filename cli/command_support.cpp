@@ -5,6 +5,7 @@
 #include "cli/platform.h"
 #include "cli/printable.h"
 #include "formats/format_error.h"
+#include "run/system_names.h"
 
 std::uint64_t KeyOf(const FatRecord& record) {
     return (std::uint64_t{record.bucket} << 32) | record.nameHash;
@@ -44,13 +45,18 @@ FatRead ReadFatFor(const CommandContext& context, std::string_view command,
                    const std::string& path) {
     const std::optional<std::string> filePath = FilePathOf(path);
     if (!filePath) {
-        throw CommandFailed{Fail(
-            context, command, path + ": a name that the ANSI code page cannot hold", kExitNoFat)};
+        char32_t unheld = 0;
+        throw CommandFailed{
+            Fail(context, command,
+                 SystemNameShown(path, unheld) + ": a name that the ANSI code page cannot hold",
+                 kExitNoFat)};
     }
     try {
         FatRead read;
+        read.path = *filePath;
         read.bytes = ReadFatBytes(filePath->c_str());
-        read.fat = ParseFat(read.bytes, path);  // its records too: a damaged one is refused here
+        read.fat =
+            ParseFat(read.bytes, read.path);  // its records too: a damaged one is refused here
         return read;
     } catch (const FormatError& error) {
         throw CommandFailed{Fail(context, command, error.message(), kExitNoFat)};
@@ -77,6 +83,9 @@ void PutRecord(Json& json, const FatFile& fat, const FatRecord& record,
 }
 
 std::string Padded(std::string text, std::size_t width) {
-    if (text.size() < width) text.append(width - text.size(), ' ');
+    // Characters, not bytes: the text is UTF-8 (continuation bytes are 10xxxxxx).
+    std::size_t shown = 0;
+    for (const char c : text) shown += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    if (shown < width) text.append(width - shown, ' ');
     return text;
 }

@@ -40,6 +40,7 @@ DryRun DryRunFor(const CommandContext& context, std::string_view command);
 
 // A fat file read whole and parsed.
 struct FatRead {
+    std::string path;  // as the system names it (FilePathOf)
     std::vector<unsigned char> bytes;
     FatFile fat;
 };
@@ -58,5 +59,5 @@ FatFile FatOf(const DryRun& run);
 void PutRecord(Json& json, const FatFile& fat, const FatRecord& record,
                const FolderArchives& folder);
 
-// Pads `text` with spaces to `width` bytes.
+// Pads `text` (UTF-8) with spaces to `width` characters.
 std::string Padded(std::string text, std::size_t width);

@@ -9,6 +9,7 @@
 #include "cli/printable.h"
 #include "formats/fat_keys.h"
 #include "formats/format_error.h"
+#include "run/system_names.h"
 
 namespace {
 
@@ -106,7 +107,9 @@ int WhichCommand(const CommandContext& context) {
     const DryRun run = DryRunFor(context, "which");
     const FolderArchives folder(run);
     int status = kExitOk;
-    for (const std::string& name : context.operands) {
+    for (const std::string& operand : context.operands) {
+        // Names in archives are bytes of the ANSI code page on Windows.
+        const std::string name = SystemNameOf(operand).value_or(operand);
         const Answer answer = Look(name, fat);
         if (!answer.record) status = kExitNotServed;
         if (context.json) {

@@ -1,7 +1,8 @@
 #include "cli/json_output.h"
 
 #include "cli/platform.h"
-#include "run/windows_1252.h"
+#include "run/system_names.h"
+#include "run/utf8.h"
 
 namespace {
 
@@ -20,8 +21,9 @@ std::string Hex(std::string_view bytes) {
 }  // namespace
 
 void PutText(Json& object, const std::string& key, std::string_view bytes) {
-    object[key] = std::string(bytes);
-    if (!DecodeUtf8(bytes)) object[key + "_hex"] = Hex(bytes);
+    const std::string text = Utf8OfName(bytes);
+    object[key] = text;
+    if (text != bytes || !DecodeUtf8(bytes)) object[key + "_hex"] = Hex(bytes);
 }
 
 void WriteJsonLine(std::FILE* stream, const Json& object, bool flush) {

@@ -44,7 +44,7 @@ bool EnterDirectories(const CliOptions& options) {
     for (const std::string& directory : options.directories) {
         if (!ChangeDirectory(directory)) {
             const int error = errno;
-            PrintError("cannot enter directory " + Printable(directory) + ": " +
+            PrintError("cannot enter directory " + PrintableUtf8(directory) + ": " +
                        std::strerror(error));
             return false;
         }
