@@ -8,9 +8,7 @@
 #include "run/utf8.h"
 #include "run/wide_text_win32.h"
 
-namespace {
-
-std::optional<std::string> AnsiOfWideIn(UINT codePage, std::wstring_view wide) {
+std::optional<std::string> CodePageOfWide(unsigned codePage, std::wstring_view wide) {
     if (wide.empty()) return std::string();
     const DWORD flags = codePage == CP_UTF8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
     BOOL usedDefault = FALSE;
@@ -32,8 +30,6 @@ std::optional<std::string> AnsiOfWideIn(UINT codePage, std::wstring_view wide) {
     if (backLength != wideLength || back != wide) return std::nullopt;
     return ansi;
 }
-
-}  // namespace
 
 std::optional<std::wstring> WideOfUtf8(std::string_view text) {
     if (text.empty()) return std::wstring();
@@ -68,13 +64,13 @@ std::string Utf8OfWide(std::wstring_view wide) {
 }
 
 std::optional<std::string> AnsiOfWide(std::wstring_view wide) {
-    return AnsiOfWideIn(GetACP(), wide);
+    return CodePageOfWide(GetACP(), wide);
 }
 
 std::string AnsiShownOfWide(std::wstring_view wide, char32_t& unheld) {
     unheld = 0;
     const UINT codePage = GetACP();
-    if (std::optional<std::string> whole = AnsiOfWideIn(codePage, wide)) return *whole;
+    if (std::optional<std::string> whole = CodePageOfWide(codePage, wide)) return *whole;
     // Character by character: those the code page holds as they are, the
     // others as "?"; the first of these is the one told.
     std::string shown;
@@ -82,7 +78,7 @@ std::string AnsiShownOfWide(std::wstring_view wide, char32_t& unheld) {
         const bool pair =
             i + 1 < wide.size() && IS_HIGH_SURROGATE(wide[i]) && IS_LOW_SURROGATE(wide[i + 1]);
         const std::size_t length = pair ? 2 : 1;
-        if (std::optional<std::string> piece = AnsiOfWideIn(codePage, wide.substr(i, length))) {
+        if (std::optional<std::string> piece = CodePageOfWide(codePage, wide.substr(i, length))) {
             shown += *piece;
         } else {
             shown += '?';

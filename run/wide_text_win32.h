@@ -15,8 +15,12 @@ std::wstring WideOfUtf8Replacing(std::string_view text);
 // `wide` in UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string Utf8OfWide(std::wstring_view wide);
 
-// `wide` in the ANSI code page when it converts there exactly: without best
-// fit, and back to the same characters; else nothing.
+// `wide` in code page `codePage` when it converts there exactly: without best
+// fit, and back to the same characters; else nothing. Code page 65001 (UTF-8)
+// takes other flags than the others; an unpaired surrogate fails there.
+std::optional<std::string> CodePageOfWide(unsigned codePage, std::wstring_view wide);
+
+// CodePageOfWide in the ANSI code page.
 std::optional<std::string> AnsiOfWide(std::wstring_view wide);
 
 // `wide` in the ANSI code page with "?" for each character (a surrogate pair
