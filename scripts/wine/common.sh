@@ -3,7 +3,8 @@
 # one test run. Its Wine environment lives in one directory (its "home"):
 #   prefix/   the Wine prefix (32-bit)
 #   tmp/      TMPDIR of every call (wineserver's socket is found through it)
-#   locales/  the locales of the code pages beyond 1252 (ru_RU: 1251, ja_JP: 932)
+#   locales/  the locales of the code pages beyond 1252 (ru_RU: 1251, ja_JP: 932,
+#             hi_IN: 65001)
 #   display   the X display number, while the environment's Xvfb runs
 #   xvfb.pid  the process id of that Xvfb
 # Source it after setting zelvor_wine_home.
