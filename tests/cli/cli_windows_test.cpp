@@ -138,4 +138,23 @@ TEST(CliListTest, OpensAFatNamedBeyondAscii) {
     EXPECT_EQ(lacking.Wait(), 6);
 }
 
+TEST(CliWhichTest, FindsANameTypedBeyondAscii) {
+    if (GetACP() != 1252) GTEST_SKIP() << "the ANSI code page is not 1252";
+    ScopedTempDir dir;
+    // The entry's name in the bytes of code page 1252, as a Windows tool stores it.
+    ASSERT_TRUE(PutFile(L"a.big", BigBuilder().Add("data/\xE9quipe.fsh").Build()));
+    ChildProcess run(kCli);
+    ASSERT_TRUE(run.started());
+    run.CloseInput();
+    ASSERT_EQ(run.Wait(), 0);
+
+    ChildProcess which(kCli + L" which data/\u00e9quipe.fsh");
+    ASSERT_TRUE(which.started());
+    which.CloseInput();
+    const std::string line = which.ReadLine();
+    EXPECT_EQ(line.substr(0, 23), "data/\xC3\xA9quipe.fsh: hash ") << line;
+    EXPECT_NE(line.find("; record 0: a.big, entry 0"), std::string::npos) << line;
+    EXPECT_EQ(which.Wait(), 0);
+}
+
 }  // namespace
