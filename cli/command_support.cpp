@@ -1,5 +1,7 @@
 #include "cli/command_support.h"
 
+#include <cstdio>
+
 #include "cli/answering_view.h"
 #include "cli/exit_status.h"
 #include "cli/platform.h"
@@ -45,11 +47,15 @@ FatRead ReadFatFor(const CommandContext& context, std::string_view command,
                    const std::string& path) {
     const std::optional<std::string> filePath = FilePathOf(path);
     if (!filePath) {
+        // The name as the code page can show it, "?" for each character it
+        // lacks, and the first of these.
         char32_t unheld = 0;
-        throw CommandFailed{
-            Fail(context, command,
-                 SystemNameShown(path, unheld) + ": a name that the ANSI code page cannot hold",
-                 kExitNoFat)};
+        const std::string shown = SystemNameShown(path, unheld);
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(unheld));
+        throw CommandFailed{Fail(
+            context, command, shown + ": a name that the ANSI code page cannot hold (" + code + ")",
+            kExitNoFat)};
     }
     try {
         FatRead read;

@@ -108,8 +108,11 @@ int WhichCommand(const CommandContext& context) {
     const FolderArchives folder(run);
     int status = kExitOk;
     for (const std::string& operand : context.operands) {
-        // Names in archives are bytes of the ANSI code page on Windows.
-        const std::string name = SystemNameOf(operand).value_or(operand);
+        // Names in archives are bytes of the ANSI code page on Windows; a
+        // character that it lacks is looked up, and shown, as "?".
+        const std::optional<std::string> held = SystemNameOf(operand);
+        char32_t unheld = 0;
+        const std::string name = held ? *held : SystemNameShown(operand, unheld);
         const Answer answer = Look(name, fat);
         if (!answer.record) status = kExitNotServed;
         if (context.json) {

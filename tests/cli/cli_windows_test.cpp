@@ -136,6 +136,16 @@ TEST(CliListTest, OpensAFatNamedBeyondAscii) {
     lacking.CloseInput();
     EXPECT_EQ(lacking.ReadLine(), "");
     EXPECT_EQ(lacking.Wait(), 6);
+
+    // The name as the code page shows it, and the character that it lacks.
+    ChildProcess told(kCli + L" list --json saved-\u0101.fat");
+    ASSERT_TRUE(told.started());
+    told.CloseInput();
+    const std::string expected =
+        R"x({"type":"error","command":"list","text":"saved-?.fat: a name that the ANSI )x"
+        R"x(code page cannot hold (U+0101)","status":6})x";
+    EXPECT_EQ(told.ReadLine(), expected);
+    EXPECT_EQ(told.Wait(), 6);
 }
 
 TEST(CliWhichTest, FindsANameTypedBeyondAscii) {
