@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 
 #include "formats/byte_order.h"
+#include "formats/file_system.h"
 #include "formats/format_error.h"
-#include "formats/input_file.h"
 
 std::string Hex32(std::uint32_t value) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -137,9 +138,10 @@ FatFile ParseFat(std::span<const unsigned char> bytes, std::string_view what) {
     return Assemble(bytes, ParseRecords(bytes.subspan(L::kRecordsOffset), count, refuse));
 }
 
-std::vector<unsigned char> ReadFatBytes(const char* path) {
-    InputFile file(path);
-    if (!file.isOpen()) throw FormatError(std::string("Cannot open file: ") + path);
+std::vector<unsigned char> ReadFatBytes(const char* path, FileSystem& files) {
+    const std::unique_ptr<InputFile> opened = files.OpenInput(path);
+    if (!opened) throw FormatError(std::string("Cannot open file: ") + path);
+    InputFile& file = *opened;
     const Refusal refuse(path);
     const std::uint64_t size = static_cast<std::uint64_t>(std::max<std::int64_t>(file.size(), 0));
 

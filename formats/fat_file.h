@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "formats/fat_table.h"
+#include "formats/file_system.h"
 
 struct FatFile {
     std::array<unsigned char, FatLayout::kSlotCount * FatLayout::kSlotSize> slots{};
@@ -36,8 +37,9 @@ FatFile ParseFat(std::span<const unsigned char> bytes, std::string_view what);
 // Throws FormatError "Cannot open file: %s" when it cannot be opened (a
 // directory or other special file included), and the texts of ParseFat with the
 // path. The head is checked before the rest is read, so a file that is no fat
-// is never read whole.
-std::vector<unsigned char> ReadFatBytes(const char* path);
+// is never read whole. The file is opened through `files`.
+std::vector<unsigned char> ReadFatBytes(const char* path,
+                                        FileSystem& files = FileSystem::Default());
 
 // ParseFat of ReadFatBytes.
 FatFile ReadFat(const char* path);

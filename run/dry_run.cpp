@@ -41,10 +41,10 @@ class Collector : public RunObserver {
 
 }  // namespace
 
-DryRun DryRunRegeneration(RunView& view) {
+DryRun DryRunRegeneration(RunView& view, FileSystem& files) {
     DryRun run;
     Collector collector(run);
-    run.outcome = RunRegeneration(view, collector, run.fat);
+    run.outcome = RunRegeneration(view, collector, run.fat, files);
     if (!run.fat.empty()) {
         const FatFile fat = ParseFat(run.fat, "the new fat");
         for (std::size_t slot = 0; slot < run.archives.size(); ++slot) {

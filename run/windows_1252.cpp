@@ -23,6 +23,11 @@ std::optional<unsigned char> Windows1252ByteOf(char32_t c) {
     return std::nullopt;
 }
 
+char32_t Windows1252CharacterOf(char byte) {
+    const auto b = static_cast<unsigned char>(byte);
+    return b >= 0x80 && b < 0xA0 ? kHighControls[b - 0x80u] : char32_t{b};
+}
+
 char32_t UpperCaseOf(char32_t c) {
     if (c >= U'a' && c <= U'z') return c - 0x20;
     // à to þ, but not ÷; ß and µ have no capital here (Windows keeps them).
