@@ -18,10 +18,10 @@ zelvor_wine_env() {
     # The ANSI code page of a Wine process comes from its locale: C.UTF-8 gives
     # 1252; a test of another code page names its locale in ZELVOR_WINE_LOCALE,
     # found among those that `environment start` makes in locales/.
-    export LC_ALL="${ZELVOR_WINE_LOCALE:-C.UTF-8}"
     if [ -n "${ZELVOR_WINE_LOCALE:-}" ]; then
         export LOCPATH="$zelvor_wine_home/locales"
     fi
+    export LC_ALL="${ZELVOR_WINE_LOCALE:-C.UTF-8}"
     export TMPDIR="$zelvor_wine_home/tmp"
     mkdir -p "$TMPDIR"
     if [ -s "$zelvor_wine_home/display" ]; then
