@@ -32,6 +32,24 @@ bool IsTerminal(std::FILE* stream) {
     return _isatty(_fileno(stream)) != 0 && ConsoleOf(stream) != nullptr;
 }
 
+std::optional<std::size_t> TerminalWidth(std::FILE* stream) {
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (handle == INVALID_HANDLE_VALUE || GetConsoleScreenBufferInfo(handle, &info) == 0) {
+        return std::nullopt;
+    }
+    // The window, which is never wider than the buffer whose lines wrap.
+    const int width = info.srWindow.Right - info.srWindow.Left + 1;
+    if (width <= 0) return std::nullopt;
+    return static_cast<std::size_t>(width);
+}
+
+void WatchTerminalSize() {}
+
+bool TerminalMayHaveResized() {
+    return true;
+}
+
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
     int count = 0;
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
