@@ -27,6 +27,16 @@ class OwnConsole {
         screen_ =
             CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (screen_ == INVALID_HANDLE_VALUE) return;
+        // A console that shows nothing (under Wine: one without a display) is
+        // no console to test on; the probe's character is wiped again.
+        DWORD count = 0;
+        wchar_t probe = 0;
+        usable_ = WriteConsoleW(screen_, L"\u00e9", 1, &count, nullptr) &&
+                  ReadConsoleOutputCharacterW(screen_, &probe, 1, COORD{0, 0}, &count) &&
+                  probe == L'\u00e9';
+        FillConsoleOutputCharacterW(screen_, L' ', 1, COORD{0, 0}, &count);
+        SetConsoleCursorPosition(screen_, COORD{0, 0});
     }
     ~OwnConsole() {
         if (screen_ != INVALID_HANDLE_VALUE) CloseHandle(screen_);
@@ -35,7 +45,7 @@ class OwnConsole {
     OwnConsole(const OwnConsole&) = delete;
     OwnConsole& operator=(const OwnConsole&) = delete;
 
-    bool ready() const { return screen_ != INVALID_HANDLE_VALUE; }
+    bool ready() const { return usable_; }
 
     // The rows of the screen from the top, trailing spaces cut.
     std::vector<std::wstring> Rows(short count) const {
@@ -56,6 +66,7 @@ class OwnConsole {
 
   private:
     HANDLE screen_ = INVALID_HANDLE_VALUE;
+    bool usable_ = false;
 };
 
 // Runs `command` on the test's console and waits for it to end.
@@ -95,7 +106,7 @@ TEST(CliConsoleTest, ShowsNamesAsTheirCharacters) {
     ASSERT_TRUE(PutFile(L"stad\u00e9.big", BigBuilder().Add("a/stade.fsh").Build()));
     ASSERT_TRUE(PutFile(L"\u0441\u0442\u0430\u0434.big", BigBuilder().Add("a/c.fsh").Build()));
     OwnConsole console;
-    if (!console.ready()) GTEST_SKIP() << "no console can be made here";
+    if (!console.ready()) GTEST_SKIP() << "no console that shows what is written can be made here";
 
     EXPECT_EQ(RunOnConsole(kCli + L" plan"), 0);
     const std::vector<std::wstring> rows = console.Rows(5);
