@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cli/answering_view.h"
+#include "cli/colour.h"
 #include "cli/exit_status.h"
 #include "cli/platform.h"
 #include "cli/printable.h"
@@ -27,8 +28,8 @@ int Fail(const CommandContext& context, std::string_view command, std::string_vi
         json["status"] = status;
         WriteJsonLine(context.out, json);
     } else {
-        WriteText(context.err,
-                  "zelvor-cli: " + std::string(command) + ": " + Printable(text) + "\n");
+        WriteText(context.err, ErrorCaption("zelvor-cli: " + std::string(command), context.colour) +
+                                   ": " + Printable(text) + "\n");
         std::fflush(context.err);
     }
     return status;

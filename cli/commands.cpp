@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/answering_view.h"
+#include "cli/colour.h"
 #include "cli/command_support.h"
 #include "cli/exit_status.h"
 #include "cli/platform.h"
@@ -78,9 +79,10 @@ int Finished(Command command, const CommandContext& context, int (*body)(const C
     if (!failed) return status;
     const int error = errno;
     if (error != EPIPE) {
-        WriteText(context.err, std::string("zelvor-cli: ") + NameOf(command) +
-                                   ": cannot write to standard output: " +
-                                   (error != 0 ? std::strerror(error) : "write error") + "\n");
+        WriteText(context.err,
+                  ErrorCaption(std::string("zelvor-cli: ") + NameOf(command), context.colour) +
+                      ": cannot write to standard output: " +
+                      (error != 0 ? std::strerror(error) : "write error") + "\n");
         std::fflush(context.err);
     }
     return kExitOutputFailed;

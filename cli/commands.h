@@ -20,6 +20,7 @@ struct CommandContext {
     std::vector<std::string> operands;  // the arguments after the command word
     bool json = false;
     bool strict = false;  // a plain run: a written fat with a warning exits with its own status
+    bool colour = false;  // a failure told on the error stream starts in colour
     MessageAnswer answer = MessageAnswer::AnswerOk;  // to every duplicate question
     std::FILE* out = stdout;
     std::FILE* err = stderr;

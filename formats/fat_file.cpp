@@ -160,7 +160,3 @@ std::vector<unsigned char> ReadFatBytes(const char* path, FileSystem& files) {
     }
     return bytes;
 }
-
-FatFile ReadFat(const char* path) {
-    return ParseFat(ReadFatBytes(path), path);
-}

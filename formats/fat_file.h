@@ -40,6 +40,3 @@ FatFile ParseFat(std::span<const unsigned char> bytes, std::string_view what);
 // is never read whole. The file is opened through `files`.
 std::vector<unsigned char> ReadFatBytes(const char* path,
                                         FileSystem& files = FileSystem::Default());
-
-// ParseFat of ReadFatBytes.
-FatFile ReadFat(const char* path);

@@ -20,7 +20,8 @@ enum class RunOutcome {
     OutOfMemory,  // the run ran out of memory; nothing was written
 };
 
-// The directory is searched and the archives are read through `files`.
+// The directory is searched, the archives are read and "fifa.fat" is written
+// through `files`.
 RunOutcome RunRegeneration(RunView& view, FileSystem& files = FileSystem::Default());
 
 // The same run, with every archive read, refused or left out, every entry
