@@ -31,6 +31,8 @@ MessageAnswer JsonView::ShowMessage(const std::string& text, const std::string& 
                                     MessageIcon icon, MessageButtons buttons) {
     const ShownMessage message = Answered(text, caption, icon, buttons, answer_);
     if (icon == MessageIcon::IconWarning) ++warningCount_;
+    // The output may be the terminal that shows the progress line.
+    if (progress_) progress_->Erase();
     WriteJsonLine(out_, MessageJson(message), true);
     return message.answer;
 }

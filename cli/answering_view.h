@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cli/json_output.h"
+#include "cli/progress_line.h"
 #include "run/run_view.h"
 
 struct ShownMessage {
@@ -22,27 +23,39 @@ struct ShownMessage {
 //  "buttons":"ok"|"ok-cancel","text":...,"answer":"ok"|"cancel"}
 Json MessageJson(const ShownMessage& message);
 
+// Both draw the run's progress on `progress`, when given (it outlives them).
 class AnsweringView : public RunView {
   public:
-    explicit AnsweringView(MessageAnswer answer) : answer_(answer) {}
+    explicit AnsweringView(MessageAnswer answer, ProgressLine* progress = nullptr)
+        : answer_(answer), progress_(progress) {}
 
-    void SetArchiveLabel(const std::string&) override {}
+    void SetArchiveLabel(const std::string& text) override {
+        if (progress_) progress_->SetLabel(text);
+    }
     void SetFileLabel(const std::string&) override {}
-    void RepaintFileLabel() override {}
+    void RepaintFileLabel() override {
+        if (progress_) progress_->CountEntry();
+    }
     MessageAnswer ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
                               MessageButtons buttons) override;
 
   private:
     MessageAnswer answer_;
+    ProgressLine* progress_;
 };
 
 class JsonView : public RunView {
   public:
-    JsonView(std::FILE* out, MessageAnswer answer) : out_(out), answer_(answer) {}
+    JsonView(std::FILE* out, MessageAnswer answer, ProgressLine* progress = nullptr)
+        : out_(out), answer_(answer), progress_(progress) {}
 
-    void SetArchiveLabel(const std::string&) override {}
+    void SetArchiveLabel(const std::string& text) override {
+        if (progress_) progress_->SetLabel(text);
+    }
     void SetFileLabel(const std::string&) override {}
-    void RepaintFileLabel() override {}
+    void RepaintFileLabel() override {
+        if (progress_) progress_->CountEntry();
+    }
     MessageAnswer ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
                               MessageButtons buttons) override;
 
@@ -52,5 +65,6 @@ class JsonView : public RunView {
   private:
     std::FILE* out_;
     MessageAnswer answer_;
+    ProgressLine* progress_;
     std::uint64_t warningCount_ = 0;
 };

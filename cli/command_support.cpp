@@ -24,8 +24,10 @@ void PrintLine(const CommandContext& context, std::string_view line) {
 }
 
 RunOutcome ObserveDryRun(const CommandContext& context, RunObserver& observer) {
-    AnsweringView view(context.answer);
-    const RunOutcome outcome = RunWithoutWriting(view, observer);
+    ProgressLine progress(context.err, context.errIsTerminal);
+    AnsweringView view(context.answer, &progress);
+    ProgressObserver observed(progress, observer);
+    const RunOutcome outcome = RunWithoutWriting(view, observed);
     if (outcome == RunOutcome::OutOfMemory) {
         throw CommandFailure{"out of memory", kExitOutOfMemory};
     }

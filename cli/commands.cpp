@@ -111,9 +111,16 @@ std::string CheckOperands(Command command, std::size_t count) {
 }
 
 int RunJson(const CommandContext& context) {
-    JsonView view(context.out, context.answer);
-    const RunOutcome outcome = RunRegeneration(view);
-    const int status = RunExitStatus(outcome, context.strict, view.warningCount());
+    RunOutcome outcome;
+    std::uint64_t warnings = 0;
+    {
+        ProgressLine progress(context.err, context.errIsTerminal);
+        JsonView view(context.out, context.answer, &progress);
+        ProgressObserver observed(progress, NoObserver());
+        outcome = RunRegeneration(view, observed);
+        warnings = view.warningCount();
+    }  // the progress line erased before the last line
+    const int status = RunExitStatus(outcome, context.strict, warnings);
     Json json;
     json["type"] = "run";
     json["status"] = status;

@@ -21,6 +21,7 @@ struct CommandContext {
     bool json = false;
     bool strict = false;  // a plain run: a written fat with a warning exits with its own status
     bool colour = false;  // a failure told on the error stream starts in colour
+    bool errIsTerminal = false;  // a run over the folder draws its progress line there
     MessageAnswer answer = MessageAnswer::AnswerOk;  // to every duplicate question
     std::FILE* out = stdout;
     std::FILE* err = stderr;

@@ -13,13 +13,6 @@
 
 namespace {
 
-// The clock is looked at once every this many entries, and the line redrawn
-// when this much time has passed since it was last drawn (or when the count of
-// the archive has not been shown yet).
-constexpr std::uint64_t kEntriesPerClockCheck = 256;
-constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
-constexpr std::size_t kMaxShownLabel = 50;  // columns
-
 constexpr char kPrompt[] = "OK, Cancel, OK to all or Cancel for all? [O/c/a/n] ";
 constexpr char kAnswers[] =
     "Answer o or Enter (OK), c (Cancel), a (OK to all) or n (Cancel for all); "
@@ -89,43 +82,23 @@ std::string PrintableMessage(std::string_view text, MessageButtons buttons) {
 }  // namespace
 
 ConsoleView::ConsoleView(const Console& console, Answering answering)
-    : console_(console), answering_(answering) {
-    if (console_.errIsTerminal) {
-        WatchTerminalSize();
-        terminalWidth_ = TerminalWidth(console_.err);
-    }
-}
+    : console_(console), answering_(answering), progress_(console.err, console.errIsTerminal) {}
 
-ConsoleView::~ConsoleView() {
-    EraseProgress();
-}
+ConsoleView::~ConsoleView() = default;
 
 void ConsoleView::SetArchiveLabel(const std::string& text) {
-    archiveLabel_ = text;
-    entryCount_ = 0;
-    countShown_ = false;
-    if (text.empty()) {
-        EraseProgress();
-    } else {
-        DrawProgress();
-    }
+    progress_.SetLabel(text);
 }
 
 void ConsoleView::SetFileLabel(const std::string&) {}
 
 void ConsoleView::RepaintFileLabel() {
-    // Called once per entry: a count, and now and then a look at the clock.
-    ++entryCount_;
-    if (console_.errIsTerminal && entryCount_ % kEntriesPerClockCheck == 0 &&
-        (!countShown_ || std::chrono::steady_clock::now() - lastDraw_ >= kRedrawInterval)) {
-        DrawProgress();
-        countShown_ = true;
-    }
+    progress_.CountEntry();
 }
 
 MessageAnswer ConsoleView::ShowMessage(const std::string& text, const std::string& caption,
                                        MessageIcon icon, MessageButtons buttons) {
-    EraseProgress();
+    progress_.Erase();
     std::FILE* stream = icon == MessageIcon::IconInformation ? console_.out : console_.err;
     if (icon == MessageIcon::IconWarning) ++warningCount_;
     WriteText(stream, Caption(caption, console_.colour && stream == console_.err));
@@ -204,6 +177,14 @@ void ConsoleView::SayAnswer(MessageAnswer answer, const std::string& why) {
     WriteLine(std::string(kAnswerCaption) + ": " + NameOf(answer) + " (" + why + ")");
 }
 
+void ConsoleView::MatchesFound(std::size_t count) {
+    matchCount_ = count;
+}
+
+void ConsoleView::MatchTaken(std::size_t number) {
+    progress_.SetPosition(number, matchCount_);
+}
+
 void ConsoleView::ArchiveRead(int, const std::string& name, std::string_view, const BigArchive&) {
     ++tally_.archivesRead;
     archiveName_ = name;
@@ -237,50 +218,14 @@ void ConsoleView::TableComplete(const FatTable& table) {
 }
 
 void ConsoleView::ShowSummary(RunOutcome outcome) {
-    EraseProgress();
+    progress_.Erase();
     WriteText(console_.err, SummaryText(tally_, outcome));
     std::fflush(console_.err);
 }
 
 void ConsoleView::WriteLine(const std::string& line) {
-    EraseProgress();
+    progress_.Erase();
     WriteText(console_.err, line);
     WriteText(console_.err, "\n");
     std::fflush(console_.err);
-}
-
-// The columns the progress line may take: all but the terminal's last, so that
-// the line never wraps.
-std::size_t ConsoleView::ProgressRoom() {
-    if (TerminalMayHaveResized()) terminalWidth_ = TerminalWidth(console_.err);
-    if (!terminalWidth_) return std::numeric_limits<std::size_t>::max();
-    return *terminalWidth_ - 1;
-}
-
-void ConsoleView::DrawProgress() {
-    if (!console_.errIsTerminal) return;
-    const std::size_t room = ProgressRoom();
-    std::string line(FitToColumns(Printable(archiveLabel_), kMaxShownLabel));
-    if (entryCount_ > 0) line += ": " + std::to_string(entryCount_) + " entries";
-    line.resize(FitToColumns(line, room).size());
-    const std::size_t width = DisplayWidth(line);
-    // Blanks over what a longer line drawn before left.
-    const std::size_t drawn = std::min(progressWidth_, room);
-    if (width < drawn) line.append(drawn - width, ' ');
-    WriteText(console_.err, "\r");
-    WriteText(console_.err, line);
-    std::fflush(console_.err);
-    progressWidth_ = width;
-    lastDraw_ = std::chrono::steady_clock::now();
-}
-
-void ConsoleView::EraseProgress() {
-    if (progressWidth_ == 0) return;
-    // A terminal made narrower since shows no more of the line than fits.
-    std::string blank = "\r";
-    blank.append(std::min(progressWidth_, ProgressRoom()), ' ');
-    blank += '\r';
-    WriteText(console_.err, blank);
-    std::fflush(console_.err);
-    progressWidth_ = 0;
 }

@@ -1,9 +1,8 @@
 // The console's RunView: messages become lines of text, questions are answered
 // by policy or by a line read from the input, and when standard error is a
-// terminal a progress line (archive and entry count) is drawn there.
+// terminal a progress line (cli/progress_line.h) is drawn there.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -11,6 +10,7 @@
 #include <string_view>
 
 #include "cli/options.h"
+#include "cli/progress_line.h"
 #include "cli/run_summary.h"
 #include "run/run_observer.h"
 #include "run/run_view.h"
@@ -49,6 +49,8 @@ class ConsoleView : public RunView, public RunObserver {
     MessageAnswer ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
                               MessageButtons buttons) override;
 
+    void MatchesFound(std::size_t count) override;
+    void MatchTaken(std::size_t number) override;
     void ArchiveRead(int slot, const std::string& name, std::string_view slotName,
                      const BigArchive& archive) override;
     void ArchiveRefused(const std::string& name, const std::string& reason) override;
@@ -71,9 +73,6 @@ class ConsoleView : public RunView, public RunObserver {
     MessageAnswer AskOkOrCancel();
     void SayAnswer(MessageAnswer answer, const std::string& why);
     void WriteLine(const std::string& line);
-    void DrawProgress();
-    void EraseProgress();
-    std::size_t ProgressRoom();
 
     Console console_;
     Answering answering_;
@@ -81,11 +80,7 @@ class ConsoleView : public RunView, public RunObserver {
     bool hintShown_ = false;
     std::uint64_t warningCount_ = 0;
     RunTally tally_;
-    std::string archiveName_;  // of the archive being read
-    std::string archiveLabel_;
-    std::uint64_t entryCount_ = 0;   // entries of the current archive so far
-    bool countShown_ = false;        // whether the line has shown a count for this archive
-    std::size_t progressWidth_ = 0;  // columns the drawn progress line covers; 0: none drawn
-    std::optional<std::size_t> terminalWidth_;  // of the terminal on the error stream, when known
-    std::chrono::steady_clock::time_point lastDraw_;
+    std::string archiveName_;     // of the archive being read
+    std::size_t matchCount_ = 0;  // of the folder, for the progress line
+    ProgressLine progress_;
 };

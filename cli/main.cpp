@@ -98,6 +98,7 @@ int Main(int argc, char** argv) {
     context.strict = options.strict;
     // JSON has no colour; its errors go to standard output.
     context.colour = !options.json && ColourOn(options.colour, stderr);
+    context.errIsTerminal = IsTerminal(stderr);
     context.answer = options.onDuplicate == QuestionPolicy::Cancel ? MessageAnswer::AnswerCancel
                                                                    : MessageAnswer::AnswerOk;
     try {

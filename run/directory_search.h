@@ -6,6 +6,7 @@
 // through 8.3 short names ("a.bigold" as "A~1.BIG"), which are not taken.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -69,6 +70,11 @@ class DirectorySearch {
     const FoundName& Current() const;
     // The bare name of the current match, as Current().name.
     const std::string& CurrentName() const { return Current().name; }
+    // How many names matched when the search began (0 before Start), for a
+    // count to show beside the matches. On Windows the matches are counted in
+    // a pass of their own, so a file added or removed meanwhile may make the
+    // walk yield one more or one fewer.
+    std::size_t Count() const;
     // Ends the search and frees what it holds (also done by the destructor).
     void End();
 

@@ -104,6 +104,10 @@ const FoundName& DirectorySearch::Current() const {
     return state_->current;
 }
 
+std::size_t DirectorySearch::Count() const {
+    return state_ ? state_->names.size() : 0;
+}
+
 void DirectorySearch::End() {
     state_.reset();
 }

@@ -42,6 +42,7 @@ std::u32string SlotNameKey(std::string_view slotName) {
 }
 
 struct DirectorySearch::State {
+    std::size_t count = 0;  // the matches of a listing walked before this one
     std::unique_ptr<DirectoryListing> listing;
     std::string suffix;
     SystemName pending;  // the match that Next makes current
@@ -65,6 +66,14 @@ bool DirectorySearch::Start(const char* pattern) {
     std::string_view suffix(pattern);
     if (!suffix.empty() && suffix.front() == '*') suffix.remove_prefix(1);
     state->suffix = suffix;
+    // The count first, in a walk of its own: a listing cannot be rewound, and
+    // the walk that yields the matches stays the one it has always been.
+    if (const std::unique_ptr<DirectoryListing> counted = files_.ListDirectory(pattern)) {
+        SystemName name;
+        while (counted->Next(name)) {
+            if (EndsWithIgnoringCase(std::wstring_view(name), suffix)) ++state->count;
+        }
+    }
     state->listing = files_.ListDirectory(pattern);
     if (state->listing) state->FindPending();
     const bool any = state->hasPending;
@@ -81,6 +90,10 @@ bool DirectorySearch::Next() {
 
 const FoundName& DirectorySearch::Current() const {
     return state_->current;
+}
+
+std::size_t DirectorySearch::Count() const {
+    return state_ ? state_->count : 0;
 }
 
 void DirectorySearch::End() {

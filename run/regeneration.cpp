@@ -212,6 +212,8 @@ RunOutcome Regenerate(RunView& view, RunObserver& observer, FatOutput output, Fi
     std::vector<TakenSlot> taken;
     DirectorySearch search(files);
     bool moreMatches = search.Start(kPattern);
+    observer.MatchesFound(search.Count());
+    std::size_t matchNumber = 0;
 
     while (moreMatches) {
         if (archiveCount >= kMaxArchives) {
@@ -223,6 +225,7 @@ RunOutcome Regenerate(RunView& view, RunObserver& observer, FatOutput output, Fi
             break;
         }
         moreMatches = search.Next();
+        observer.MatchTaken(++matchNumber);
         const FoundName found = search.Current();
         const std::string& name = found.name;  // opened and shown; the slot gets slotName
         if (found.unheld != 0 || found.slotName.size() > kMaxNameLength) {

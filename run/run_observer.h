@@ -17,6 +17,14 @@ class RunObserver {
   public:
     virtual ~RunObserver() = default;
 
+    // The search of the folder found `count` matches; told once, before any
+    // of them is looked at.
+    virtual void MatchesFound(std::size_t /*count*/) {}
+    // The run looks at match `number` (from 1, in the order of the search),
+    // before it reads or refuses it. Not told for the matches after the 99th
+    // archive; a folder that changed since it was counted may give a number
+    // past the count.
+    virtual void MatchTaken(std::size_t /*number*/) {}
     // The match `name` (as the run opened it) was read as `archive` and took
     // `slot`, whose name in the fat is `slotName`.
     virtual void ArchiveRead(int /*slot*/, const std::string& /*name*/,

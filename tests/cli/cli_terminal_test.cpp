@@ -247,6 +247,77 @@ INSTANTIATE_TEST_SUITE_P(
         NarrowCase{"Escapes", 20, "\x1b[2J.big", "\\x1b[2J.big: 256 en"}),
     ByName());
 
+// The progress lines drawn in `bytes`: the pieces between carriage returns,
+// without trailing blanks.
+std::vector<std::string> DrawnLines(const std::string& bytes) {
+    std::vector<std::string> drawn;
+    std::string piece;
+    for (char c : bytes) {
+        if (c != '\r' && c != '\n') {
+            piece += c;
+            continue;
+        }
+        piece.erase(piece.find_last_not_of(' ') + 1);
+        if (!piece.empty()) drawn.push_back(piece);
+        piece.clear();
+    }
+    return drawn;
+}
+
+struct FolderCommandCase {
+    const char* name;
+    std::vector<std::string> args;
+    bool erasedAtEnd;  // nothing else is written on the error stream
+};
+
+void PrintTo(const FolderCommandCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliFolderProgressTest : public ::testing::TestWithParam<FolderCommandCase> {};
+
+// Every command that reads the folder draws the run's progress line, with the
+// archive's number among the folder's matches and its entries so far, and
+// leaves the terminal as it found it: the output is the command's alone.
+TEST_P(CliFolderProgressTest, ShowsTheArchiveNumberAndItsEntries) {
+    if (!TerminalsAvailable()) GTEST_SKIP() << "no pseudo-terminals here";
+    const FolderCommandCase& c = GetParam();
+    ScopedTempDir dir;
+    dir.Put("many.big", ArchiveWithWarning(5000));
+    dir.Put("small.big", BigBuilder().Add("data/misc/x.bin").Build());
+    dir.Put("zz.big", ToBytes("BIGF not an archive"));
+    CliRun first;  // the fat of check and list
+    first.args = {"--on-duplicate=ok"};
+    ASSERT_EQ(RunProgram(first).status, 0);
+
+    CliRun run;
+    run.args = c.args;
+    run.stderrTerminal = true;
+    run.terminalColumns = 80;
+    const CliResult result = RunProgram(run);
+
+    const std::vector<std::string> drawn = DrawnLines(result.err);
+    EXPECT_TRUE(Holds(drawn, "many.big (loading) [1/3]")) << result.err;
+    EXPECT_TRUE(Holds(drawn, "many.big: 256 entries [1/3]")) << result.err;
+    EXPECT_TRUE(Holds(drawn, "small.big (loading) [2/3]")) << result.err;
+    EXPECT_TRUE(Holds(drawn, "small.big [2/3]")) << result.err;
+    EXPECT_EQ(result.out.find('\r'), std::string::npos) << result.out;
+    if (c.erasedAtEnd) {
+        for (const std::string& line : Screen(result.err, 80)) EXPECT_EQ(line, "") << result.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, CliFolderProgressTest,
+                         ::testing::Values(FolderCommandCase{"Run", {"--on-duplicate=ok"}, false},
+                                           FolderCommandCase{"JsonRun", {"--json"}, true},
+                                           FolderCommandCase{"Plan", {"plan"}, true},
+                                           FolderCommandCase{"Check", {"check"}, true},
+                                           FolderCommandCase{"List", {"list"}, true},
+                                           FolderCommandCase{"JsonList", {"--json", "list"}, true},
+                                           FolderCommandCase{
+                                               "Which", {"which", "data/misc/x.bin"}, true}),
+                         ByName());
+
 // A terminal made narrower during the run (at a question): the lines drawn after
 // it fit the new width.
 TEST(CliTerminalTest, ProgressLineFollowsAResize) {

@@ -37,6 +37,24 @@ TEST(DirectorySearchTest, YieldsFilesAndDirectoriesIgnoringCase) {
     EXPECT_EQ(AllMatches("*.big"), (std::vector<std::string>{"A.BIG", "b.big", "c.Big"}));
 }
 
+// The count is known before the first match is taken, and it counts what the
+// walk yields: not a name matched through its short name alone, nor another
+// suffix.
+TEST(DirectorySearchTest, CountsTheMatchesUpFront) {
+    ScopedTempDir dir;
+    for (const char* name : {"b.big", "A.BIG", "c.bigold", "notes.txt", "d.Big"}) dir.Put(name, {});
+    DirectorySearch search;
+    EXPECT_EQ(search.Count(), 0u);
+    ASSERT_TRUE(search.Start("*.big"));
+    EXPECT_EQ(search.Count(), 3u);
+    std::size_t walked = 0;
+    for (bool more = true; more; ++walked) more = search.Next();
+    EXPECT_EQ(walked, 3u);
+    EXPECT_EQ(search.Count(), 3u);
+    search.End();
+    EXPECT_EQ(search.Count(), 0u);
+}
+
 TEST(DirectorySearchTest, OneMatchIsReportedByStartAndEndsWithNext) {
     ScopedTempDir dir;
     dir.Put("only.big", {});
