@@ -4,9 +4,7 @@ namespace {
 
 ShownMessage Answered(const std::string& text, const std::string& caption, MessageIcon icon,
                       MessageButtons buttons, MessageAnswer answer) {
-    // A message with OK alone is answered OK, however it is closed.
-    if (buttons == MessageButtons::ButtonsOk) answer = MessageAnswer::AnswerOk;
-    return {text, caption, icon, buttons, answer};
+    return {text, caption, icon, buttons, AnswerOfBox(buttons, answer)};
 }
 
 }  // namespace

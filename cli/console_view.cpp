@@ -107,8 +107,8 @@ MessageAnswer ConsoleView::ShowMessage(const std::string& text, const std::strin
     WriteText(stream, "\n");
     std::fflush(stream);
 
-    if (buttons == MessageButtons::ButtonsOk) return MessageAnswer::AnswerOk;
-    return Answer();
+    // Only a question is answered.
+    return AsksOkOrCancel(buttons) ? Answer() : AnswerOfBox(buttons, MessageAnswer::AnswerOk);
 }
 
 MessageAnswer ConsoleView::Answer() {

@@ -4,20 +4,16 @@
 #include <charconv>
 
 #include "cli/platform.h"
+#include "formats/hex_digits.h"
 #include "run/system_names.h"
 #include "run/utf8.h"
 
 namespace {
 
 std::string Hex(std::string_view bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
     std::string hex;
     hex.reserve(2 * bytes.size());
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        hex += kDigits[byte >> 4];
-        hex += kDigits[byte & 0xF];
-    }
+    for (const char c : bytes) AppendHexByte(hex, static_cast<unsigned char>(c), HexCase::Lower);
     return hex;
 }
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "formats/hex_digits.h"
 #include "run/system_names.h"
 #include "run/utf8.h"
 
@@ -12,12 +13,9 @@ bool IsControl(char32_t c) {
 }
 
 void AppendEscaped(std::string& out, std::string_view bytes) {
-    constexpr char kHex[] = "0123456789abcdef";
     for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
         out += "\\x";
-        out += kHex[byte >> 4];
-        out += kHex[byte & 0x0F];
+        AppendHexByte(out, static_cast<unsigned char>(c), HexCase::Lower);
     }
 }
 

@@ -9,11 +9,11 @@
 #include "formats/byte_order.h"
 #include "formats/file_system.h"
 #include "formats/format_error.h"
+#include "formats/hex_digits.h"
 
 std::string Hex32(std::uint32_t value) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string text = "0x";
-    for (int shift = 28; shift >= 0; shift -= 4) text += kDigits[(value >> shift) & 0xFu];
+    for (int shift = 28; shift >= 0; shift -= 4) text += HexDigit(value >> shift, HexCase::Upper);
     return text;
 }
 

@@ -8,6 +8,18 @@ enum class MessageIcon { IconWarning, IconInformation };
 enum class MessageButtons { ButtonsOk, ButtonsOkCancel };
 enum class MessageAnswer { AnswerOk, AnswerCancel };
 
+// Whether a box with `buttons` asks something: only one with a Cancel button
+// does.
+constexpr bool AsksOkOrCancel(MessageButtons buttons) {
+    return buttons == MessageButtons::ButtonsOkCancel;
+}
+
+// The answer of a box with `buttons` that was closed with `closedWith`: a box
+// with OK alone answers OK, however it was closed.
+constexpr MessageAnswer AnswerOfBox(MessageButtons buttons, MessageAnswer closedWith) {
+    return AsksOkOrCancel(buttons) ? closedWith : MessageAnswer::AnswerOk;
+}
+
 class RunView {
   public:
     virtual ~RunView() = default;

@@ -16,7 +16,6 @@ constexpr UINT MessageBoxStyle(MessageIcon icon, MessageButtons buttons) {
 // Cancel only from a box that has a Cancel button (closed by Cancel, Escape or
 // its close box); a box with OK alone answers OK however it was closed.
 constexpr MessageAnswer AnswerOf(MessageButtons buttons, int boxResult) {
-    return buttons == MessageButtons::ButtonsOkCancel && boxResult == IDCANCEL
-               ? MessageAnswer::AnswerCancel
-               : MessageAnswer::AnswerOk;
+    return AnswerOfBox(
+        buttons, boxResult == IDCANCEL ? MessageAnswer::AnswerCancel : MessageAnswer::AnswerOk);
 }
