@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::size_t kAnyNumber = static_cast<std::size_t>(-1);
 
-constexpr std::array<CommandSpec, 4> kCommands = {{
+constexpr std::array<CommandSpec, 5> kCommands = {{
     {Command::Plan, "plan", "plan",
      "what a run would do: the archives in the order they\n"
      "are read, those refused or left out, and which\n"
@@ -32,6 +32,11 @@ constexpr std::array<CommandSpec, 4> kCommands = {{
     {Command::Which, "which", "which NAME...",
      "the keys of each name and the record that serves it", 1, kAnyNumber,
      "which needs at least one name", WhichCommand},
+    {Command::Report, "report", "report [-o FILE]",
+     "one HTML page of the archives, which loses how many\n"
+     "names to which, and the state of fifa.fat, written to\n"
+     "zelvor-report.html in the folder (-o - for the output)",
+     0, 0, "report takes no arguments but -o FILE", ReportCommand},
 }};
 
 const CommandSpec* SpecOf(Command command) {

@@ -93,6 +93,7 @@ int Main(int argc, char** argv) {
     context.operands = options.operands;
     context.json = options.json;
     context.strict = options.strict;
+    context.output = options.output.value_or("");
     context.answer = options.onDuplicate == QuestionPolicy::Cancel ? MessageAnswer::AnswerCancel
                                                                    : MessageAnswer::AnswerOk;
     try {

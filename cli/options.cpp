@@ -12,7 +12,7 @@ constexpr char kUsageHead[] =
     "                  [--json] [COMMAND [ARGUMENT...]]\n"
     "Regenerates fifa.fat from the *.big archives of the current folder.\n"
     "\n"
-    "Commands, which write nothing:\n";
+    "Commands, which write no fat:\n";
 
 constexpr char kUsageOptions[] =
     "\n"
@@ -30,6 +30,8 @@ constexpr char kUsageOptions[] =
     "                         warning was shown\n"
     "  --json                 write every message and result as one JSON object a\n"
     "                         line on standard output\n"
+    "  -o FILE                report: write the page to FILE (- for standard\n"
+    "                         output) instead of zelvor-report.html\n"
     "  -h, --help             show this help and exit\n"
     "  --version              show the version and exit\n"
     "\n"
@@ -89,6 +91,7 @@ bool IsOption(std::string_view arg, std::string_view name) {
 
 // What is wrong with the options for the command, if anything.
 std::string CheckCommandOptions(const CliOptions& options) {
+    if (options.output && options.command != Command::Report) return "-o is for report";
     if (options.command == Command::Run && !options.json) return {};
     std::string error = CheckOperands(options.command, options.operands.size());
     if (!error.empty()) return error;
@@ -98,6 +101,9 @@ std::string CheckCommandOptions(const CliOptions& options) {
     }
     if (options.summary) return "--summary is for a plain run without --json";
     if (options.strict && options.command != Command::Run) return "--strict is for a plain run";
+    if (options.json && options.command == Command::Report) {
+        return "report writes HTML; plan --json gives the same as JSON";
+    }
     return {};
 }
 
@@ -143,6 +149,15 @@ ParsedArguments ParseArguments(const std::vector<std::string_view>& args) {
                 options.directories.emplace_back(args[++i]);
             } else {
                 parsed.error = "option -C needs a directory";
+                return parsed;
+            }
+        } else if (arg.starts_with("-o")) {
+            if (arg.size() > 2) {
+                options.output.emplace(arg.substr(2));
+            } else if (i + 1 < args.size()) {
+                options.output.emplace(args[++i]);
+            } else {
+                parsed.error = "option -o needs a file";
                 return parsed;
             }
         } else if (IsOption(arg, kOnDuplicate)) {

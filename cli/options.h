@@ -20,6 +20,7 @@ struct CliOptions {
     bool json = false;                  // --json: every message and result a JSON line
     Command command = Command::Run;     // the command word, if one was given
     std::vector<std::string> operands;  // the arguments after the command word
+    std::optional<std::string> output;  // -o FILE: where report writes its page
     bool showHelp = false;
     bool showVersion = false;
 };

@@ -54,6 +54,11 @@ std::optional<unsigned char> Windows1252ByteOf(char32_t c) {
     return std::nullopt;
 }
 
+char32_t Windows1252CharOf(unsigned char byte) {
+    if (byte >= 0x80 && byte <= 0x9F) return kHighControls[byte - 0x80];
+    return byte;
+}
+
 char32_t UpperCaseOf(char32_t c) {
     if (c >= U'a' && c <= U'z') return c - 0x20;
     // à to þ, but not ÷; ß and µ have no capital here (Windows keeps them).

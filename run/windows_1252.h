@@ -21,3 +21,7 @@ std::optional<unsigned char> Windows1252ByteOf(char32_t c);
 // holds one is refused, so only the order of its warning can differ from
 // Windows's).
 char32_t UpperCaseOf(char32_t c);
+
+// The character that the Windows-1252 byte `byte` stands for (0x81, 0x8D,
+// 0x8F, 0x90 and 0x9D for U+0081 and so on, as above).
+char32_t Windows1252CharOf(unsigned char byte);
