@@ -10,6 +10,8 @@
 namespace {
 
 constexpr int kShades = 8;
+// A folder with at most this many archives (or pairs) shows them opened.
+constexpr std::size_t kOpenUpTo = 12;
 
 constexpr char kHead[] = R"(<!DOCTYPE html>
 <html lang="en">
@@ -244,9 +246,10 @@ void AppendMatrix(std::string& page, const GameReport& report) {
     page += "</tbody></table>\n<h3>The names of each pair</h3>\n";
     const std::size_t shown = NamesPerPair(report.pairs);
     for (const ReportPair& each : report.pairs) {
-        page += "<details id=\"" + PairId(each) + "\"><summary>" + ArchiveLink(report, each.loser) +
-                " loses " + Plural(each.count, "name", "names") + " to " +
-                ArchiveLink(report, each.winner) + "</summary>\n";
+        page += "<details id=\"" + PairId(each) + "\"" +
+                (report.pairs.size() <= kOpenUpTo ? " open" : "") + "><summary>" +
+                ArchiveLink(report, each.loser) + " loses " + Plural(each.count, "name", "names") +
+                " to " + ArchiveLink(report, each.winner) + "</summary>\n";
         AppendNames(page, each.first, shown, each.count);
         page += "</details>\n";
     }
@@ -259,11 +262,12 @@ void AppendEachArchive(std::string& page, const GameReport& report) {
     for (std::size_t slot = 0; slot < report.archives.size(); ++slot) {
         const ReportArchive& archive = report.archives[slot];
         const int s = static_cast<int>(slot);
-        page += "<details id=\"" + Id("d", s) + "\"><summary>" + ArchiveLink(report, s) +
-                ": serves <span class=\"served\">" + Number(archive.served) +
-                "</span>, loses <span class=\"lost\">" + Number(archive.lost) +
-                "</span>, <span class=\"unsupported\">" + Number(archive.unsupported) +
-                "</span> without a supported type</summary>\n";
+        page += "<details id=\"" + Id("d", s) + "\"" +
+                (report.archives.size() <= kOpenUpTo ? " open" : "") + "><summary>" +
+                ArchiveLink(report, s) + ": serves <span class=\"served\">" +
+                Number(archive.served) + "</span>, loses <span class=\"lost\">" +
+                Number(archive.lost) + "</span>, <span class=\"unsupported\">" +
+                Number(archive.unsupported) + "</span> without a supported type</summary>\n";
         std::string losses;
         for (const ReportPair& pair : report.pairs) {
             if (pair.loser != s) continue;

@@ -200,7 +200,7 @@ TEST(CliReportTest, HostileNamesAreText) {
         "h3",       "p",    "nav",  "a",       "section", "table", "thead", "tbody", "tr",
         "th",       "td",   "span", "details", "summary", "ol",    "ul",    "li",    "pre"};
     const std::set<std::string> attributes = {"html", "lang", "charset", "http-equiv", "content",
-                                              "name", "id",   "class",   "href"};
+                                              "name", "id",   "class",   "href",       "open"};
     const Markup markup = MarkupOf(page);
     for (const std::string& element : markup.elements) {
         EXPECT_TRUE(elements.contains(element)) << "element " << element;
