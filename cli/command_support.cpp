@@ -40,13 +40,9 @@ FatReader OpenFatFor(const std::string& path) {
     }
 }
 
-void ForEachRecord(FatReader& fat,
-                   const std::function<void(std::uint32_t, const FatRecord&)>& each) {
-    std::uint32_t index = 0;
+std::span<const FatRecord> NextRecords(FatReader& fat) {
     try {
-        for (auto chunk = fat.Next(); !chunk.empty(); chunk = fat.Next()) {
-            for (const FatRecord& record : chunk) each(index++, record);
-        }
+        return fat.Next();
     } catch (const FormatError& error) {
         throw CommandFailure{error.message(), kExitNoFat};
     }

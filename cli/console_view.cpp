@@ -159,15 +159,20 @@ MessageAnswer ConsoleView::AskOkOrCancel() {
         WriteText(console_.err, kPrompt);
         std::fflush(console_.err);
         const bool answered = ReadLine(console_.in, line);
-        // A terminal echoes what was typed; otherwise the answer is shown so that
-        // a log reads like the dialogue. End of input leaves the prompt's line open.
-        if (!answered || !console_.inIsTerminal) {
-            if (answered) WriteText(console_.err, Printable(line));
+        // End of input on a terminal (Ctrl+D) ends this answer only: the next
+        // question reads the keyboard again. A pipe that has ended stays ended.
+        const bool endedAtTerminal = console_.inIsTerminal && std::feof(console_.in) != 0;
+        if (endedAtTerminal) std::clearerr(console_.in);
+        // A terminal echoes what was typed, but not the end of input, which leaves
+        // the prompt's line open; otherwise the answer is shown so that a log reads
+        // like the dialogue.
+        if (!console_.inIsTerminal || endedAtTerminal) {
+            if (answered && !console_.inIsTerminal) WriteText(console_.err, Printable(line));
             WriteText(console_.err, "\n");
             std::fflush(console_.err);
         }
         if (!answered) {  // like closing the box
-            if (!console_.inIsTerminal) SayAnswer(MessageAnswer::AnswerCancel, "end of input");
+            SayAnswer(MessageAnswer::AnswerCancel, "end of input");
             return MessageAnswer::AnswerCancel;
         }
         const std::optional<Reply> reply = ReplyTo(Normalized(line));

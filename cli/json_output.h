@@ -27,9 +27,12 @@ void WriteJsonLine(std::FILE* stream, const Json& object, bool flush = false);
 
 // One object laid out field by field, byte for byte as WriteJsonLine lays out
 // the same fields set in the same order, without building a Json: for the
-// commands that write a line for each of millions of records.
+// commands that write a line for each of millions of records. Keys are ASCII
+// without quotes or backslashes, of at most kMaxKey bytes.
 class JsonLine {
   public:
+    static constexpr std::size_t kMaxKey = 64;
+
     JsonLine& Number(std::string_view key, std::uint64_t value);
     JsonLine& Bool(std::string_view key, bool value);
     // As PutText sets it.
@@ -39,7 +42,14 @@ class JsonLine {
     const std::string& End();
 
   private:
-    void Key(std::string_view key);
+    // Room for a field's key and a number, or a short text, laid out before
+    // they are appended at once.
+    static constexpr std::size_t kField = kMaxKey + 100;
+
+    // The key of the next field, with the brace or comma before it, at `at`.
+    char* Key(char* at, std::string_view key);
+    JsonLine& Escaped(std::string_view key, std::string_view bytes);
+
     std::string line_;
     bool ended_ = true;
 };

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "formats/byte_order.h"
+#include "formats/file_system.h"
 #include "formats/format_error.h"
-#include "formats/input_file.h"
 
 namespace {
 
@@ -205,9 +205,10 @@ void BigArchive::SwapBytes32(std::int32_t& value) const {
     value = static_cast<std::int32_t>(ReversedBytes32(static_cast<std::uint32_t>(value)));
 }
 
-BigArchive::BigArchive(const char* path) {
-    InputFile file(path);
-    if (!file.isOpen()) throw FormatError(std::string("Cannot open file: ") + path);
+BigArchive::BigArchive(const char* path, FileSystem& files) {
+    const std::unique_ptr<InputFile> opened = files.OpenInput(path);
+    if (!opened) throw FormatError(std::string("Cannot open file: ") + path);
+    InputFile& file = *opened;
 
     // The header: magic, archive size (little-endian, kept as stored), entry
     // count and header size (both big-endian).

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "formats/file_system.h"
+
 // One directory entry as read.
 struct BigEntry {
     std::int32_t offset = 0;         // absolute file offset of the entry's data
@@ -22,7 +24,8 @@ class BigArchive {
     // "Not a valid big file: %s" (also where the file ends too early) or "Cannot
     // read file: %s (REASON)" when a read of the header, the directory or the
     // probe bytes fails; std::bad_alloc when the directory does not fit in memory.
-    explicit BigArchive(const char* path);
+    // The file is opened through `files`.
+    explicit BigArchive(const char* path, FileSystem& files = FileSystem::Default());
     BigArchive(const BigArchive&) = delete;
     BigArchive& operator=(const BigArchive&) = delete;
 

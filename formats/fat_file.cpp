@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 
 #include "formats/byte_order.h"
+#include "formats/file_system.h"
 #include "formats/format_error.h"
-#include "formats/input_file.h"
 
 std::string Hex32(std::uint32_t value) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -149,9 +150,10 @@ FatFile ParseFat(std::span<const unsigned char> bytes, std::string_view what) {
     return Assemble(bytes, ParseRecords(bytes.subspan(L::kRecordsOffset), count, refuse));
 }
 
-std::vector<unsigned char> ReadFatBytes(const char* path) {
-    InputFile file(path);
-    if (!file.isOpen()) throw FormatError(std::string("Cannot open file: ") + path);
+std::vector<unsigned char> ReadFatBytes(const char* path, FileSystem& files) {
+    const std::unique_ptr<InputFile> opened = files.OpenInput(path);
+    if (!opened) throw FormatError(std::string("Cannot open file: ") + path);
+    InputFile& file = *opened;
     const Refusal refuse(path);
     const std::uint64_t size = static_cast<std::uint64_t>(std::max<std::int64_t>(file.size(), 0));
 
@@ -171,8 +173,8 @@ std::vector<unsigned char> ReadFatBytes(const char* path) {
     return bytes;
 }
 
-FatFile ReadFat(const char* path) {
-    FatReader reader(path);
+FatFile ReadFat(const char* path, FileSystem& files) {
+    FatReader reader(path, files);
     FatFile fat = reader.head();
     fat.records.reserve(reader.recordCount());
     for (auto chunk = reader.Next(); !chunk.empty(); chunk = reader.Next()) {
@@ -181,12 +183,13 @@ FatFile ReadFat(const char* path) {
     return fat;
 }
 
-FatReader::FatReader(const char* path) : path_(path), file_(path) {
-    if (!file_.isOpen()) throw FormatError(std::string("Cannot open file: ") + path);
+FatReader::FatReader(const char* path, FileSystem& files)
+    : path_(path), file_(files.OpenInput(path)) {
+    if (!file_) throw FormatError(std::string("Cannot open file: ") + path);
     const Refusal refuse(path_);
-    size_ = static_cast<std::uint64_t>(std::max<std::int64_t>(file_.size(), 0));
+    size_ = static_cast<std::uint64_t>(std::max<std::int64_t>(file_->size(), 0));
     unsigned char head[L::kRecordsOffset];
-    const std::size_t got = file_.ReadAt(0, head, sizeof head);
+    const std::size_t got = file_->ReadAt(0, head, sizeof head);
     if (got < sizeof head && size_ >= L::kEmptySize) refuse("it ended while it was being read");
     count_ =
         CheckHead(std::span<const unsigned char>(head, std::min(got, sizeof head)), size_, refuse);
@@ -203,7 +206,7 @@ std::span<const FatRecord> FatReader::Next() {
     bytes_.resize(count * L::kRecordSize + (last ? 4 : 0));
     const std::int64_t offset =
         static_cast<std::int64_t>(L::kRecordsOffset + std::uint64_t{read_} * L::kRecordSize);
-    if (file_.ReadAt(offset, bytes_.data(), bytes_.size()) != bytes_.size()) {
+    if (file_->ReadAt(offset, bytes_.data(), bytes_.size()) != bytes_.size()) {
         refuse("it ended while it was being read");
     }
     chunk_.resize(count);

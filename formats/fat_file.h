@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "formats/fat_table.h"
-#include "formats/input_file.h"
+#include "formats/file_system.h"
 
 struct FatFile {
     std::array<unsigned char, FatLayout::kSlotCount * FatLayout::kSlotSize> slots{};
@@ -37,12 +37,13 @@ FatFile ParseFat(std::span<const unsigned char> bytes, std::string_view what);
 // Throws FormatError "Cannot open file: %s" when it cannot be opened (a
 // directory or other special file included), and the texts of ParseFat with the
 // path. The head is checked before the rest is read, so a file that is no fat
-// is never read whole.
-std::vector<unsigned char> ReadFatBytes(const char* path);
+// is never read whole. The file is opened through `files`.
+std::vector<unsigned char> ReadFatBytes(const char* path,
+                                        FileSystem& files = FileSystem::Default());
 
 // ParseFat of ReadFatBytes, with the records read a chunk at a time: the file's
 // bytes are never held whole beside its records.
-FatFile ReadFat(const char* path);
+FatFile ReadFat(const char* path, FileSystem& files = FileSystem::Default());
 
 // The fat at a path read a chunk of records at a time, each record checked as
 // ParseFat checks it, so that nothing but a chunk is held however large it is.
@@ -50,9 +51,9 @@ class FatReader {
   public:
     static constexpr std::size_t kRecordsPerChunk = 4096;
 
-    // Opens `path` and checks its head as ReadFatBytes does (and with its texts);
-    // the records are not looked at yet.
-    explicit FatReader(const char* path);
+    // Opens `path` through `files` and checks its head as ReadFatBytes does
+    // (and with its texts); the records are not looked at yet.
+    explicit FatReader(const char* path, FileSystem& files = FileSystem::Default());
 
     // The slots of the fat (its records left empty).
     const FatFile& head() const { return head_; }
@@ -67,7 +68,7 @@ class FatReader {
 
   private:
     std::string path_;
-    InputFile file_;
+    std::unique_ptr<InputFile> file_;
     FatFile head_;
     std::uint64_t size_ = 0;
     std::uint32_t count_ = 0;

@@ -125,13 +125,16 @@ void FatTable::Write(const char* path) const {
     // every file as it was, also where the fat would be overwritten in place.
     std::vector<unsigned char> chunk = ChunkFor(records);
     ReplacementFile file(path);
-    if (!file.isOpen()) throw FormatError(std::string("Cannot open for writing: ") + path);
-
     auto fail = [&] {
         throw FormatError(std::string("Cannot write file: ") + path + " (" + file.error() + "). " +
                           (file.inPlace() ? "The file is incomplete and must be written again."
                                           : "The previous file was left unchanged."));
     };
+    if (!file.isOpen()) {
+        // A refusal with a reason (a link that is not followed) says why.
+        if (!file.error().empty()) fail();
+        throw FormatError(std::string("Cannot open for writing: ") + path);
+    }
 
     const bool written =
         LayOut(archiveNames, records, chunk,

@@ -13,7 +13,9 @@ constexpr int kTemporaryNameAttempts = 100;
 
 }  // namespace
 
-ReplacementFile::ReplacementFile(const char* path) : target_(ResolvedTarget(path)) {
+ReplacementFile::ReplacementFile(const char* path) {
+    target_ = ResolvedTarget(path, error_);
+    if (!error_.empty()) return;
     const TargetState state = ProbeTarget(target_.c_str());
     if (state == TargetState::NotWritable) return;
     if (OpenUnnamed() || OpenTemporary()) return;
@@ -105,7 +107,10 @@ bool ReplacementFile::Commit() {
     std::FILE* stream = stream_;
     stream_ = nullptr;
     if (std::fclose(stream) != 0) return Fail();
-    if (!temporary_.empty() && !RenameOver(temporary_, target_, inPlace_)) return Fail();
+    if (!temporary_.empty()) {
+        if (!RenameOver(temporary_, target_, inPlace_)) return Fail();
+        SyncFolder(target_);
+    }
     committed_ = true;
     return true;
 }

@@ -1,11 +1,13 @@
 // Writes a new version of a file without ever leaving a half-written one in its
 // place: the bytes go to a temporary file in the same directory, which is
-// flushed to disk and then renamed over the target in one step. Where the
+// flushed to disk and then renamed over the target in one step; the directory
+// is then flushed too, so that the rename outlasts a power cut. Where the
 // system allows it the temporary file has no name until it is complete, so a
 // crash or a power cut leaves nothing behind; a named one is removed on any
 // failure and when the process is stopped by SIGINT, SIGTERM or SIGHUP. Only
-// where the directory takes no new file but the target itself is writable is
-// the target overwritten in place. A target that exists but is no regular file
+// where the directory takes no new file, or refuses the rename (a file of
+// another user in a shared folder), but the target itself is writable is the
+// target overwritten in place. A target that exists but is no regular file
 // is never written to or replaced. A target with other hard links is split off
 // from them: they keep the old content.
 #pragma once
@@ -20,7 +22,9 @@ class ReplacementFile {
   public:
     // Opens the temporary file beside `path`. Fails (isOpen() false) also when
     // `path` exists but cannot be opened for writing, so a read-only target is
-    // refused like a file that cannot be created.
+    // refused like a file that cannot be created. A link that is not to be
+    // followed (one that another user may have planted) is refused with
+    // error() saying why; nothing is made then.
     explicit ReplacementFile(const char* path);
     // Removes the temporary file unless Commit succeeded.
     ~ReplacementFile();
@@ -35,7 +39,8 @@ class ReplacementFile {
 
     // Each returns false on failure; error() then tells why.
     bool Write(const void* data, std::size_t count);
-    // Flushes and closes the temporary file and renames it over the target.
+    // Flushes and closes the temporary file, renames it over the target and
+    // flushes the directory.
     bool Commit();
 
     const std::string& error() const { return error_; }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "formats/replacement_file_platform.h"
 
@@ -31,19 +32,133 @@ TargetState ProbeTarget(const char* path) {
     return TargetState::Writable;
 }
 
+namespace {
+
+// As many links in a row as Linux follows before it gives up (ELOOP).
+constexpr std::size_t kMaxLinks = 40;
+constexpr std::size_t kCopyPiece = 64 * 1024;
+
+// A descriptor that is closed when it goes.
+struct Descriptor {
+    int value;
+    explicit Descriptor(int fd) : value(fd) {}
+    ~Descriptor() {
+        if (value >= 0) ::close(value);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    bool isOpen() const { return value >= 0; }
+};
+
+struct FollowedLink {
+    std::filesystem::path name;
+    uid_t owner;
+    std::filesystem::path folder;
+};
+
+std::filesystem::path FolderOf(const std::filesystem::path& name) {
+    return name.has_parent_path() ? name.parent_path() : std::filesystem::path(".");
+}
+
+// Why `link` may not be followed, or an empty text. Only as Linux follows links
+// where fs.protected_symlinks is set: in a folder that has the sticky bit and
+// that anyone may write to (a shared one, mode 1777), only a link of the
+// folder's owner or of this process's own user. The run resolves the link
+// itself, so the system's own check never sees it.
+std::string SharedFolderRefusal(const FollowedLink& link) {
+    struct stat folder {};
+    if (::stat(link.folder.c_str(), &folder) != 0) return {};
+    const mode_t shared = S_ISVTX | S_IWOTH;
+    if ((folder.st_mode & shared) != shared) return {};
+    if (link.owner == folder.st_uid || link.owner == ::geteuid()) return {};
+    return "the link " + link.name.string() +
+           " belongs to neither this user nor the owner of its folder, which anyone may write to";
+}
+
+}  // namespace
+
 // A fat that is a symbolic link is replaced where the link points, so the link
-// stays a link.
-std::string ResolvedTarget(const char* path) {
+// stays a link; a dangling one is replaced itself, so nothing is made where it
+// points. A link that another user may have planted is not followed: one in a
+// shared folder (as above), and, for a run as root, one that leads to a file
+// of another owner than the link's (root may write to any file, so a link of
+// a user's to a file of the system's would otherwise overwrite it).
+std::string ResolvedTarget(const char* path, std::string& refusal) {
+    std::filesystem::path current = path;
+    std::vector<FollowedLink> links;
+    for (;;) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) break;
+        // A loop: the name is refused when it is probed (ELOOP).
+        if (links.size() == kMaxLinks) return path;
+        std::error_code error;
+        const std::filesystem::path to = std::filesystem::read_symlink(current, error);
+        if (error) return path;
+        links.push_back({current, info.st_uid, FolderOf(current)});
+        current = to.is_absolute() || !current.has_parent_path() ? to : current.parent_path() / to;
+    }
+    if (links.empty()) return path;
+    struct stat file {};
+    if (::stat(current.c_str(), &file) != 0) return path;  // dangling: nothing is followed
+    for (const FollowedLink& link : links) {
+        refusal = SharedFolderRefusal(link);
+        if (refusal.empty() && ::geteuid() == 0 && link.owner != file.st_uid) {
+            refusal = "the link " + link.name.string() +
+                      " leads to a file of another owner than its own, which a run as root "
+                      "does not follow";
+        }
+        if (!refusal.empty()) return {};
+    }
     std::error_code error;
-    if (!std::filesystem::is_symlink(path, error)) return path;
-    std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
-    return error ? std::string(path) : resolved.string();
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(current, error);
+    return error ? current.string() : resolved.string();
 }
 
 namespace {
 
 std::string DescriptorPath(int fd) {
     return "/proc/self/fd/" + std::to_string(fd);
+}
+
+bool WriteAll(int fd, const unsigned char* data, std::size_t count) {
+    while (count > 0) {
+        const ssize_t written = ::write(fd, data, count);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        data += written;
+        count -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// Overwrites `to` with the bytes of `from`, then removes `from`. `to` is the
+// resolved target, so a link put in its place meanwhile is not followed.
+bool CopyInPlace(const std::string& from, const std::string& to, bool& inPlace) {
+    const int refused = errno;
+    Descriptor target(
+        ::open(to.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat info {};
+    if (!target.isOpen() || ::fstat(target.value, &info) != 0 || !S_ISREG(info.st_mode)) {
+        errno = refused;  // the refusal of the rename stands
+        return false;
+    }
+    Descriptor source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!source.isOpen()) return false;
+    std::vector<unsigned char> piece(kCopyPiece);
+    off_t size = 0;
+    for (;;) {
+        const ssize_t got = ::read(source.value, piece.data(), piece.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) break;
+        inPlace = true;
+        if (!WriteAll(target.value, piece.data(), static_cast<std::size_t>(got))) return false;
+        size += got;
+    }
+    inPlace = true;
+    if (::ftruncate(target.value, size) != 0 || ::fsync(target.value) != 0) return false;
+    ::unlink(from.c_str());
+    return true;
 }
 
 }  // namespace
@@ -103,9 +218,28 @@ bool SyncToDisk(std::FILE* stream) {
     return ::fsync(::fileno(stream)) == 0;
 }
 
-// Renaming over a file that is open elsewhere always succeeds here.
-bool RenameOver(const std::string& from, const std::string& to, bool& /*inPlace*/) {
-    return std::rename(from.c_str(), to.c_str()) == 0;
+// Renaming over a file that is open elsewhere always succeeds here. In a
+// folder with the sticky bit (a shared one, mode 1777) only the owner of a file
+// (or of the folder) may replace it; where the file may still be written, it
+// is overwritten in place, as where the folder takes no new file.
+bool RenameOver(const std::string& from, const std::string& to, bool& inPlace) {
+    if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+    const int error = errno;
+    if ((error == EPERM || error == EACCES) && ProbeTarget(to.c_str()) == TargetState::Writable) {
+        errno = error;
+        return CopyInPlace(from, to, inPlace);
+    }
+    errno = error;
+    return false;
+}
+
+// The rename (and the link that named a file without a name) reaches the disk
+// only with its folder: without this, a power cut could bring back the old fat
+// after the run said it was written. A file system that cannot sync a folder
+// has nothing to say about it, and the rename has been made.
+void SyncFolder(const std::string& target) {
+    Descriptor folder(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.isOpen()) ::fsync(folder.value);
 }
 
 void RemoveFile(const std::string& name) {

@@ -94,7 +94,7 @@ TargetState ProbeTarget(const char* path) {
     return GetLastError() == ERROR_FILE_NOT_FOUND ? TargetState::Missing : TargetState::NotWritable;
 }
 
-std::string ResolvedTarget(const char* path) {
+std::string ResolvedTarget(const char* path, std::string&) {
     return path;
 }
 
@@ -139,6 +139,9 @@ bool RenameOver(const std::string& from, const std::string& to, bool& inPlace) {
     SetErrnoFrom(error);
     return false;
 }
+
+// MOVEFILE_WRITE_THROUGH has already waited for the rename to reach the disk.
+void SyncFolder(const std::string&) {}
 
 void RemoveFile(const std::string& name) {
     _unlink(name.c_str());

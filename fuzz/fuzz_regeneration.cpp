@@ -131,6 +131,35 @@ ModelName ModelNameOf(const std::string& name) {
     return model;
 }
 
+// A slot's name as Windows compares file names: each byte's Windows-1252
+// character (worked out with iconv; the five holes stand for the C1 controls
+// of the same number), letters in upper case. Two slots with one key name one
+// file to the game.
+std::u32string ModelSlotKey(const std::string& slot) {
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    std::u32string key;
+    for (unsigned char byte : slot) {
+        char32_t c = byte;
+        if (byte >= 0x80 && byte != 0x81 && byte != 0x8D && byte != 0x8F && byte != 0x90 &&
+            byte != 0x9D) {
+            char one = static_cast<char>(byte);
+            char32_t out32 = 0;
+            iconv_t cd = ::iconv_open("UTF-32LE", "WINDOWS-1252");
+            char* in = &one;
+            std::size_t inLeft = 1;
+            char* out = reinterpret_cast<char*>(&out32);
+            std::size_t outLeft = sizeof out32;
+            if (::iconv(cd, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1)) {
+                c = out32;
+            }
+            ::iconv_close(cd);
+        }
+        key.push_back(c == 0xB5 ? c : static_cast<char32_t>(std::towupper(wint_t(c))));
+    }
+    std::setlocale(LC_CTYPE, "C");
+    return key;
+}
+
 // Names in the order NTFS and Wine return them: letters in upper case, then
 // plain bytes.
 bool FoldedBefore(const std::string& a, const std::string& b) {
@@ -161,6 +190,7 @@ ExpectedRun Model(const std::vector<PlacedItem>& items, OldFat oldFat, std::uint
     ExpectedRun run;
     auto& calls = run.calls;
     std::vector<std::string> slotNames;
+    std::vector<std::pair<std::u32string, std::string>> taken;  // slot key, archive name
     std::vector<FatImageRecord> records;
     std::set<std::pair<std::uint32_t, std::uint32_t>> keys;  // bucket, hash
     int archives = 0;
@@ -183,6 +213,13 @@ ExpectedRun Model(const std::vector<PlacedItem>& items, OldFat oldFat, std::uint
             calls.push_back(WarningLine(TooLongText(name)));
             continue;
         }
+        const std::u32string slotKey = ModelSlotKey(model.slot);
+        const auto twin = std::find_if(taken.begin(), taken.end(),
+                                       [&](const auto& slot) { return slot.first == slotKey; });
+        if (twin != taken.end()) {
+            calls.push_back(WarningLine(TwinNameText(name, twin->second)));
+            continue;
+        }
         calls.push_back("archive: " + name + " (loading)");
         calls.push_back("file: ");
         if (match.type != PlacedItem::Type::Regular) {
@@ -196,6 +233,7 @@ ExpectedRun Model(const std::vector<PlacedItem>& items, OldFat oldFat, std::uint
         }
         calls.push_back("archive: " + name);
         slotNames.push_back(model.slot);
+        taken.emplace_back(slotKey, name);
         for (std::size_t j = 0; j < archive.entries.size(); ++j) {
             const ReferenceArchiveEntry& entry = archive.entries[j];
             calls.push_back("file: " + entry.name);

@@ -1,15 +1,17 @@
-// The search of the current directory for archives, one implementation per
-// platform: FindFirstFileW/FindNextFileW on Windows; on POSIX every entry
-// sorted the way NTFS and Wine return them. Both take only names that end in
-// the pattern's suffix, without regard to ASCII letter case: a search on
-// Windows also matches through 8.3 short names ("a.bigold" as "A~1.BIG"),
-// which are not taken.
+// The search of the current directory for archives, through the listing of a
+// FileSystem, one implementation per platform: on Windows the names in the
+// order the system gives them; on POSIX every entry sorted the way NTFS and
+// Wine return them. Both take only names that end in the pattern's suffix,
+// without regard to ASCII letter case: a listing on Windows also matches
+// through 8.3 short names ("a.bigold" as "A~1.BIG"), which are not taken.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+
+#include "formats/file_system.h"
 
 // One match, under the names it has for the user and for the game.
 struct FoundName {
@@ -31,6 +33,11 @@ struct FoundName {
 // page on Windows, 1252 on POSIX.
 unsigned SlotCodePage();
 
+// The name in a slot (`slotName`, in the slots' code page) as Windows compares
+// file names: its characters with every letter in upper case. Two slots with
+// the same key name one file to the game.
+std::u32string SlotNameKey(std::string_view slotName);
+
 // Whether `name` ends in `suffix`, ASCII letters compared without regard to
 // case. `Char` is char or wchar_t; `suffix` is ASCII.
 template <class Char>
@@ -47,7 +54,8 @@ bool EndsWithIgnoringCase(std::basic_string_view<Char> name, std::string_view su
 
 class DirectorySearch {
   public:
-    DirectorySearch();
+    // A search through the listings of `files`.
+    explicit DirectorySearch(FileSystem& files = FileSystem::Default());
     ~DirectorySearch();
     DirectorySearch(const DirectorySearch&) = delete;
     DirectorySearch& operator=(const DirectorySearch&) = delete;
@@ -66,5 +74,6 @@ class DirectorySearch {
 
   private:
     struct State;
+    FileSystem& files_;
     std::unique_ptr<State> state_;
 };

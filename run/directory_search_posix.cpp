@@ -8,8 +8,6 @@
 // A name in UTF-8 gets its slot in Windows-1252, the bytes through which the
 // game on Windows, or under Wine, opens it; a name that is not UTF-8 is taken
 // byte for byte.
-#include <dirent.h>
-
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -60,13 +58,20 @@ unsigned SlotCodePage() {
     return 1252;
 }
 
+std::u32string SlotNameKey(std::string_view slotName) {
+    std::u32string key;
+    key.reserve(slotName.size());
+    for (char byte : slotName) key.push_back(UpperCaseOf(Windows1252CharacterOf(byte)));
+    return key;
+}
+
 struct DirectorySearch::State {
     std::vector<FoundName> names;
     std::size_t next = 0;
     FoundName current;
 };
 
-DirectorySearch::DirectorySearch() = default;
+DirectorySearch::DirectorySearch(FileSystem& files) : files_(files) {}
 DirectorySearch::~DirectorySearch() = default;
 
 bool DirectorySearch::Start(const char* pattern) {
@@ -74,15 +79,13 @@ bool DirectorySearch::Start(const char* pattern) {
     std::string_view suffix(pattern);
     if (!suffix.empty() && suffix.front() == '*') suffix.remove_prefix(1);
 
-    DIR* dir = ::opendir(".");
-    if (dir == nullptr) return false;
+    const std::unique_ptr<DirectoryListing> listing = files_.ListDirectory(pattern);
+    if (!listing) return false;
     std::vector<Match> matches;
-    while (const dirent* entry = ::readdir(dir)) {
-        std::string_view name(entry->d_name);
-        if (name == "." || name == "..") continue;
-        if (EndsWithIgnoringCase(name, suffix)) matches.push_back(MatchOf(std::string(name)));
+    SystemName name;
+    while (listing->Next(name)) {
+        if (EndsWithIgnoringCase(std::string_view(name), suffix)) matches.push_back(MatchOf(name));
     }
-    ::closedir(dir);
     std::sort(matches.begin(), matches.end(), SortsBefore);
     auto state = std::make_unique<State>();
     for (Match& match : matches) state->names.push_back(std::move(match.found));

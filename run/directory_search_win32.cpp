@@ -1,5 +1,5 @@
-// The search on Windows: FindFirstFileW/FindNextFileW over the pattern, names
-// taken in the order the file system returns them. The wide names are the
+// The search on Windows: the listing of the pattern, names taken in the order
+// the file system returns them. The wide names are the
 // real ones; each is converted to the ANSI code page, in which the game opens
 // the archives named in the fat, without best fit: a name that the code page
 // cannot hold exactly is reported as such instead of becoming another name
@@ -74,26 +74,36 @@ unsigned SlotCodePage() {
     return GetACP();
 }
 
+// Back to the wide name, whose letters the system's table puts in upper case,
+// as the file systems compare names.
+std::u32string SlotNameKey(std::string_view slotName) {
+    std::wstring wide;
+    const int bytes = static_cast<int>(slotName.size());
+    const int length = MultiByteToWideChar(CP_ACP, 0, slotName.data(), bytes, nullptr, 0);
+    if (length > 0) {
+        wide.resize(static_cast<std::size_t>(length));
+        MultiByteToWideChar(CP_ACP, 0, slotName.data(), bytes, wide.data(), length);
+        CharUpperBuffW(wide.data(), static_cast<DWORD>(length));
+    }
+    return std::u32string(wide.begin(), wide.end());
+}
+
 struct DirectorySearch::State {
-    HANDLE handle = INVALID_HANDLE_VALUE;
+    std::unique_ptr<DirectoryListing> listing;
     std::string suffix;
-    WIN32_FIND_DATAW pending{};  // the match that Next makes current
+    SystemName pending;  // the match that Next makes current
     bool hasPending = false;
     FoundName current;
 
-    ~State() {
-        if (handle != INVALID_HANDLE_VALUE) FindClose(handle);
-    }
-
     // Moves `pending` on to the next match whose long name has the suffix.
-    void SkipShortNameMatches() {
-        while (hasPending && !EndsWithIgnoringCase(std::wstring_view(pending.cFileName), suffix)) {
-            hasPending = FindNextFileW(handle, &pending) != 0;
-        }
+    void FindPending() {
+        do {
+            hasPending = listing->Next(pending);
+        } while (hasPending && !EndsWithIgnoringCase(std::wstring_view(pending), suffix));
     }
 };
 
-DirectorySearch::DirectorySearch() = default;
+DirectorySearch::DirectorySearch(FileSystem& files) : files_(files) {}
 DirectorySearch::~DirectorySearch() = default;
 
 bool DirectorySearch::Start(const char* pattern) {
@@ -102,10 +112,8 @@ bool DirectorySearch::Start(const char* pattern) {
     std::string_view suffix(pattern);
     if (!suffix.empty() && suffix.front() == '*') suffix.remove_prefix(1);
     state->suffix = suffix;
-    const std::wstring widePattern(pattern, pattern + std::string_view(pattern).size());
-    state->handle = FindFirstFileW(widePattern.c_str(), &state->pending);
-    state->hasPending = state->handle != INVALID_HANDLE_VALUE;
-    state->SkipShortNameMatches();
+    state->listing = files_.ListDirectory(pattern);
+    if (state->listing) state->FindPending();
     const bool any = state->hasPending;
     state_ = std::move(state);
     return any;
@@ -113,9 +121,8 @@ bool DirectorySearch::Start(const char* pattern) {
 
 bool DirectorySearch::Next() {
     State& s = *state_;
-    s.current = FoundNameOf(s.pending.cFileName);
-    s.hasPending = FindNextFileW(s.handle, &s.pending) != 0;
-    s.SkipShortNameMatches();
+    s.current = FoundNameOf(s.pending);
+    s.FindPending();
     return s.hasPending;
 }
 

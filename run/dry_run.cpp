@@ -44,9 +44,9 @@ class Collector : public RunObserver {
 
 }  // namespace
 
-DryRun DryRunRegeneration(RunView& view) {
+DryRun DryRunRegeneration(RunView& view, FileSystem& files) {
     DryRun run;
     Collector collector(run);
-    run.outcome = RunRegeneration(view, collector, run.fat);
+    run.outcome = RunRegeneration(view, collector, run.fat, files);
     return run;
 }

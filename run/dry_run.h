@@ -50,5 +50,5 @@ struct DryRun {
 };
 
 // One run over the current directory, as RunRegeneration would make it with
-// `view` (which answers its questions), writing nothing.
-DryRun DryRunRegeneration(RunView& view);
+// `view` (which answers its questions), writing nothing, through `files`.
+DryRun DryRunRegeneration(RunView& view, FileSystem& files = FileSystem::Default());

@@ -62,6 +62,27 @@ std::string UnheldCharacterMessage(const FoundName& found) {
            "added.";
 }
 
+// A name whose slot would equal an earlier slot, letter case aside: the game,
+// which opens names as Windows does, would read the earlier archive for both.
+std::string TwinNameMessage(const std::string& archiveName, const std::string& earlierName) {
+    return "File " + Quoted(archiveName) + " has the same name in the fat as " +
+           Quoted(earlierName) +
+           " (letter case aside), which is not supported by the fat format and therefore will not "
+           "be added.";
+}
+
+// The archive that took a slot, under the key of the slot's name.
+struct TakenSlot {
+    std::u32string key;
+    std::string name;  // as shown
+};
+
+const TakenSlot* FindTwin(const std::vector<TakenSlot>& taken, const std::u32string& key) {
+    const auto twin = std::find_if(taken.begin(), taken.end(),
+                                   [&key](const TakenSlot& slot) { return slot.key == key; });
+    return twin == taken.end() ? nullptr : &*twin;
+}
+
 std::string DuplicateMessage(std::string_view entryName, const std::string& archiveName) {
     return "Could not add file " + Quoted(entryName) + " from " + Quoted(archiveName) +
            ". File already exists in fat.\nPress Cancel " + "to skip processing rest of big file.";
@@ -183,11 +204,12 @@ struct FatOutput {
 
 // `fat` is set as soon as the fat has been written or has failed to be, so that
 // running out of memory afterwards does not tell otherwise.
-RunOutcome Regenerate(RunView& view, RunObserver& observer, FatOutput output,
+RunOutcome Regenerate(RunView& view, RunObserver& observer, FatOutput output, FileSystem& files,
                       std::optional<RunOutcome>& fat) {
     FatTable table;
     int archiveCount = 0;
-    DirectorySearch search;
+    std::vector<TakenSlot> taken;
+    DirectorySearch search(files);
     bool moreMatches = search.Start(kPattern);
 
     while (moreMatches) {
@@ -209,12 +231,19 @@ RunOutcome Regenerate(RunView& view, RunObserver& observer, FatOutput output,
             observer.ArchiveRefused(name, message);
             continue;
         }
+        std::u32string key = SlotNameKey(found.slotName);
+        if (const TakenSlot* twin = FindTwin(taken, key)) {
+            const std::string message = TwinNameMessage(name, twin->name);
+            Warn(view, message);
+            observer.ArchiveRefused(name, message);
+            continue;
+        }
 
         view.SetArchiveLabel(name + kLoadingSuffix);
         view.SetFileLabel("");
         std::unique_ptr<BigArchive> archive;
         try {
-            archive = std::make_unique<BigArchive>(name.c_str());
+            archive = std::make_unique<BigArchive>(name.c_str(), files);
         } catch (const FormatError& error) {
             Warn(view, error.message());
             observer.ArchiveRefused(name, error.message());
@@ -223,6 +252,7 @@ RunOutcome Regenerate(RunView& view, RunObserver& observer, FatOutput output,
 
         view.SetArchiveLabel(name);
         table.SetArchiveName(archiveCount, found.slotName);
+        taken.push_back({std::move(key), name});
         observer.ArchiveRead(archiveCount, name, found.slotName, *archive);
         AddEntries(view, observer, table, *archive, name, archiveCount);
         archive.reset();
@@ -255,10 +285,10 @@ RunOutcome Regenerate(RunView& view, RunObserver& observer, FatOutput output,
     return *fat;
 }
 
-RunOutcome RunGuarded(RunView& view, RunObserver& observer, FatOutput output) {
+RunOutcome RunGuarded(RunView& view, RunObserver& observer, FatOutput output, FileSystem& files) {
     std::optional<RunOutcome> fat;
     try {
-        return Regenerate(view, observer, output, fat);
+        return Regenerate(view, observer, output, files, fat);
     } catch (const std::bad_alloc&) {
         // Once the fat is written (or has failed and been reported), the
         // outcome stands: the message below would say it was not generated.
@@ -280,19 +310,20 @@ RunObserver& NoObserver() {
     return nobody;
 }
 
-RunOutcome RunRegeneration(RunView& view) {
-    return RunGuarded(view, NoObserver(), {});
+RunOutcome RunRegeneration(RunView& view, FileSystem& files) {
+    return RunGuarded(view, NoObserver(), {}, files);
 }
 
-RunOutcome RunRegeneration(RunView& view, RunObserver& observer) {
-    return RunGuarded(view, observer, {});
+RunOutcome RunRegeneration(RunView& view, RunObserver& observer, FileSystem& files) {
+    return RunGuarded(view, observer, {}, files);
 }
 
-RunOutcome RunRegeneration(RunView& view, RunObserver& observer, std::vector<unsigned char>& fat) {
+RunOutcome RunRegeneration(RunView& view, RunObserver& observer, std::vector<unsigned char>& fat,
+                           FileSystem& files) {
     fat.clear();
-    return RunGuarded(view, observer, {true, &fat});
+    return RunGuarded(view, observer, {true, &fat}, files);
 }
 
-RunOutcome RunWithoutWriting(RunView& view, RunObserver& observer) {
-    return RunGuarded(view, observer, {true, nullptr});
+RunOutcome RunWithoutWriting(RunView& view, RunObserver& observer, FileSystem& files) {
+    return RunGuarded(view, observer, {true, nullptr}, files);
 }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "formats/file_system.h"
 #include "run/run_observer.h"
 #include "run/run_view.h"
 
@@ -19,16 +20,20 @@ enum class RunOutcome {
     OutOfMemory,  // the run ran out of memory; nothing was written
 };
 
-RunOutcome RunRegeneration(RunView& view);
+// The directory is searched and the archives are read through `files`.
+RunOutcome RunRegeneration(RunView& view, FileSystem& files = FileSystem::Default());
 
 // The same run, with all it knows told to `observer` as well (run_observer.h).
-RunOutcome RunRegeneration(RunView& view, RunObserver& observer);
+RunOutcome RunRegeneration(RunView& view, RunObserver& observer,
+                           FileSystem& files = FileSystem::Default());
 
 // The same run, writing nothing: the bytes that it would write as "fifa.fat"
 // go to `fat` (left empty when it would write nothing), and all it knows is
 // told to `observer`. The view sees what it would see in a run that writes.
-RunOutcome RunRegeneration(RunView& view, RunObserver& observer, std::vector<unsigned char>& fat);
+RunOutcome RunRegeneration(RunView& view, RunObserver& observer, std::vector<unsigned char>& fat,
+                           FileSystem& files = FileSystem::Default());
 
 // The same run, writing nothing and making no bytes: what the fat would hold is
 // told to `observer` (TableComplete) alone.
-RunOutcome RunWithoutWriting(RunView& view, RunObserver& observer);
+RunOutcome RunWithoutWriting(RunView& view, RunObserver& observer,
+                             FileSystem& files = FileSystem::Default());

@@ -54,9 +54,9 @@ std::optional<unsigned char> Windows1252ByteOf(char32_t c) {
     return std::nullopt;
 }
 
-char32_t Windows1252CharOf(unsigned char byte) {
-    if (byte >= 0x80 && byte <= 0x9F) return kHighControls[byte - 0x80];
-    return byte;
+char32_t Windows1252CharacterOf(char byte) {
+    const auto b = static_cast<unsigned char>(byte);
+    return b >= 0x80 && b < 0xA0 ? kHighControls[b - 0x80u] : char32_t{b};
 }
 
 char32_t UpperCaseOf(char32_t c) {

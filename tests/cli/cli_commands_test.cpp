@@ -293,6 +293,45 @@ TEST(CliListTest, PutsNamesToRecordsWhereTheArchivesStillMatch) {
     EXPECT_TRUE(Contains(text.out, "[the entry is q.fsh now]\n"));
 }
 
+#ifndef _WIN32
+// Names that the game takes for one file (é in UTF-8 and in Latin-1, A and a):
+// the run refuses the later one, plan says so, and the records of the fat
+// that the run writes are the entries of the archives its slots name.
+TEST(CliTwinNamesTest, RunAndPlanRefuseTheLaterTwin) {
+    ScopedTempDir dir;
+    dir.Put("A.big", BigBuilder().Add("one.txt").Build());
+    dir.Put("a.big", BigBuilder().Add("two.txt").Add("three.txt").Build());
+    dir.Put("stad\xC3\xA9.big", BigBuilder().Add("four.txt").Build());
+    dir.Put("stad\xE9.big", BigBuilder().Add("five.txt").Add("six.txt").Build());
+    const std::string refusals = WarningLine(TwinNameText("a.big", "A.big")) +
+                                 WarningLine(TwinNameText("stad\xE9.big", "stad\xC3\xA9.big"));
+
+    const std::vector<Json> plan = JsonOf({"plan"}, 0);
+    EXPECT_EQ(Names(OfType(plan, "archive")), (Strings{"A.big", "stad\xC3\xA9.big"}));
+    const std::vector<Json> refused = OfType(plan, "refused");
+    ASSERT_EQ(Names(refused), (Strings{"a.big", "stad\xE9.big"}));
+    EXPECT_EQ(refused[0]["reason"], TwinNameText("a.big", "A.big"));
+    EXPECT_EQ(BytesOf(refused[1], "reason"), TwinNameText("stad\xE9.big", "stad\xC3\xA9.big"));
+    EXPECT_EQ(OfType(plan, "plan").at(0)["records"], 2);
+
+    const CliResult run = Cli({});
+    EXPECT_EQ(run.status, 0) << Describe(run);
+    EXPECT_EQ(run.err, refusals);
+    EXPECT_EQ(run.out, kCompleteLine);
+    const FatImage fat = ReadFatImage(ReadFile("fifa.fat"));
+    ASSERT_TRUE(fat.wellFormed);
+    EXPECT_EQ(Strings(fat.slots.begin(), fat.slots.begin() + 3),
+              (Strings{"A.big", "stad\xE9.big", "zelvor"}));
+
+    const std::vector<Json> list = JsonOf({"list"}, 0);
+    EXPECT_EQ(Names(OfType(list, "slot")), (Strings{"A.big", "stad\xE9.big"}));
+    const std::vector<Json> records = OfType(list, "record");
+    ASSERT_EQ(records.size(), 2u);
+    for (const Json& record : records) EXPECT_EQ(record["entry_state"], "matches");
+    EXPECT_EQ(OfType(JsonOf({"check"}, 0), "check").at(0)["state"], "up-to-date");
+}
+#endif
+
 TEST(CliListTest, ReadsAFatNamedOnTheCommandLine) {
     ScopedTempDir dir;
     dir.Put("a.big", BigBuilder().Add("a.fsh").Build());

@@ -3,8 +3,9 @@
 // strace at a chosen system call of the write (the write of the table, the
 // sync, the naming of the finished file, the rename), both for the file
 // without a name that Linux allows and for the named temporary file that is
-// used where the file system refuses one; strace also makes it refuse. Without
-// strace (or where tracing is not allowed) the tests are skipped.
+// used where the file system refuses one; strace also makes it refuse. The
+// same traces show that the folder is synced after the rename. Without strace
+// (or where tracing is not allowed) the tests are skipped.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -98,7 +99,8 @@ const std::vector<std::string> kSync = {"fsync"};
 const std::vector<std::string> kLink = {"linkat"};
 const std::vector<std::string> kRename = {"rename", "renameat", "renameat2"};
 
-class InterruptedWriteTest : public ::testing::TestWithParam<InterruptCase> {
+// zelvor-cli run over a folder "game" under strace.
+class TracedWriteTest : public ::testing::Test {
   protected:
     void SetUp() override {
         strace_ = FindStrace();
@@ -110,13 +112,16 @@ class InterruptedWriteTest : public ::testing::TestWithParam<InterruptCase> {
     }
 
     // Runs zelvor-cli over the game under strace with the given injections;
-    // returns strace's log.
-    std::string Trace(const std::vector<std::string>& injections, CliResult& result) {
+    // returns strace's log, with the path of each descriptor where
+    // `descriptorPaths` is set.
+    std::string Trace(const std::vector<std::string>& injections, CliResult& result,
+                      bool descriptorPaths = false) {
         WriteFile((game_ / "fifa.fat").string(), kOldFat);
         const fs::path log = dir_.path() / "strace.log";
         CliRun run;
         run.program = strace_->string();
         run.args = {"-qq", "-o", log.string(), "-e", std::string("trace=") + kTraced};
+        if (descriptorPaths) run.args.push_back("-y");
         // LeakSanitizer (in the sanitizer build) cannot work under a tracer.
         const char* asan = std::getenv("ASAN_OPTIONS");
         run.args.push_back("-E");
@@ -145,6 +150,9 @@ class InterruptedWriteTest : public ::testing::TestWithParam<InterruptCase> {
     std::optional<fs::path> strace_;
     fs::path game_;
 };
+
+class InterruptedWriteTest : public TracedWriteTest,
+                             public ::testing::WithParamInterface<InterruptCase> {};
 
 TEST_P(InterruptedWriteTest, LeavesThePreviousFatAndNoTemporaryFile) {
     const InterruptCase& c = GetParam();
@@ -199,5 +207,65 @@ INSTANTIATE_TEST_SUITE_P(
         InterruptCase{"SighupAtTheSyncOfANamedFile", SIGHUP, kSync, "", true, false},
         InterruptCase{"SigtermAtTheRenameOfANamedFile", SIGTERM, kRename, "", true, true}),
     [](const auto& tested) { return std::string(tested.param.label); });
+
+// After a power cut the rename must still be there: the folder is synced after
+// it, and so after the link that named a file without a name.
+class FolderSyncTest : public TracedWriteTest,
+                       public ::testing::WithParamInterface<bool /*named*/> {};
+
+TEST_P(FolderSyncTest, FolderIsSyncedAfterTheRename) {
+    const bool named = GetParam();
+    if (!named && !TakesUnnamedFiles(game_)) {
+        GTEST_SKIP() << "the file system of " << game_ << " makes no file without a name";
+    }
+    std::vector<std::string> injections;
+    if (named) {
+        CliResult plain;
+        const std::optional<TracedCall> unnamed =
+            FindCall(Trace({}, plain), {"openat"}, "O_TMPFILE");
+        if (unnamed) {
+            injections.push_back("inject=openat:error=EOPNOTSUPP:when=" +
+                                 std::to_string(unnamed->when));
+        }
+    }
+    CliResult result;
+    const std::string log = Trace(injections, result, true);
+    ASSERT_EQ(result.status, 0) << Describe(result);
+    if (named) {
+        EXPECT_NE(log.find("O_CREAT|O_EXCL"), std::string::npos) << log;
+    }
+
+    // The lines of the naming, the rename and the folder's sync, in the order
+    // of the log.
+    const std::string folderSync = "<" + fs::canonical(game_).string() + ">)";
+    int line = 0;
+    int link = 0;
+    int rename = 0;
+    int sync = 0;
+    std::istringstream lines(log);
+    for (std::string text; std::getline(lines, text);) {
+        ++line;
+        if (text.rfind("linkat(", 0) == 0) link = line;
+        for (const std::string& name : kRename) {
+            if (text.rfind(name + "(", 0) == 0) rename = line;
+        }
+        if (text.rfind("fsync(", 0) == 0 && text.find(folderSync) != std::string::npos &&
+            text.find(") = 0") != std::string::npos) {
+            sync = line;
+        }
+    }
+    ASSERT_NE(rename, 0) << log;
+    EXPECT_GT(sync, rename) << log;
+    if (!named) {
+        EXPECT_NE(link, 0) << log;
+        EXPECT_LT(link, rename) << log;
+    }
+    EXPECT_EQ(ReadFile((game_ / "fifa.fat").string()).size(), 1632u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FolderSyncTest, ::testing::Values(false, true),
+                         [](const auto& tested) {
+                             return std::string(tested.param ? "Named" : "WithoutAName");
+                         });
 
 }  // namespace

@@ -77,11 +77,14 @@ struct TerminalAnswerCase {
     const char* name;
     std::string typed;  // 0x04 is the terminal's end of input
     Answer answer;
+    std::string answerLine;  // said after the question; empty: none
 };
 
 void PrintTo(const TerminalAnswerCase& c, std::ostream* os) {
     *os << c.name;
 }
+
+const std::string kEndOfInputLine = "Answer: Cancel (end of input)\n";
 
 class CliTerminalAnswerTest : public ::testing::TestWithParam<TerminalAnswerCase> {};
 
@@ -101,8 +104,13 @@ TEST_P(CliTerminalAnswerTest, AsksByDefault) {
     EXPECT_EQ(result.out, kCompleteLine);
     EXPECT_NE(result.err.find(kDuplicateQuestion + kAcceptedAnswers + kPrompt), std::string::npos)
         << result.err;
-    // A person answered and saw it: no line repeats the answer.
-    EXPECT_EQ(result.err.find("Answer: "), std::string::npos) << result.err;
+    // A person answered and saw it: no line repeats the answer, unless nothing
+    // was typed.
+    if (c.answerLine.empty()) {
+        EXPECT_EQ(result.err.find("Answer: "), std::string::npos) << result.err;
+    } else {
+        EXPECT_NE(result.err.find(kPrompt + "\n" + c.answerLine), std::string::npos) << result.err;
+    }
     // What a Cancel left out is said all the same.
     EXPECT_EQ(result.err.find(kSkippedLine) != std::string::npos, c.answer == Answer::Cancel)
         << result.err;
@@ -112,13 +120,54 @@ TEST_P(CliTerminalAnswerTest, AsksByDefault) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, CliTerminalAnswerTest,
-    ::testing::Values(TerminalAnswerCase{"Ok", "ok\n", Answer::Ok},
-                      TerminalAnswerCase{"EnterAlone", "\n", Answer::Ok},
-                      TerminalAnswerCase{"OkToAll", "a\n", Answer::Ok},
-                      TerminalAnswerCase{"CancelForAll", "N\n", Answer::Cancel},
-                      TerminalAnswerCase{"Cancel", "c\n", Answer::Cancel},
-                      TerminalAnswerCase{"EndOfInput", "\x04", Answer::Cancel}),
+    ::testing::Values(TerminalAnswerCase{"Ok", "ok\n", Answer::Ok, ""},
+                      TerminalAnswerCase{"EnterAlone", "\n", Answer::Ok, ""},
+                      TerminalAnswerCase{"OkToAll", "a\n", Answer::Ok, ""},
+                      TerminalAnswerCase{"CancelForAll", "N\n", Answer::Cancel, ""},
+                      TerminalAnswerCase{"Cancel", "c\n", Answer::Cancel, ""},
+                      TerminalAnswerCase{"EndOfInput", "\x04", Answer::Cancel, kEndOfInputLine}),
     ByName());
+
+// Three archives, two questions: a.big holds a.fsh and aB.txt; b.big holds
+// a.fsh (the first duplicate), then A.FSH; c.big holds b!.txt (a duplicate of
+// aB.txt), then A.FSH, which is added only when the second answer is OK.
+TEST(CliTerminalTest, EndOfInputAnswersOneQuestionOnly) {
+    if (!TerminalsAvailable()) GTEST_SKIP() << "no pseudo-terminals here";
+    ScopedTempDir dir;
+    const Bytes plain = ToBytes("plain data");
+    dir.Put("a.big", BigBuilder().Add("a.fsh", plain).Add("aB.txt", plain).Build());
+    dir.Put("b.big", BigBuilder().Add("a.fsh", plain).Add("A.FSH", plain).Build());
+    dir.Put("c.big", BigBuilder().Add("b!.txt", plain).Add("A.FSH", plain).Build());
+
+    CliRun run;
+    run.stdinTerminal = true;
+    run.stderrTerminal = true;
+    run.input = "\x04o\n";  // Ctrl+D at the first question, OK typed at the second
+    const CliResult result = RunProgram(run);
+
+    EXPECT_EQ(result.status, 0) << Describe(result);
+    // Both questions asked, the first answered by the end of input and saying so
+    // on a line of its own (the typed answer is not echoed here).
+    const std::vector<std::string> screen = Screen(result.err);
+    std::vector<std::size_t> promptLines;
+    for (std::size_t i = 0; i < screen.size(); ++i) {
+        if (screen[i].find(kPrompt.substr(0, kPrompt.size() - 1)) != std::string::npos) {
+            promptLines.push_back(i);
+        }
+    }
+    ASSERT_EQ(promptLines.size(), 2u) << result.err;
+    EXPECT_EQ(screen[promptLines[0] + 1] + "\n", kEndOfInputLine) << result.err;
+    EXPECT_EQ(result.err.find("Answer: ", result.err.find(kEndOfInputLine) + 1), std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("Skipped: 1 entry of \"b.big\""), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("Skipped: 1 entry of \"c.big\""), std::string::npos) << result.err;
+    using namespace known;
+    EXPECT_TRUE(SameBytes(
+        ReadFile((dir.path() / "fifa.fat").string()),
+        ExpectedFat({"a.big", "b.big", "c.big"}, {{kLowerFshHash, kLowerFshBucket, 0, 10, 0, 0},
+                                                  {kTxtPairHash, kTxtPairBucket, 1, 10, 0, 0},
+                                                  {kUpperFshHash, kUpperFshBucket, 1, 10, 2, 0}})));
+}
 
 struct UnaskedCase {
     const char* name;

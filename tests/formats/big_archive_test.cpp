@@ -16,16 +16,16 @@
 #include "tests/support/big_builder.h"
 #include "tests/support/damaged_archives.h"
 #include "tests/support/expected_texts.h"
-#include "tests/support/simulated_faults.h"
+#include "tests/support/faulty_file_system.h"
 #include "tests/support/temp_dir.h"
 
 using namespace std::string_view_literals;
 
 namespace {
 
-std::string ErrorText(const char* path) {
+std::string ErrorText(const char* path, FileSystem& files = FileSystem::Default()) {
     try {
-        BigArchive archive(path);
+        BigArchive archive(path, files);
     } catch (const FormatError& error) {
         return error.message();
     }
@@ -254,10 +254,10 @@ Bytes ArchiveWithOffsets(const std::vector<std::int32_t>& offsets,
     return bytes;
 }
 
-void ExpectProbesAsInTheBytes(const Bytes& bytes) {
+void ExpectProbesAsInTheBytes(const Bytes& bytes, FileSystem& files = FileSystem::Default()) {
     ScopedTempDir dir;
     dir.Put("a.big", bytes);
-    BigArchive archive("a.big");
+    BigArchive archive("a.big", files);
     for (std::int32_t i = 0; i < archive.entryCount; ++i) {
         const BigEntry& entry = archive.entries[i];
         const std::optional<ExpectedProbe> expected = ProbeOf(bytes, entry.offset, entry.size);
@@ -390,11 +390,12 @@ TEST_P(ReadFailureTest, RefusesTheArchiveOnlyWhenAReadFails) {
     ScopedTempDir dir;
     dir.Put("a.big", spread.bytes);
     const std::int64_t size = std::ssize(spread.bytes);
-    SimulatedBadByte bad("a.big", c.badByte(spread.offsets, size));
+    FaultyFileSystem files;
+    files.SetBadByte("a.big", c.badByte(spread.offsets, size));
     if (c.refused) {
-        EXPECT_TRUE(IsReadFailure(ErrorText("a.big"), "a.big"));
+        EXPECT_TRUE(IsReadFailure(ErrorText("a.big", files), "a.big"));
     } else {
-        ExpectProbesAsInTheBytes(spread.bytes);
+        ExpectProbesAsInTheBytes(spread.bytes, files);
     }
 }
 
@@ -432,9 +433,10 @@ TEST(BigArchiveTest, ReadFailureIsNotTakenForTheEndOfTheFile) {
         ScopedTempDir dir;
         dir.Put("cut.big", Truncated(bytes, at));
         dir.Put("bad.big", bytes);
-        SimulatedBadByte bad("bad.big", static_cast<std::int64_t>(at));
-        EXPECT_EQ(ErrorText("cut.big"), NotValidText("cut.big")) << at;
-        EXPECT_TRUE(IsReadFailure(ErrorText("bad.big"), "bad.big")) << at;
+        FaultyFileSystem files;
+        files.SetBadByte("bad.big", static_cast<std::int64_t>(at));
+        EXPECT_EQ(ErrorText("cut.big", files), NotValidText("cut.big")) << at;
+        EXPECT_TRUE(IsReadFailure(ErrorText("bad.big", files), "bad.big")) << at;
     }
 }
 
@@ -445,20 +447,21 @@ TEST(BigArchiveTest, ReadFailureIsNotTakenForTheEndOfTheFile) {
 class CacheMissTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(CacheMissTest, SameEntriesAndRefusalsWhateverIsCached) {
-    SimulatedCacheMisses misses(GetParam());
-    ExpectProbesAsInTheBytes(ScatteredArchive());
+    FaultyFileSystem files;
+    files.MissCacheEvery(GetParam());
+    ExpectProbesAsInTheBytes(ScatteredArchive(), files);
     const SpreadArchive spread = MakeSpreadArchive();
-    ExpectProbesAsInTheBytes(spread.bytes);
+    ExpectProbesAsInTheBytes(spread.bytes, files);
 
     std::vector<std::int32_t> offsets, sizes;
     Bytes cut = NeighboursArchive(offsets, sizes);
     cut.resize(static_cast<std::size_t>(offsets.back()) + 2);
     ScopedTempDir dir;
     dir.Put("cut.big", cut);
-    EXPECT_EQ(ErrorText("cut.big"), "Not a valid big file: cut.big");
+    EXPECT_EQ(ErrorText("cut.big", files), "Not a valid big file: cut.big");
     dir.Put("bad.big", spread.bytes);
-    SimulatedBadByte bad("bad.big", spread.offsets[700] + 1);
-    EXPECT_TRUE(IsReadFailure(ErrorText("bad.big"), "bad.big"));
+    files.SetBadByte("bad.big", spread.offsets[700] + 1);
+    EXPECT_TRUE(IsReadFailure(ErrorText("bad.big", files), "bad.big"));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryNthMisses, CacheMissTest, ::testing::Values(1, 2, 3, 7),

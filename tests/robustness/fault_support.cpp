@@ -28,9 +28,9 @@ RunResult ResultOf(const RecordingView& view, RunOutcome outcome) {
     return {outcome, view.MessageLines(), view.archiveLabel.empty() && view.fileLabel.empty()};
 }
 
-RunResult RunHere() {
+RunResult RunHere(FileSystem& files) {
     RecordingView view;
-    const RunOutcome outcome = RunRegeneration(view);
+    const RunOutcome outcome = RunRegeneration(view, files);
     return ResultOf(view, outcome);
 }
 

@@ -27,8 +27,9 @@ struct RunResult {
 };
 
 RunResult ResultOf(const RecordingView& view, RunOutcome outcome);
-// A regeneration run over the current directory with a RecordingView.
-RunResult RunHere();
+// A regeneration run over the current directory with a RecordingView, through
+// `files`.
+RunResult RunHere(FileSystem& files = FileSystem::Default());
 
 // A small good archive: one entry "x.fsh" with 5 bytes of data.
 Bytes GoodArchive();

@@ -9,7 +9,7 @@
 #include "tests/robustness/fault_support.h"
 #include "tests/support/big_builder.h"
 #include "tests/support/expected_texts.h"
-#include "tests/support/simulated_faults.h"
+#include "tests/support/faulty_file_system.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -45,8 +45,9 @@ TEST(ReadErrorTest, ArchiveWhoseReadFailsIsRefusedAndTheOthersWritten) {
         dir.Put("a.big", GoodArchive());
         dir.Put("b.big", middle);
         dir.Put("c.big", BigBuilder().Add("y.fsh", ToBytes("12345")).Build());
-        SimulatedBadByte bad("b.big", badByte);
-        const RunResult result = RunHere();
+        FaultyFileSystem files;
+        files.SetBadByte("b.big", badByte);
+        const RunResult result = RunHere(files);
 
         EXPECT_EQ(result.outcome, RunOutcome::FatWritten) << badByte;
         ASSERT_EQ(result.messages.size(), 2u) << badByte;
@@ -64,8 +65,9 @@ TEST(ReadErrorTest, OnlyArchiveUnreadableKeepsThePreviousFat) {
     ScopedTempDir dir;
     dir.Put("a.big", ThreeEntries(lastData));
     dir.Put("fifa.fat", kOldFat);
-    SimulatedBadByte bad("a.big", lastData);
-    const RunResult result = RunHere();
+    FaultyFileSystem files;
+    files.SetBadByte("a.big", lastData);
+    const RunResult result = RunHere(files);
 
     EXPECT_EQ(result.outcome, RunOutcome::NothingRead);
     ASSERT_EQ(result.messages.size(), 2u);

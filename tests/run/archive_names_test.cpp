@@ -91,6 +91,18 @@ TEST(Windows1252Test, UpperCaseOfItsLetters) {
     }
 }
 
+// On both platforms: slot names compare as Windows compares file names.
+TEST(ArchiveNamesTest, SlotNameKeysIgnoreLetterCase) {
+    EXPECT_EQ(SlotNameKey("Stadium.BIG"), SlotNameKey("sTADIUM.big"));
+    EXPECT_NE(SlotNameKey("a.big"), SlotNameKey("b.big"));
+    EXPECT_NE(SlotNameKey("\xDF.big"), SlotNameKey("SS.big"));  // ß
+    if (!SlotsAreWindows1252()) GTEST_SKIP() << "the ANSI code page is not 1252";
+    EXPECT_EQ(SlotNameKey("\xE9t\xE9.big"), SlotNameKey("\xC9T\xC9.big"));        // été, ÉTÉ
+    EXPECT_EQ(SlotNameKey("\x9A\x9C\x9E\xFF"), SlotNameKey("\x8A\x8C\x8E\x9F"));  // šœžÿ
+    EXPECT_NE(SlotNameKey("\x81"), SlotNameKey("\x8D"));
+    EXPECT_NE(SlotNameKey("\xB5"), SlotNameKey("M"));  // µ
+}
+
 // Archives that were disabled by renaming keep an 8.3 short name ending in
 // ".BIG" on Windows; they must not be taken.
 TEST(ArchiveNamesTest, OnlyNamesEndingInDotBigAreTaken) {
@@ -170,6 +182,52 @@ TEST(ArchiveNamesTest, NamesThatAreNotUtf8AreTakenByteForByte) {
     EXPECT_EQ(RunRegeneration(view), RunOutcome::FatWritten);
     EXPECT_EQ(view.MessageLines(), Lines{kComplete});
     EXPECT_EQ(Slots(3), (Lines{"\xC3\xA9\xFF.big", "\xE9t\xE9.big", "zelvor"}));
+}
+
+// Two names whose slots Windows takes for one file, letter case aside: the
+// later one is refused and takes no slot, so the game never reads one archive
+// for the other's records. Each case: the name read first, its twin, the slot
+// bytes both would have.
+TEST(ArchiveNamesTest, TwinSlotNamesAreRefused) {
+    const struct {
+        const char* first;
+        const char* twin;
+        const char* slot;
+    } rows[] = {
+        {"stad\xC3\xA9.big", "stad\xE9.big", "stad\xE9.big"},  // é in UTF-8 and in Latin-1
+        {"\x81.big", "\xC2\x81.big", "\x81.big"},              // raw 0x81 and U+0081 in UTF-8
+        {"A.big", "a.big", "A.big"},
+        {"\xC3\x89T\xC3\x89.big", "\xC3\xA9t\xC3\xA9.big", "\xC9T\xC9.big"},  // ÉTÉ, été
+        {"\x8A.big", "\xC5\xA1.big", "\x8A.big"},  // Š as a raw byte, š in UTF-8
+        {"\xFF.big", "\xC5\xB8.big", "\xFF.big"},  // ÿ as a raw byte, Ÿ in UTF-8
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(std::string(row.twin)));
+        ScopedTempDir dir;
+        dir.Put(row.first, BigBuilder().Add("one.txt").Build());
+        dir.Put(row.twin, BigBuilder().Add("two.txt").Build());
+        dir.Put("0.big", BigBuilder().Add("three.txt").Build());
+        RecordingView view;
+        EXPECT_EQ(RunRegeneration(view), RunOutcome::FatWritten);
+        EXPECT_EQ(view.MessageLines(),
+                  (Lines{WarningLine(TwinNameText(row.twin, row.first)), kComplete}));
+        EXPECT_EQ(Slots(3), (Lines{"0.big", row.slot, "zelvor"}));
+        EXPECT_EQ(ReadFatImage(ReadFile("fifa.fat")).records.size(), 2u);
+    }
+}
+
+// Letters without a capital of their own in the code page, or whose capital
+// it lacks, name other files than the letters they resemble.
+TEST(ArchiveNamesTest, NamesThatOnlyResembleEachOtherAreNoTwins) {
+    ScopedTempDir dir;
+    for (const char* name :
+         {"\xC3\x9F.big", "SS.big", "\xC2\xB5.big", "M.big", "i.big", "\xC4\xB0.big"}) {
+        dir.Put(name, BigBuilder().Build());
+    }
+    RecordingView view;
+    EXPECT_EQ(RunRegeneration(view), RunOutcome::FatWritten);
+    EXPECT_EQ(view.MessageLines(), (Lines{Unheld("\xC4\xB0.big", "U+0130"), kComplete}));
+    EXPECT_EQ(Slots(5), (Lines{"i.big", "M.big", "SS.big", "\xB5.big", "\xDF.big"}));
 }
 
 // Windows orders names by their letters in upper case: "éa" before "Émod".

@@ -261,8 +261,10 @@ TEST(RegenerationTest, ArchivesAreTakenInFoldedNameOrder) {
     RecordingView view;
     RunRegeneration(view);
     const FatImage fat = ReadFat();
-    EXPECT_EQ(Lines(fat.slots.begin(), fat.slots.begin() + 6),
-              (Lines{"a.BIG", "B.big", "b.big", "c.big", "_.big", "zelvor"}));
+    // "b.big" names the file "B.big" to the game: it takes no slot.
+    EXPECT_EQ(Lines(fat.slots.begin(), fat.slots.begin() + 5),
+              (Lines{"a.BIG", "B.big", "c.big", "_.big", "zelvor"}));
+    EXPECT_EQ(view.MessageLines(), (Lines{WarningLine(TwinNameText("b.big", "B.big")), kComplete}));
 }
 #endif
 

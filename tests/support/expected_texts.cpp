@@ -20,6 +20,12 @@ std::string UnheldCharacterText(const std::string& archive, const std::string& c
            "therefore will not be added.";
 }
 
+std::string TwinNameText(const std::string& archive, const std::string& earlier) {
+    return "File \"" + archive + "\" has the same name in the fat as \"" + earlier +
+           "\" (letter case aside), which is not supported by the fat format and therefore will "
+           "not be added.";
+}
+
 std::string UnsupportedText(const std::string& entry, const std::string& extension) {
     return "Unsupported file type: " + entry + " (type=" + extension + ")";
 }
@@ -57,4 +63,14 @@ std::string WriteFailedText(const std::string& file, const std::string& reason) 
 std::string WriteFailedInPlaceText(const std::string& file, const std::string& reason) {
     return "Cannot write file: " + file + " (" + reason +
            "). The file is incomplete and must be written again.";
+}
+
+std::string LinkInSharedFolderReason(const std::string& link) {
+    return "the link " + link +
+           " belongs to neither this user nor the owner of its folder, which anyone may write to";
+}
+
+std::string LinkToAnotherOwnersFileReason(const std::string& link) {
+    return "the link " + link +
+           " leads to a file of another owner than its own, which a run as root does not follow";
 }

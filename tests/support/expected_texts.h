@@ -21,6 +21,9 @@ std::string TooLongText(const std::string& archive);
 // An archive whose file name has a character (`code`, "U+0100") that the
 // fat's code page cannot hold.
 std::string UnheldCharacterText(const std::string& archive, const std::string& code);
+// An archive whose slot would name the same file as the slot of `earlier`,
+// letter case aside.
+std::string TwinNameText(const std::string& archive, const std::string& earlier);
 std::string UnsupportedText(const std::string& entry, const std::string& extension);
 std::string NotValidText(const std::string& archive);
 std::string CannotOpenText(const std::string& file);
@@ -33,3 +36,8 @@ std::string CannotOpenForWritingText(const std::string& file);
 // place) the file is left incomplete.
 std::string WriteFailedText(const std::string& file, const std::string& reason);
 std::string WriteFailedInPlaceText(const std::string& file, const std::string& reason);
+// The reasons (for WriteFailedText) why a link named like the fat is not
+// followed: it lies in a shared folder and belongs to another user, or (in a
+// run as root) it leads to a file of another owner.
+std::string LinkInSharedFolderReason(const std::string& link);
+std::string LinkToAnotherOwnersFileReason(const std::string& link);

@@ -1,0 +1,110 @@
+// Everything the formats and the run ask of the operating system's file
+// system, behind one interface: opening and reading a file, the look into the
+// cache, the listing of the current directory. FileSystem::Default() is the
+// real system (one source file a platform, picked by CMake); a FileSystemWrapper
+// passes every call on to another file system, so that a caller can change
+// what some of them do and leave the rest to the system.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "formats/format_error.h"
+
+// Bytes of a file: `count` of them from `offset` on.
+struct FileRange {
+    std::int64_t offset = 0;
+    std::size_t count = 0;
+};
+
+// A read-only binary file, open until it is destroyed. Every read says where
+// it reads: walking a directory front to back and probing entries scattered
+// over the file cost one system call a read and no seeks.
+class InputFile {
+  public:
+    virtual ~InputFile() = default;
+
+    // Size of the file in bytes when it was opened.
+    virtual std::int64_t size() const = 0;
+
+    // Reads up to `count` bytes from file offset `offset` on; returns how many
+    // arrived, fewer only where the file ends. A read that fails (the device
+    // reports an error) throws ReadFailure(path, REASON): a failure is never
+    // taken for the end of the file.
+    virtual std::size_t ReadAt(std::int64_t offset, void* buffer, std::size_t count) = 0;
+
+    // Reads all `count` bytes at `offset` if the system has them at hand, in its
+    // cache, and returns true; otherwise returns false without waiting for the
+    // device, also where the file ends or a read would fail (ReadAt tells then).
+    virtual bool ReadIfCached(std::int64_t offset, void* buffer, std::size_t count) = 0;
+    // Asks the system to fetch `ranges` from the device now, all of them at
+    // once, for the reads that follow. Returns without waiting for them; where
+    // the system cannot be asked, it does nothing.
+    virtual void Prefetch(std::span<const FileRange> ranges) = 0;
+};
+
+// The failure of a read of the file opened as `path`, for the system's `reason`:
+// "Cannot read file: NAME (REASON)".
+inline FormatError ReadFailure(std::string_view path, std::string_view reason) {
+    std::string text("Cannot read file: ");
+    text.append(path).append(" (").append(reason).append(")");
+    return FormatError(std::move(text));
+}
+
+// A name of the current directory in the system's own characters: UTF-16 code
+// units on Windows, bytes elsewhere.
+using SystemName = std::filesystem::path::string_type;
+
+// The entries of the current directory, one at a time, in the order in which
+// the system gives them ("." and ".." left out).
+class DirectoryListing {
+  public:
+    virtual ~DirectoryListing() = default;
+    // Sets `name` to the next entry's name; false when none is left.
+    virtual bool Next(SystemName& name) = 0;
+};
+
+class FileSystem {
+  public:
+    // The operating system's own.
+    static FileSystem& Default();
+
+    virtual ~FileSystem() = default;
+
+    // Opens `path` for reading, only if it is a regular file (a directory,
+    // FIFO or device named like an archive is refused at once and never
+    // blocks). Null when it cannot be opened. Others may write, rename and
+    // delete the file meanwhile.
+    virtual std::unique_ptr<InputFile> OpenInput(const char* path) = 0;
+
+    // The entries of the current directory, at least all whose names `pattern`
+    // ("*" followed by a suffix, such as "*.big") matches: on Windows those
+    // that the system matches, also through their 8.3 short names ("a.bigold"
+    // as "A~1.BIG"); elsewhere every entry. Null when the directory cannot be
+    // read or, on Windows, nothing matches.
+    virtual std::unique_ptr<DirectoryListing> ListDirectory(const char* pattern) = 0;
+};
+
+// A file system that passes every call on to `target`; a subclass changes
+// the calls it overrides.
+class FileSystemWrapper : public FileSystem {
+  public:
+    explicit FileSystemWrapper(FileSystem& target) : target_(target) {}
+
+    FileSystem& target() const { return target_; }
+
+    std::unique_ptr<InputFile> OpenInput(const char* path) override {
+        return target_.OpenInput(path);
+    }
+    std::unique_ptr<DirectoryListing> ListDirectory(const char* pattern) override {
+        return target_.ListDirectory(pattern);
+    }
+
+  private:
+    FileSystem& target_;
+};

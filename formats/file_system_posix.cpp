@@ -1,0 +1,124 @@
+// The file system of POSIX systems.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "formats/file_system.h"
+
+namespace {
+
+class PosixInputFile final : public InputFile {
+  public:
+    PosixInputFile(int fd, std::int64_t size, const char* path)
+        : fd_(fd), size_(size), path_(path) {}
+    ~PosixInputFile() override { ::close(fd_); }
+    PosixInputFile(const PosixInputFile&) = delete;
+    PosixInputFile& operator=(const PosixInputFile&) = delete;
+
+    std::int64_t size() const override { return size_; }
+
+    std::size_t ReadAt(std::int64_t offset, void* buffer, std::size_t count) override {
+        std::size_t done = 0;
+        while (done < count && offset >= 0) {
+            const std::int64_t at = offset + static_cast<std::int64_t>(done);
+            const ssize_t got = ::pread(fd_, static_cast<unsigned char*>(buffer) + done,
+                                        count - done, static_cast<off_t>(at));
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) throw ReadFailure(path_, std::strerror(errno));
+            if (got == 0) break;  // the end of the file
+            done += static_cast<std::size_t>(got);
+        }
+        return done;
+    }
+
+    bool ReadIfCached(std::int64_t offset, void* buffer, std::size_t count) override {
+#ifdef RWF_NOWAIT
+        if (!asksCache_ || offset < 0) return false;
+        iovec piece{buffer, count};
+        const ssize_t got = ::preadv2(fd_, &piece, 1, static_cast<off_t>(offset), RWF_NOWAIT);
+        if (got == static_cast<ssize_t>(count)) return true;
+        // EAGAIN: not all of it is cached. A file system or kernel that knows no
+        // such read is not asked again.
+        if (got < 0 && (errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL)) {
+            asksCache_ = false;
+        }
+#else
+        (void)offset, (void)buffer, (void)count;
+#endif
+        return false;
+    }
+
+    void Prefetch(std::span<const FileRange> ranges) override {
+        for (const FileRange& range : ranges) {
+            ::posix_fadvise(fd_, static_cast<off_t>(range.offset), static_cast<off_t>(range.count),
+                            POSIX_FADV_WILLNEED);
+        }
+    }
+
+  private:
+    const int fd_;
+    const std::int64_t size_;
+    const std::string path_;
+    bool asksCache_ = true;  // false once the system has refused ReadIfCached's way
+};
+
+class PosixListing final : public DirectoryListing {
+  public:
+    explicit PosixListing(DIR* dir) : dir_(dir) {}
+    ~PosixListing() override { ::closedir(dir_); }
+    PosixListing(const PosixListing&) = delete;
+    PosixListing& operator=(const PosixListing&) = delete;
+
+    bool Next(SystemName& name) override {
+        while (const dirent* entry = ::readdir(dir_)) {
+            const std::string_view found(entry->d_name);
+            if (found == "." || found == "..") continue;
+            name.assign(found);
+            return true;
+        }
+        return false;
+    }
+
+  private:
+    DIR* const dir_;
+};
+
+class PosixFileSystem final : public FileSystem {
+  public:
+    std::unique_ptr<InputFile> OpenInput(const char* path) override {
+        // O_NONBLOCK keeps a FIFO from blocking the open; it is refused just after.
+        const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) return nullptr;
+        struct stat info {};
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            ::close(fd);
+            return nullptr;
+        }
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        try {
+            return std::make_unique<PosixInputFile>(fd, info.st_size, path);
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
+    }
+
+    std::unique_ptr<DirectoryListing> ListDirectory(const char*) override {
+        DIR* dir = ::opendir(".");
+        if (dir == nullptr) return nullptr;
+        return std::make_unique<PosixListing>(dir);
+    }
+};
+
+}  // namespace
+
+FileSystem& FileSystem::Default() {
+    static PosixFileSystem system;
+    return system;
+}

@@ -1,0 +1,61 @@
+#include "tests/support/faulty_file_system.h"
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+class FaultyFileSystem::FaultyFile final : public InputFile {
+  public:
+    FaultyFile(FaultyFileSystem& files, std::unique_ptr<InputFile> file, std::string path,
+               std::int64_t badByte)
+        : files_(files), file_(std::move(file)), path_(std::move(path)), badByte_(badByte) {}
+
+    std::int64_t size() const override { return file_->size(); }
+
+    std::size_t ReadAt(std::int64_t offset, void* buffer, std::size_t count) override {
+        if (!Reaches(offset, count)) return file_->ReadAt(offset, buffer, count);
+        const auto before = static_cast<std::size_t>(badByte_ - offset);
+        const std::size_t got = file_->ReadAt(offset, buffer, before);
+        if (got < before) return got;  // the file ends before the bad byte
+        throw ReadFailure(path_, std::strerror(EIO));
+    }
+
+    bool ReadIfCached(std::int64_t offset, void* buffer, std::size_t count) override {
+        if (offset >= 0 && files_.missEvery_ > 0 && ++files_.cacheCalls_ % files_.missEvery_ == 0) {
+            return false;
+        }
+        if (Reaches(offset, count)) return false;
+        return file_->ReadIfCached(offset, buffer, count);
+    }
+
+    void Prefetch(std::span<const FileRange> ranges) override { file_->Prefetch(ranges); }
+
+  private:
+    // Whether `count` bytes at `offset` take in the bad byte.
+    bool Reaches(std::int64_t offset, std::size_t count) const {
+        return badByte_ >= 0 && offset >= 0 && badByte_ >= offset &&
+               badByte_ - offset < static_cast<std::int64_t>(count);
+    }
+
+    FaultyFileSystem& files_;
+    const std::unique_ptr<InputFile> file_;
+    const std::string path_;
+    const std::int64_t badByte_;
+};
+
+void FaultyFileSystem::SetBadByte(const std::string& path, std::int64_t offset) {
+    badPath_ = path;
+    badByte_ = path.empty() ? -1 : offset;
+}
+
+void FaultyFileSystem::MissCacheEvery(int every) {
+    missEvery_ = every;
+    cacheCalls_ = 0;
+}
+
+std::unique_ptr<InputFile> FaultyFileSystem::OpenInput(const char* path) {
+    std::unique_ptr<InputFile> file = target().OpenInput(path);
+    if (!file) return file;
+    const std::int64_t badByte = !badPath_.empty() && badPath_ == path ? badByte_ : -1;
+    return std::make_unique<FaultyFile>(*this, std::move(file), path, badByte);
+}
