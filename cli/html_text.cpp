@@ -102,8 +102,7 @@ std::string HtmlText(std::string_view bytes) {
 std::string HtmlTextOfWindows1252(std::string_view bytes) {
     std::string page;
     for (std::size_t at = 0; at < bytes.size(); ++at) {
-        AppendCharacter(page, Windows1252CharacterOf(bytes[at]),
-                        bytes.substr(at, 1));
+        AppendCharacter(page, Windows1252CharacterOf(bytes[at]), bytes.substr(at, 1));
     }
     return page;
 }

@@ -94,6 +94,17 @@ TEST(CliReportTest, MatrixCountsWhoLosesWhatToWhom) {
     EXPECT_EQ(FatStateOf(page), "missing");
 }
 
+// The slot holds the name in Windows-1252: shown as the characters it holds,
+// the same as the name's, so with no note of its own.
+TEST(CliReportTest, ShowsTheSlotAsItsCharacters) {
+    ScopedTempDir dir;
+    dir.Put("stad\xc3\xa9.big", BigBuilder().Add("x.fsh").Build());
+    const std::string page = ReportOut();
+    EXPECT_NE(page.find("<td><span class=\"name\">stad\xc3\xa9.big</span></td>"),
+              std::string::npos);
+    EXPECT_EQ(page.find("in the fat as"), std::string::npos);
+}
+
 TEST(CliReportTest, CutsLongListsWithACount) {
     ScopedTempDir dir;
     BigBuilder archive;
