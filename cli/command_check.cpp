@@ -106,7 +106,7 @@ struct NotePlace {
 void Compare(const FatFile& old, const FatTable& table, Account& account,
              std::vector<NotePlace>& places) {
     FatFile now;
-    now.slots = table.archiveNameSlots();
+    now.slots = table.slotBytes();
     for (int slot = 0; slot < FatLayout::kSlotCount; ++slot) {
         const bool wasUsed = !old.SlotUnused(slot), isUsed = !now.SlotUnused(slot);
         const std::string was(old.SlotName(slot)), is(now.SlotName(slot));
@@ -264,7 +264,7 @@ class Checker : public RunObserver {
             FatReader old(filePath->c_str());
             const std::deque<FatRecord>& records = table.recordList();
             bool same =
-                old.head().slots == table.archiveNameSlots() && old.recordCount() == records.size();
+                old.head().slots == table.slotBytes() && old.recordCount() == records.size();
             auto next = records.begin();
             for (auto chunk = old.Next(); !chunk.empty(); chunk = old.Next()) {
                 for (const FatRecord& record : chunk) {
