@@ -255,7 +255,6 @@ void PrintState(const CommandContext& context, const char* state, int status,
 // at a time; only when they differ is the old fat read whole, for the account.
 class Checker : public RunObserver {
   public:
-    explicit Checker(const CommandContext& context) : context_(context) {}
 
     void TableComplete(const FatTable& table) override {
         tableComplete_ = true;
@@ -291,7 +290,6 @@ class Checker : public RunObserver {
     std::vector<NotePlace>& places() { return places_; }
 
   private:
-    const CommandContext& context_;
     bool tableComplete_ = false;
     bool upToDate_ = false;
     std::optional<std::string> failure_;
@@ -335,7 +333,7 @@ RunOutcome RunCheck(const CommandContext& context, Checker& checker, RunObserver
 }  // namespace
 
 CheckFinding FindFatState(const CommandContext& context, RunObserver& beside) {
-    Checker checker(context);
+    Checker checker;
     CheckFinding finding;
     finding.outcome = RunCheck(context, checker, beside);
     if (!checker.tableComplete()) {
@@ -354,7 +352,7 @@ CheckFinding FindFatState(const CommandContext& context, RunObserver& beside) {
 }
 
 int CheckCommand(const CommandContext& context) {
-    Checker checker(context);
+    Checker checker;
     RunCheck(context, checker, NoObserver());
     if (!checker.tableComplete()) {
         PrintState(context, "nothing-read", kExitNothingRead, kNothingReadText);
