@@ -255,7 +255,6 @@ void PrintState(const CommandContext& context, const char* state, int status,
 // at a time; only when they differ is the old fat read whole, for the account.
 class Checker : public RunObserver {
   public:
-
     void TableComplete(const FatTable& table) override {
         tableComplete_ = true;
         const std::optional<std::string> filePath = FilePathOf(kFatPath);
