@@ -179,10 +179,14 @@ void AddSizes(GameReport& report) {
     }
 }
 
+// The current folder's path in UTF-8 (on Windows whatever the ANSI code page
+// holds), as the page shows it.
 std::string FolderName() {
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::current_path(error);
-    return error ? std::string(".") : folder.string();
+    if (error) return ".";
+    const std::u8string name = folder.u8string();
+    return std::string(name.begin(), name.end());
 }
 
 // Writes `page` to `path` in one step: the old file stays whole until the new
