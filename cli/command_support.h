@@ -53,5 +53,5 @@ void ForEachRecord(FatReader& fat, Each each) {
 void PutRecord(Json& json, std::string_view slotName, const FatRecord& record,
                const EntryLookup& lookup);
 
-// Pads `text` with spaces to `width` bytes.
+// Pads `text` (UTF-8) with spaces to `width` characters.
 std::string Padded(std::string text, std::size_t width);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "run/windows_1252.h"
+#include "run/utf8.h"
 #include "tests/cli/cli_expectations.h"
 #include "tests/cli/cli_process.h"
 #include "tests/cli/report_page.h"
