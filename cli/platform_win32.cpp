@@ -21,6 +21,24 @@ bool IsTerminal(std::FILE* stream) {
     return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
 }
 
+std::optional<std::size_t> TerminalWidth(std::FILE* stream) {
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (handle == INVALID_HANDLE_VALUE || GetConsoleScreenBufferInfo(handle, &info) == 0) {
+        return std::nullopt;
+    }
+    // The window, which is never wider than the buffer whose lines wrap.
+    const int width = info.srWindow.Right - info.srWindow.Left + 1;
+    if (width <= 0) return std::nullopt;
+    return static_cast<std::size_t>(width);
+}
+
+void WatchTerminalSize() {}
+
+bool TerminalMayHaveResized() {
+    return true;
+}
+
 namespace {
 
 std::string Utf8Of(const wchar_t* wide) {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -82,6 +83,13 @@ void MakeTerminal(Fd& master, Fd& slave) {
     Check(::tcsetattr(slave.get(), TCSANOW, &mode) == 0, "tcsetattr");
 }
 
+void SetColumns(int terminal, unsigned short columns) {
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = columns;
+    Check(::ioctl(terminal, TIOCSWINSZ, &size) == 0, "TIOCSWINSZ");
+}
+
 }  // namespace
 
 CliResult RunProgram(const CliRun& run) {
@@ -97,6 +105,10 @@ CliResult RunProgram(const CliRun& run) {
     Fd outRead, outWrite, errRead, errWrite, inRead, inWrite, terminal, terminalSlave;
     MakePipe(outRead, outWrite);
     if (run.stdinTerminal || run.stderrTerminal) MakeTerminal(terminal, terminalSlave);
+    if (run.terminalColumns != 0) SetColumns(terminalSlave.get(), run.terminalColumns);
+    if (run.resize && !(run.stdinTerminal && run.stderrTerminal)) {
+        throw std::logic_error("a resize needs the terminal on stdin and stderr");
+    }
     if (!run.stdinTerminal) MakePipe(inRead, inWrite);
     if (!run.stderrTerminal) MakePipe(errRead, errWrite);
     const int childIn = run.stdinTerminal ? terminalSlave.get() : inRead.get();
@@ -161,6 +173,7 @@ CliResult RunProgram(const CliRun& run) {
 
     const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
     bool outOpen = !run.outputUnread, errOpen = !run.outputUnread;
+    bool resized = false;
     while (outOpen || errOpen) {
         std::vector<pollfd> fds;
         if (outOpen) fds.push_back({outRead.get(), POLLIN, 0});
@@ -193,6 +206,15 @@ CliResult RunProgram(const CliRun& run) {
                 continue;
             }
             (isOut ? result.out : result.err).append(buffer, static_cast<std::size_t>(n));
+            if (!isOut && run.resize && !resized &&
+                result.err.find(run.resize->shown) != std::string::npos) {
+                resized = true;
+                SetColumns(terminal.get(), run.resize->columns);
+                Check(::kill(pid, SIGWINCH) == 0, "kill");
+                Check(::write(terminal.get(), run.resize->typed.data(), run.resize->typed.size()) ==
+                          static_cast<ssize_t>(run.resize->typed.size()),
+                      "write to terminal");
+            }
         }
     }
 

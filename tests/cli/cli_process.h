@@ -17,6 +17,17 @@ struct CliRun {
     // translation) instead of pipes.
     bool stdinTerminal = false;
     bool stderrTerminal = false;
+    // The terminal's width in columns (its window size); 0: it tells none.
+    unsigned short terminalColumns = 0;
+    // Once `shown` has appeared on the terminal, it is resized to `columns`
+    // and the program is sent SIGWINCH (the program has no controlling
+    // terminal to send it); only then is `typed` typed.
+    struct Resize {
+        std::string shown;
+        unsigned short columns = 0;
+        std::string typed;
+    };
+    std::optional<Resize> resize;
     // stdout and stderr on pipes that nobody reads: their reading ends are
     // closed as soon as the program has started.
     bool outputUnread = false;
