@@ -28,66 +28,30 @@ void PutText(Json& object, const std::string& key, std::string_view bytes) {
 
 namespace {
 
-// Bytes that the JSON string holds as they are: printable ASCII but the quote
-// and the backslash.
-bool IsPlain(std::string_view bytes) {
-    for (const char c : bytes) {
-        if (c < 0x20 || c > 0x7E || c == '"' || c == '\\') return false;
-    }
-    return true;
-}
-
 std::string Dumped(const Json& value) {
     return value.dump(-1, ' ', true, Json::error_handler_t::replace);
 }
 
 }  // namespace
 
-void JsonLine::Key(std::string_view key) {
-    if (ended_) {
-        line_.assign("{");
-        ended_ = false;
-    } else {
-        line_ += ',';
-    }
-    line_ += '"';
-    line_ += key;
-    line_ += "\":";
-}
-
-JsonLine& JsonLine::Number(std::string_view key, std::uint64_t value) {
-    Key(key);
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    line_.append(digits, end);
-    return *this;
-}
-
-JsonLine& JsonLine::Bool(std::string_view key, bool value) {
-    Key(key);
-    line_ += value ? "true" : "false";
-    return *this;
-}
-
-JsonLine& JsonLine::Text(std::string_view key, std::string_view bytes) {
-    Key(key);
-    if (IsPlain(bytes)) {
-        line_ += '"';
-        line_ += bytes;
-        line_ += '"';
-        return *this;
-    }
+JsonLine& JsonLine::Escaped(std::string_view key, std::string_view bytes) {
     line_ += Dumped(Json(std::string(bytes)));
     if (!DecodeUtf8(bytes)) {
         Key(std::string(key) + "_hex");
-        line_ += '"' + Hex(bytes) + '"';
+        line_ += '"';
+        line_ += Hex(bytes);
+        line_ += '"';
     }
     return *this;
 }
 
 const std::string& JsonLine::End() {
-    if (ended_) line_.assign("{");
-    line_ += "}\n";
+    if (ended_) {
+        line_.clear();
+        line_.push_back('{');
+    }
+    line_.push_back('}');
+    line_.push_back('\n');
     ended_ = true;
     return line_;
 }

@@ -9,6 +9,7 @@
 // characters are written as \u escapes.
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -30,16 +31,49 @@ void WriteJsonLine(std::FILE* stream, const Json& object, bool flush = false);
 // commands that write a line for each of millions of records.
 class JsonLine {
   public:
-    JsonLine& Number(std::string_view key, std::uint64_t value);
-    JsonLine& Bool(std::string_view key, bool value);
+    JsonLine& Number(std::string_view key, std::uint64_t value) {
+        Key(key);
+        char digits[24];
+        const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        line_.append(digits, static_cast<std::size_t>(end - digits));
+        return *this;
+    }
+    JsonLine& Bool(std::string_view key, bool value) {
+        Key(key);
+        line_.append(value ? "true" : "false");
+        return *this;
+    }
     // As PutText sets it.
-    JsonLine& Text(std::string_view key, std::string_view bytes);
+    JsonLine& Text(std::string_view key, std::string_view bytes) {
+        Key(key);
+        if (!IsPlain(bytes)) return Escaped(key, bytes);
+        line_ += '"';
+        line_.append(bytes);
+        line_ += '"';
+        return *this;
+    }
     // The object and a line feed, ready to be written; the next field begins a
     // new object.
     const std::string& End();
 
   private:
-    void Key(std::string_view key);
+    // Bytes that a JSON string holds as they are: printable ASCII but the quote
+    // and the backslash.
+    static bool IsPlain(std::string_view bytes) {
+        for (const char c : bytes) {
+            if (c < 0x20 || c > 0x7E || c == '"' || c == '\\') return false;
+        }
+        return true;
+    }
+    void Key(std::string_view key) {
+        if (ended_) line_.clear();
+        line_.append(ended_ ? "{\"" : ",\"", 2);
+        ended_ = false;
+        line_.append(key);
+        line_.append("\":", 2);
+    }
+    JsonLine& Escaped(std::string_view key, std::string_view bytes);
+
     std::string line_;
     bool ended_ = true;
 };

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "formats/fat_table.h"
 #include "formats/format_error.h"
@@ -142,6 +143,49 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"Reserved", [](Bytes& f) { f[RecordAt(1) + 19] = 1; },
                    "record 1 has 256 in its reserved field, not 0"}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// Read from a file a chunk at a time, a fat is refused for what ParseFat refuses
+// it, with the same words.
+TEST_P(FatFileDamageTest, IsRefusedTheSameWhenReadFromAFile) {
+    ScopedTempDir dir;
+    Bytes fat = SmallFat();
+    GetParam().damage(fat);
+    WriteFile("x.fat", fat);
+    std::string refusal = "(taken)";
+    try {
+        ReadFat("x.fat");
+    } catch (const FormatError& error) {
+        refusal = error.message();
+    }
+    EXPECT_EQ(refusal, "x.fat is not a fat file: " + GetParam().why);
+}
+
+// A record past the first chunk is checked too, and the records before it were
+// handed out as they are.
+TEST(FatFileTest, ReaderChecksEveryChunk) {
+    ScopedTempDir dir;
+    std::vector<FatImageRecord> records;
+    for (std::uint32_t k = 0; k < 5000; ++k) records.push_back({k, k % 256, k, k, 0, 0});
+    Bytes fat = LayOutFat({"a.big"}, records);
+    fat[RecordAt(4500) + 17] = 2;
+    WriteFile("x.fat", fat);
+
+    FatReader reader("x.fat");
+    EXPECT_EQ(reader.recordCount(), 5000u);
+    EXPECT_EQ(reader.size(), SizeWith(5000));
+    EXPECT_EQ(reader.head().SlotName(0), "a.big");
+    const auto first = reader.Next();
+    ASSERT_EQ(first.size(), FatReader::kRecordsPerChunk);
+    EXPECT_EQ(first[4000].nameHash, 4000u);
+    std::string refusal = "(taken)";
+    try {
+        reader.Next();
+    } catch (const FormatError& error) {
+        refusal = error.message();
+    }
+    EXPECT_EQ(refusal,
+              "x.fat is not a fat file: record 4500 has compressed flag 2, neither 0 nor 1");
+}
 
 TEST(FatFileTest, ReadFatNamesThePath) {
     ScopedTempDir dir;

@@ -1,0 +1,125 @@
+// What the run tells its observer: each slot with its name as the slot holds
+// it, each record as it is added, each entry refused with the reason shown, how
+// many entries a Cancel left out, and the table once complete.
+#include "run/run_observer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "formats/fat_keys.h"
+#include "run/regeneration.h"
+#include "tests/support/big_builder.h"
+#include "tests/support/fat_image.h"
+#include "tests/support/recording_view.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+// Every call, as a line of text.
+class Recorder : public RunObserver {
+  public:
+    void ArchiveRead(int slot, const std::string& name, std::string_view slotName,
+                     const BigArchive& archive) override {
+        calls.push_back("read " + std::to_string(slot) + " " + name + " as " +
+                        std::string(slotName) + ", " + std::to_string(archive.entryCount));
+    }
+    void ArchiveRefused(const std::string& name, const std::string&) override {
+        calls.push_back("refused " + name);
+    }
+    void RecordAdded(const FatRecord& record, std::string_view entryName) override {
+        const bool keys = record.nameHash == NameHash(entryName) &&
+                          record.bucket == BucketOf(record.nameHash, TypeCodeOf(entryName));
+        calls.push_back("record " + std::to_string(record.archiveIndex) + ":" +
+                        std::to_string(record.entryIndex) + " " + std::string(entryName) +
+                        (keys ? "" : " (other keys)"));
+    }
+    void DuplicateRefused(int slot, std::uint32_t entryIndex, const FatRecord&,
+                          std::string_view entryName) override {
+        calls.push_back("duplicate " + std::to_string(slot) + ":" + std::to_string(entryIndex) +
+                        " " + std::string(entryName));
+    }
+    void EntryUnsupported(int slot, std::uint32_t entryIndex, std::string_view entryName,
+                          const std::string& reason) override {
+        calls.push_back("unsupported " + std::to_string(slot) + ":" + std::to_string(entryIndex) +
+                        " " + std::string(entryName) + ": " + reason);
+    }
+    void ArchiveCutShort(int slot, std::uint32_t entryIndex, std::uint32_t left) override {
+        calls.push_back("cut " + std::to_string(slot) + ":" + std::to_string(entryIndex) + ", " +
+                        std::to_string(left) + " left out");
+    }
+    void TableComplete(const FatTable& table) override {
+        calls.push_back("complete, " + std::to_string(table.recordList().size()) + " records");
+    }
+
+    std::vector<std::string> calls;
+};
+
+struct ObserverCase {
+    const char* name;
+    MessageAnswer answer;
+    std::vector<std::string> calls;
+};
+
+class RunObserverTest : public ::testing::TestWithParam<ObserverCase> {};
+
+TEST_P(RunObserverTest, IsToldWhatTheRunDoes) {
+    ScopedTempDir dir;
+    dir.Put("a.big", BigBuilder().Add("x.fsh").Add("readme.md").Build());
+    dir.Put("b.big", BigBuilder().Add("y.fsh").Add("x.fsh").Add("z.fsh").Add("w.txt").Build());
+    dir.Put("c.big", ToBytes("BIGG not an archive"));
+    RecordingView view;
+    view.answers.push_back(GetParam().answer);
+    Recorder recorder;
+    EXPECT_EQ(RunRegeneration(view, recorder), RunOutcome::FatWritten);
+    EXPECT_EQ(recorder.calls, GetParam().calls);
+}
+
+const std::vector<std::string> kFirstArchive = {
+    "read 0 a.big as a.big, 2",
+    "record 0:0 x.fsh",
+    "unsupported 0:1 readme.md: Unsupported file type: readme.md (type=md)",
+    "read 1 b.big as b.big, 4",
+    "record 1:0 y.fsh",
+    "duplicate 1:1 x.fsh",
+};
+
+std::vector<std::string> Then(std::vector<std::string> calls, std::vector<std::string> more) {
+    calls.insert(calls.end(), more.begin(), more.end());
+    return calls;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, RunObserverTest,
+    ::testing::Values(ObserverCase{"Ok", MessageAnswer::AnswerOk,
+                                   Then(kFirstArchive, {"record 1:2 z.fsh", "record 1:3 w.txt",
+                                                        "refused c.big", "complete, 4 records"})},
+                      ObserverCase{"Cancel", MessageAnswer::AnswerCancel,
+                                   Then(kFirstArchive, {"cut 1:1, 2 left out", "refused c.big",
+                                                        "complete, 2 records"})}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+#ifndef _WIN32
+// The slot holds the name in the slots' code page; the run opened it in UTF-8.
+TEST(RunObserverTest, TellsTheSlotNameAsTheSlotHoldsIt) {
+    ScopedTempDir dir;
+    dir.Put("stad\xC3\xA9.big", BigBuilder().Add("x.fsh").Build());
+    RecordingView view;
+    Recorder recorder;
+    RunRegeneration(view, recorder);
+    ASSERT_FALSE(recorder.calls.empty());
+    EXPECT_EQ(recorder.calls[0], "read 0 stad\xC3\xA9.big as stad\xE9.big, 1");
+}
+#endif
+
+// A run that nobody observes is told to an observer that does nothing.
+TEST(RunObserverTest, NoObserverTakesEveryCall) {
+    ScopedTempDir dir;
+    dir.Put("a.big", BigBuilder().Add("x.fsh").Add("x.fsh").Build());
+    RecordingView view;
+    EXPECT_EQ(RunRegeneration(view, NoObserver()), RunOutcome::FatWritten);
+    EXPECT_EQ(ReadFatImage(ReadFile("fifa.fat")).records.size(), 1u);
+}
+
+}  // namespace
