@@ -20,8 +20,9 @@ constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
 constexpr std::size_t kMaxShownLabel = 50;  // columns
 
 constexpr char kPrompt[] = "OK, Cancel, OK to all or Cancel for all? [O/c/a/n] ";
+// In lines that fit a terminal of 80 columns.
 constexpr char kAnswers[] =
-    "Answer o or Enter (OK), c (Cancel), a (OK to all) or n (Cancel for all); "
+    "Answer o or Enter (OK), c (Cancel), a (OK to all) or n (Cancel for all);\n"
     "--on-duplicate=ok|cancel answers without asking.\n";
 constexpr char kAnswerCaption[] = "Answer";
 
@@ -185,7 +186,7 @@ MessageAnswer ConsoleView::AskOkOrCancel() {
         }
         const std::optional<Reply> reply = ReplyTo(Normalized(line));
         if (!reply) {
-            WriteText(console_.err, "Not understood: " + Printable(line) + ". " + kAnswers);
+            WriteText(console_.err, "Not understood: " + Printable(line) + ".\n" + kAnswers);
             continue;
         }
         if (reply->forAll) answerForAll_ = reply->answer;
