@@ -67,6 +67,13 @@ std::string UsageText() {
     return text;
 }
 
+std::string CommandUsageText(const CommandSpec& spec) {
+    std::string text = "Usage: zelvor-cli [-C DIR] [--json] " + std::string(spec.usage) + "\n";
+    text.append(spec.help);
+    text += "\n\nThe options and exit statuses: zelvor-cli --help\n";
+    return text;
+}
+
 namespace {
 
 constexpr std::string_view kOnDuplicate = "--on-duplicate";
@@ -117,6 +124,10 @@ ParsedArguments ParseArguments(const std::vector<std::string_view>& args) {
         if (operand && !optionsEnded && FindCommand(arg)) {
             options.command = FindCommand(arg)->command;
             continue;
+        }
+        if (operand && !optionsEnded && NearestCommand(arg)) {
+            parsed.error = UnknownCommandText(arg);
+            return parsed;
         }
         if (operand) {
             parsed.error = "unexpected argument: " + Printable(arg) +
