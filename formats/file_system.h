@@ -78,8 +78,9 @@ class FileSystem {
 
     // Opens `path` for reading, only if it is a regular file (a directory,
     // FIFO or device named like an archive is refused at once and never
-    // blocks). Null when it cannot be opened. Others may write, rename and
-    // delete the file meanwhile.
+    // blocks). Null when it cannot be opened, with errno saying why: EISDIR
+    // for a directory, 0 for anything else that is no regular file. Others may
+    // write, rename and delete the file meanwhile.
     virtual std::unique_ptr<InputFile> OpenInput(const char* path) = 0;
 
     // The entries of the current directory, at least all whose names `pattern`
