@@ -27,7 +27,8 @@ struct PlannedArchive {
 
 struct Refusal {
     std::string name;
-    std::string reason;  // the warning the run shows
+    std::string reason;   // the warning the run shows
+    FormatDetail detail;  // why and where the reader refused it
 };
 
 // The record a run keeps for a name, and the entries refused because of it.
@@ -58,8 +59,9 @@ class Plan : public RunObserver {
         archives.back() = {name, std::string(slotName),
                            static_cast<std::uint32_t>(std::max(archive.entryCount, 0))};
     }
-    void ArchiveRefused(const std::string& name, const std::string& reason) override {
-        refused.push_back({name, reason});
+    void ArchiveRefused(const std::string& name, const std::string& reason,
+                        const FormatDetail& detail) override {
+        refused.push_back({name, reason, detail});
     }
     void ArchiveLeftOut(const std::string& name) override { leftOut.push_back(name); }
     void DuplicateRefused(int slot, std::uint32_t entryIndex, const FatRecord& record,
@@ -157,6 +159,7 @@ void PrintJson(const CommandContext& context, const Plan& plan, int status) {
         json["type"] = "refused";
         PutText(json, "name", refusal.name);
         PutText(json, "reason", refusal.reason);
+        if (!refusal.detail.why.empty()) json["detail"] = DetailJson(refusal.detail);
         WriteJsonLine(context.out, json);
     }
     for (const std::string& name : plan.leftOut) {
@@ -221,7 +224,9 @@ void PrintText(const CommandContext& context, const Plan& plan) {
     if (!plan.refused.empty()) {
         PrintLine(context, "Refused:");
         for (const Refusal& refusal : plan.refused) {
-            PrintLine(context, "  " + Printable(refusal.name) + ": " + Printable(refusal.reason));
+            std::string line = "  " + Printable(refusal.name) + ": " + Printable(refusal.reason);
+            if (!refusal.detail.why.empty()) line += " (" + Printable(refusal.detail.why) + ")";
+            PrintLine(context, line);
         }
     }
     if (!plan.leftOut.empty()) {

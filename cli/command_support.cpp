@@ -65,6 +65,17 @@ void PutRecord(Json& json, std::string_view slotName, const FatRecord& record,
     }
 }
 
+Json DetailJson(const FormatDetail& detail) {
+    Json json = Json::object();
+    if (!detail.why.empty()) PutText(json, "why", detail.why);
+    if (detail.offset >= 0) json["offset"] = detail.offset;
+    if (detail.entry >= 0) json["entry"] = detail.entry;
+    if (!detail.expected.empty()) PutText(json, "expected", detail.expected);
+    if (!detail.found.empty()) PutText(json, "found", detail.found);
+    if (detail.systemError != 0) json["system_error"] = detail.systemError;
+    return json;
+}
+
 std::string Padded(std::string text, std::size_t width) {
     if (text.size() < width) text.append(width - text.size(), ' ');
     return text;

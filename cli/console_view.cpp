@@ -209,7 +209,7 @@ void ConsoleView::ArchiveRead(int, const std::string& name, std::string_view, co
     archiveName_ = name;
 }
 
-void ConsoleView::ArchiveRefused(const std::string&, const std::string&) {
+void ConsoleView::ArchiveRefused(const std::string&, const std::string&, const FormatDetail&) {
     ++tally_.archivesRefused;
 }
 

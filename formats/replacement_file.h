@@ -44,6 +44,9 @@ class ReplacementFile {
     bool Commit();
 
     const std::string& error() const { return error_; }
+    // errno of the system call that failed, once one has (0: none, or a refusal
+    // that error() tells; also 0 for a target that is no regular file).
+    int errorNumber() const { return errorNumber_; }
 
   private:
     bool OpenUnnamed();
@@ -62,4 +65,5 @@ class ReplacementFile {
     bool committed_ = false;
     bool inPlace_ = false;
     std::string error_;
+    int errorNumber_ = 0;
 };

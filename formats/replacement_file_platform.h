@@ -12,7 +12,8 @@ enum class TargetState { Missing, Writable, NotWritable };
 int CurrentProcessId();
 // Whether `path` is a file that can be opened for writing (not when it is
 // read-only, locked by another program or no regular file: a directory, a
-// device, a FIFO), or does not exist.
+// device, a FIFO), or does not exist. When it is not writable, errno says why:
+// EISDIR for a directory, 0 for anything else that is no regular file.
 TargetState ProbeTarget(const char* path);
 // The file that is really replaced when `path` names it. Where `path` is a
 // link that is not to be followed, returns an empty name and sets `refusal` to

@@ -72,6 +72,11 @@ TEST(CliPlanTest, TellsOrderRefusalsAndWhoKeepsEachName) {
     EXPECT_EQ(Names(refused), (Strings{"a_name_far_too_long.big", "d.big"}));
     EXPECT_TRUE(Contains(refused.at(0)["reason"], "larger than 15 characters"));
     EXPECT_EQ(refused.at(1)["reason"], NotValidText("d.big"));
+    // Beside the run's text, the reader's detail; none for a refusal by name.
+    EXPECT_FALSE(refused.at(0).contains("detail"));
+    EXPECT_EQ(refused.at(1)["detail"],
+              Json::parse(R"({"why":"starts with BIGG, not BIGF","offset":0,"expected":"BIGF",)"
+                          R"("found":"BIGG"})"));
 
     const std::vector<Json> duplicates = OfType(plan, "duplicate");
     ASSERT_EQ(duplicates.size(), 2u);
@@ -98,7 +103,9 @@ TEST(CliPlanTest, TellsOrderRefusalsAndWhoKeepsEachName) {
                          "aB.txt: from a.big (entry 0); not from b.big (entry 1, as "
                          "b!.txt)\n"))
         << text.out;
-    EXPECT_TRUE(Contains(text.out, "  d.big: " + NotValidText("d.big") + "\n")) << text.out;
+    EXPECT_TRUE(Contains(text.out, "  d.big: " + NotValidText("d.big") +
+                                       " (starts with BIGG, not BIGF)\n"))
+        << text.out;
     EXPECT_TRUE(Contains(text.out, "A run would write fifa.fat with 3 archives and 4 records.\n"));
     EXPECT_FALSE(fs::exists("fifa.fat"));
 }
