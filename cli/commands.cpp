@@ -170,7 +170,7 @@ std::string CheckOperands(Command command, std::size_t count) {
 
 int RunJson(const CommandContext& context) {
     JsonView view(context.out, context.answer);
-    const RunOutcome outcome = RunRegeneration(view);
+    const RunOutcome outcome = RunRegeneration(view, view);
     const int status = RunExitStatus(outcome, context.strict, view.warningCount());
     Json json;
     json["type"] = "run";

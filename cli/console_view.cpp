@@ -9,6 +9,7 @@
 #include "cli/display_width.h"
 #include "cli/platform.h"
 #include "cli/printable.h"
+#include "cli/write_failure.h"
 
 namespace {
 
@@ -125,6 +126,8 @@ void ConsoleView::RepaintFileLabel() {
 
 MessageAnswer ConsoleView::ShowMessage(const std::string& text, const std::string& caption,
                                        MessageIcon icon, MessageButtons buttons) {
+    // "Fat Regeneration Complete." would not be true.
+    if (fatNotWritten_ && icon == MessageIcon::IconInformation) return MessageAnswer::AnswerOk;
     EraseProgress();
     std::FILE* stream = icon == MessageIcon::IconInformation ? console_.out : console_.err;
     if (icon == MessageIcon::IconWarning) ++warningCount_;
@@ -133,6 +136,12 @@ MessageAnswer ConsoleView::ShowMessage(const std::string& text, const std::strin
     WriteText(stream, PrintableMessage(text, buttons));
     WriteText(stream, "\n");
     std::fflush(stream);
+    if (writeError_ && text == *writeError_) {
+        writeError_.reset();
+        const std::string reason = WriteFailureReason(text, writeDetail_);
+        if (!reason.empty()) WriteLine("Reason: " + Printable(reason));
+        WriteLine("Hint: " + WriteFailureHint(writeDetail_));
+    }
 
     if (buttons == MessageButtons::ButtonsOk) return MessageAnswer::AnswerOk;
     return Answer();
@@ -234,6 +243,12 @@ void ConsoleView::ArchiveCutShort(int, std::uint32_t, std::uint32_t entriesLeftO
 
 void ConsoleView::TableComplete(const FatTable& table) {
     tally_.records = table.recordList().size();
+}
+
+void ConsoleView::FatNotWritten(const std::string& message, const FormatDetail& detail) {
+    fatNotWritten_ = true;
+    writeError_ = message;
+    writeDetail_ = detail;
 }
 
 void ConsoleView::ShowSummary(RunOutcome outcome) {

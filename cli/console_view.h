@@ -59,6 +59,9 @@ class ConsoleView : public RunView, public RunObserver {
                           const std::string& reason) override;
     void ArchiveCutShort(int slot, std::uint32_t entryIndex, std::uint32_t entriesLeftOut) override;
     void TableComplete(const FatTable& table) override;
+    // After it, the error is followed by the reason and what to do, and the
+    // run's closing message, which would say the run is complete, is not shown.
+    void FatNotWritten(const std::string& message, const FormatDetail& detail) override;
 
     // How many warnings and errors have been shown.
     std::uint64_t warningCount() const { return warningCount_; }
@@ -81,6 +84,9 @@ class ConsoleView : public RunView, public RunObserver {
     bool hintShown_ = false;
     std::uint64_t warningCount_ = 0;
     RunTally tally_;
+    bool fatNotWritten_ = false;
+    std::optional<std::string> writeError_;  // the error still to be shown, then explained
+    FormatDetail writeDetail_;
     std::string archiveName_;  // of the archive being read
     std::string archiveLabel_;
     std::uint64_t entryCount_ = 0;   // entries of the current archive so far
