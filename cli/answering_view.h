@@ -52,6 +52,12 @@ class JsonView : public RunView, public RunObserver {
                               MessageButtons buttons) override;
 
     void FatNotWritten(const std::string& message, const FormatDetail& detail) override;
+    void ArchiveRefused(const std::string&, const std::string&, const FormatDetail&) override {
+        ++refused_;
+    }
+
+    // Archives refused so far.
+    std::uint64_t refusedCount() const { return refused_; }
 
     // Messages with the warning icon so far.
     std::uint64_t warningCount() const { return warningCount_; }
@@ -60,6 +66,7 @@ class JsonView : public RunView, public RunObserver {
     std::FILE* out_;
     MessageAnswer answer_;
     std::uint64_t warningCount_ = 0;
+    std::uint64_t refused_ = 0;
     bool fatNotWritten_ = false;
     std::optional<std::string> writeError_;  // the error still to be shown
     FormatDetail writeDetail_;

@@ -9,6 +9,7 @@
 #include "cli/command_support.h"
 #include "cli/exit_status.h"
 #include "cli/printable.h"
+#include "cli/searched_folder.h"
 
 namespace {
 
@@ -203,6 +204,7 @@ void PrintJson(const CommandContext& context, const Plan& plan, int status) {
     json["left_out"] = plan.leftOut.size();
     json["duplicates"] = plan.duplicateCount;
     json["unsupported"] = plan.unsupported.size();
+    if (!plan.writesFat) PutText(json, "folder", SearchedFolder());
     WriteJsonLine(context.out, json);
 }
 
@@ -261,6 +263,7 @@ void PrintText(const CommandContext& context, const Plan& plan) {
     }
     if (!plan.writesFat) {
         PrintLine(context, "No archive can be read: a run would write no fifa.fat.");
+        PrintLine(context, "Hint: " + NothingReadHint(plan.refused.size()));
     } else {
         PrintLine(context, "A run would write fifa.fat with " +
                                std::to_string(plan.archives.size()) + " archives and " +

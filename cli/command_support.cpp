@@ -36,7 +36,8 @@ FatReader OpenFatFor(const std::string& path) {
     try {
         return FatReader(filePath->c_str());
     } catch (const FormatError& error) {
-        throw CommandFailure{error.message(), kExitNoFat};
+        const std::string& why = error.detail().why;
+        throw CommandFailure{error.message() + (why.empty() ? "" : " (" + why + ")"), kExitNoFat};
     }
 }
 

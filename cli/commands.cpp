@@ -14,6 +14,7 @@
 #include "cli/json_output.h"
 #include "cli/platform.h"
 #include "cli/printable.h"
+#include "cli/searched_folder.h"
 
 namespace {
 
@@ -175,6 +176,10 @@ int RunJson(const CommandContext& context) {
     Json json;
     json["type"] = "run";
     json["status"] = status;
+    if (outcome == RunOutcome::NothingRead) {
+        PutText(json, "folder", SearchedFolder());
+        json["hint"] = NothingReadHint(view.refusedCount());
+    }
     WriteJsonLine(context.out, json, true);
     return status;
 }

@@ -257,6 +257,10 @@ void ConsoleView::ShowSummary(RunOutcome outcome) {
     std::fflush(console_.err);
 }
 
+void ConsoleView::ShowHint(const std::string& text) {
+    WriteLine("Hint: " + text);
+}
+
 void ConsoleView::WriteLine(const std::string& line) {
     EraseProgress();
     WriteText(console_.err, line);

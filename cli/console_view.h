@@ -68,6 +68,8 @@ class ConsoleView : public RunView, public RunObserver {
     const RunTally& tally() const { return tally_; }
     // Prints the summary of the run on the error stream.
     void ShowSummary(RunOutcome outcome);
+    // Prints "Hint: text" on the error stream.
+    void ShowHint(const std::string& text);
 
   private:
     MessageAnswer Answer();

@@ -103,8 +103,8 @@ TEST(CliPlanTest, TellsOrderRefusalsAndWhoKeepsEachName) {
                          "aB.txt: from a.big (entry 0); not from b.big (entry 1, as "
                          "b!.txt)\n"))
         << text.out;
-    EXPECT_TRUE(Contains(text.out, "  d.big: " + NotValidText("d.big") +
-                                       " (starts with BIGG, not BIGF)\n"))
+    EXPECT_TRUE(
+        Contains(text.out, "  d.big: " + NotValidText("d.big") + " (starts with BIGG, not BIGF)\n"))
         << text.out;
     EXPECT_TRUE(Contains(text.out, "A run would write fifa.fat with 3 archives and 4 records.\n"));
     EXPECT_FALSE(fs::exists("fifa.fat"));
@@ -362,9 +362,20 @@ TEST(CliListTest, RefusesAFileThatIsNoFat) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err,
               "zelvor-cli: list: bad.fat is not a fat file: it does not begin with \"BFAT\"\n");
+    // A fat that cannot be opened is told with the system's reason.
     const CliResult missing = Cli({"list"});
     EXPECT_EQ(missing.status, 6);
-    EXPECT_EQ(missing.err, "zelvor-cli: list: " + CannotOpenText("fifa.fat") + "\n");
+    EXPECT_EQ(missing.err, "zelvor-cli: list: " + CannotOpenText("fifa.fat") + " (" +
+                               std::strerror(ENOENT) + ")\n");
+    fs::create_directory("folder.fat");
+    for (const Strings& args :
+         {Strings{"list", "folder.fat"}, Strings{"--json", "list", "folder.fat"}}) {
+        const CliResult folder = Cli(args);
+        EXPECT_EQ(folder.status, 6);
+        EXPECT_TRUE(Contains(folder.err + folder.out,
+                             CannotOpenText("folder.fat") + " (a folder, not a file)"))
+            << Describe(folder);
+    }
 }
 
 TEST(CliWhichTest, TellsKeysAndTheRecordThatServesEachName) {

@@ -51,6 +51,9 @@ inline std::string ErrorLine(const std::string& text) {
 }
 inline const std::string kCompleteLine = "Zelvor: " + kCompleteText + "\n";
 inline const std::string kNothingReadLine = ErrorLine(kNothingReadText);
+// The line after it, for a run in the current folder that refused `refused`
+// archives.
+std::string NothingReadHintLine(unsigned refused);
 std::string DuplicateLines(const std::string& entryName, const std::string& archiveName);
 std::string UnsupportedLine(const std::string& entryName, const std::string& extension);
 

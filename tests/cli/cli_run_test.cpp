@@ -33,6 +33,7 @@ struct FolderCase {
     std::string out;
     std::string err;
     std::optional<Bytes> fat;  // the contents of fifa.fat afterwards; none: no such file
+    int refused = -1;          // nothing read, with this many archives refused; -1: read
 };
 
 void PrintTo(const FolderCase& c, std::ostream* os) {
@@ -63,13 +64,14 @@ std::vector<FolderCase> FolderCases() {
          "",
          ExpectedFat({"a.big"}, {{kLowerFshHash, kLowerFshBucket, 0, 10, 0, 0},
                                  {kUpperFshHash, kUpperFshBucket, 1, 65536, 0, 1}})},
-        {"NoArchive", {{"notes.txt", kPlain}}, 1, "", kNothingReadLine, std::nullopt},
+        {"NoArchive", {{"notes.txt", kPlain}}, 1, "", kNothingReadLine, std::nullopt, 0},
         {"NothingReadableKeepsOldFat",
          {{"fifa.fat", ToBytes("old fat")}, {"x.big", ToBytes("not an archive")}},
          1,
          "",
          WarningLine(NotValidText("x.big")) + kNothingReadLine,
-         ToBytes("old fat")},
+         ToBytes("old fat"),
+         1},
         {"UnsupportedExtension",
          {{"a.big", BigBuilder().Add("readme.md", kPlain).Add("a.fsh", kPlain).Build()}},
          0,
@@ -108,7 +110,8 @@ TEST_P(CliFolderTest, PrintsMessagesAndWritesFat) {
 
     EXPECT_EQ(result.status, c.status) << Describe(result);
     EXPECT_EQ(result.out, c.out);
-    EXPECT_EQ(result.err, c.err);
+    // When nothing was read, a hint names the folder searched.
+    EXPECT_EQ(result.err, c.err + (c.refused >= 0 ? NothingReadHintLine(c.refused) : ""));
     const fs::path fat = dir.path() / "fifa.fat";
     if (c.fat) {
         ASSERT_TRUE(fs::is_regular_file(fat));
@@ -119,6 +122,32 @@ TEST_P(CliFolderTest, PrintsMessagesAndWritesFat) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, CliFolderTest, ::testing::ValuesIn(FolderCases()), ByName());
+
+// A folder without archives (a wrong -C, most likely): the run, its JSON and
+// plan name the folder that was searched and how to give another.
+TEST(CliRunTest, NothingReadNamesTheFolderSearched) {
+    ScopedTempDir dir;
+    fs::create_directory("empty");
+    const std::string folder = fs::canonical("empty").string();
+    const std::string hint =
+        folder + " holds no *.big archive; to work in the game's folder, give it with -C DIR";
+
+    const CliResult text = RunCli({"-C", "empty"});
+    EXPECT_EQ(text.status, 1) << Describe(text);
+    EXPECT_EQ(text.err, kNothingReadLine + "Hint: " + hint + "\n");
+
+    const CliResult json = RunCli({"-C", "empty", "--json"});
+    EXPECT_EQ(json.status, 1) << Describe(json);
+    const std::vector<Json> lines = JsonLines(json.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back()["type"], "run");
+    EXPECT_EQ(lines.back()["folder"], folder);
+    EXPECT_EQ(lines.back()["hint"], hint);
+
+    const CliResult plan = RunCli({"-C", "empty", "plan"});
+    EXPECT_EQ(plan.status, 1) << Describe(plan);
+    EXPECT_NE(plan.out.find("\nHint: " + hint + "\n"), std::string::npos) << plan.out;
+}
 
 // A fifa.fat that cannot be opened for writing, whoever runs the test: the
 // console says why and what to do, and never that the run is complete.
