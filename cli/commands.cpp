@@ -20,7 +20,7 @@ namespace {
 
 constexpr std::size_t kAnyNumber = static_cast<std::size_t>(-1);
 
-constexpr std::array<CommandSpec, 5> kCommands = {{
+constexpr std::array<CommandSpec, 6> kCommands = {{
     {Command::Plan, "plan", "plan",
      "what a run would do: the archives in the order they\n"
      "are read, those refused or left out, and which\n"
@@ -35,6 +35,10 @@ constexpr std::array<CommandSpec, 5> kCommands = {{
     {Command::Which, "which", "which NAME...",
      "the keys of each name and the record that serves it", 1, kAnyNumber,
      "which needs at least one name", WhichCommand},
+    {Command::Inspect, "inspect", "inspect ARCHIVE...",
+     "each archive as a run reads it: its header and\n"
+     "entries, or exactly why and where it is refused",
+     1, kAnyNumber, "inspect needs at least one archive", InspectCommand},
     {Command::Help, "help", "help [COMMAND]", "this help, or that of one command", 0, 1,
      "help takes at most one command", HelpCommand},
 }};

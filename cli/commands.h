@@ -1,5 +1,5 @@
-// The commands of zelvor-cli beside the plain run: plan, check, list, which and
-// help,
+// The commands of zelvor-cli beside the plain run: plan, check, list, which,
+// inspect and help,
 // and the plain run with its messages as JSON, all in one table (kCommands)
 // that parsing, --help, dispatch and the tests read. Each returns the exit
 // status (cli/exit_status.h). They run in the current directory, which -C has
@@ -72,6 +72,7 @@ int PlanCommand(const CommandContext& context);
 int CheckCommand(const CommandContext& context);
 int ListCommand(const CommandContext& context);
 int WhichCommand(const CommandContext& context);
+int InspectCommand(const CommandContext& context);
 int HelpCommand(const CommandContext& context);
 
 // Runs `command`. A failure is told by ReportFailure, running out of memory

@@ -98,7 +98,7 @@ TEST(CliManualTest, SaysWhatHelpSays) {
 
     const Usage fromHelp = FromHelp(help.out);
     const Usage fromManual = FromManual(manual);
-    EXPECT_EQ(fromHelp.commands, (std::set<std::string>{"check", "help", "list", "plan", "which"}));
+    EXPECT_EQ(fromHelp.commands, (std::set<std::string>{"check", "help", "inspect", "list", "plan", "which"}));
     EXPECT_GE(fromHelp.options.size(), 8u);
     EXPECT_GE(fromHelp.statuses.size(), 7u);
     EXPECT_EQ(fromManual.commands, fromHelp.commands);
