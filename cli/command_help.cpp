@@ -8,7 +8,7 @@
 int HelpCommand(const CommandContext& context) {
     std::string text = UsageText();
     if (!context.operands.empty()) {
-        const CommandSpec* spec = FindCommand(context.operands.front());
+        const CommandInfo* spec = FindCommand(context.operands.front());
         if (spec == nullptr) {
             throw CommandFailure{UnknownCommandText(context.operands.front()), kExitUsage};
         }

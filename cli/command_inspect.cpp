@@ -39,10 +39,6 @@ Inspected Read(const std::string& path) {
     return inspected;
 }
 
-std::string NameOf(const BigEntry& entry) {
-    return {entry.name, ::strnlen(entry.name, sizeof entry.name)};
-}
-
 // The type code that gives the entry a record, or none.
 std::optional<std::uint32_t> TypeCodeOfEntry(const std::string& name) {
     try {
@@ -57,7 +53,7 @@ std::string Magic(const BigArchive& archive) {
 }
 
 std::size_t EntryCount(const BigArchive& archive) {
-    return static_cast<std::size_t>(archive.entryCount > 0 ? archive.entryCount : 0);
+    return archive.entries.size();
 }
 
 void PrintJson(const CommandContext& context, const std::string& path, const Inspected& read) {
@@ -80,8 +76,8 @@ void PrintJson(const CommandContext& context, const std::string& path, const Ins
     json["header_size"] = archive.headerSize;
     WriteJsonLine(context.out, json);
     for (std::size_t i = 0; i < EntryCount(archive); ++i) {
-        const BigEntry& entry = archive.entries[i];
-        const std::string name = NameOf(entry);
+        const BigEntry entry = archive.entries[i];
+        const std::string name(archive.entries.NameOf(i));
         const std::optional<std::uint32_t> typeCode = TypeCodeOfEntry(name);
         Json line;
         line["type"] = "entry";
@@ -131,8 +127,8 @@ void PrintText(const CommandContext& context, const std::string& path, const Ins
     if (count == 0) return;
     PrintLine(context, "   entry      offset        size  compressed    unpacked  record  name");
     for (std::size_t i = 0; i < count; ++i) {
-        const BigEntry& entry = archive.entries[i];
-        const std::string name = NameOf(entry);
+        const BigEntry entry = archive.entries[i];
+        const std::string name(archive.entries.NameOf(i));
         const std::optional<std::uint32_t> typeCode = TypeCodeOfEntry(name);
         PrintLine(context, "  " + RightAligned(std::to_string(i), 6) +
                                RightAligned(std::to_string(entry.offset), 12) +

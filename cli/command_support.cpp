@@ -1,6 +1,7 @@
 #include "cli/command_support.h"
 
 #include "cli/answering_view.h"
+#include "cli/colour.h"
 #include "cli/exit_status.h"
 #include "cli/platform.h"
 #include "cli/printable.h"
@@ -41,13 +42,9 @@ FatReader OpenFatFor(const std::string& path) {
     }
 }
 
-void ForEachRecord(FatReader& fat,
-                   const std::function<void(std::uint32_t, const FatRecord&)>& each) {
-    std::uint32_t index = 0;
+std::span<const FatRecord> NextRecords(FatReader& fat) {
     try {
-        for (auto chunk = fat.Next(); !chunk.empty(); chunk = fat.Next()) {
-            for (const FatRecord& record : chunk) each(index++, record);
-        }
+        return fat.Next();
     } catch (const FormatError& error) {
         throw CommandFailure{error.message(), kExitNoFat};
     }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,10 +34,18 @@ RunOutcome ObserveDryRun(const CommandContext& context, RunObserver& observer);
 // CommandFailure (kExitNoFat) when it cannot be opened or its head is no fat's.
 FatReader OpenFatFor(const std::string& path);
 
-// Hands every record of `fat` to `each` with its index, a chunk at a time.
-// Throws CommandFailure (kExitNoFat) when a record is no fat's.
-void ForEachRecord(FatReader& fat,
-                   const std::function<void(std::uint32_t, const FatRecord&)>& each);
+// fat.Next(), with its failure as a CommandFailure (kExitNoFat).
+std::span<const FatRecord> NextRecords(FatReader& fat);
+
+// Hands every record of `fat` to `each` (as each(index, record)), a chunk at
+// a time. Throws CommandFailure (kExitNoFat) when a record is no fat's.
+template <class Each>
+void ForEachRecord(FatReader& fat, Each each) {
+    std::uint32_t index = 0;
+    for (auto chunk = NextRecords(fat); !chunk.empty(); chunk = NextRecords(fat)) {
+        for (const FatRecord& record : chunk) each(index++, record);
+    }
+}
 
 // Adds to `json` the fields of `record` beside its keys, and the state and name
 // of the entry it points to now: "slot", "archive", "entry", "unpacked_size",

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/answering_view.h"
+#include "cli/colour.h"
 #include "cli/exit_status.h"
 #include "cli/json_output.h"
 #include "cli/platform.h"
@@ -20,7 +21,7 @@ namespace {
 
 constexpr std::size_t kAnyNumber = static_cast<std::size_t>(-1);
 
-constexpr std::array<CommandSpec, 6> kCommands = {{
+constexpr std::array<CommandInfo, 6> kCommands = {{
     {Command::Plan, "plan", "plan",
      "what a run would do: the archives in the order they\n"
      "are read, those refused or left out, and which\n"
@@ -43,24 +44,24 @@ constexpr std::array<CommandSpec, 6> kCommands = {{
      "help takes at most one command", HelpCommand},
 }};
 
-const CommandSpec* SpecOf(Command command) {
-    for (const CommandSpec& spec : kCommands) {
-        if (spec.command == command) return &spec;
+const CommandInfo* InfoOf(Command command) {
+    for (const CommandInfo& info : kCommands) {
+        if (info.command == command) return &info;
     }
     return nullptr;
 }
 
 // A command's output is what it does: when it cannot be written, the command
 // fails. A closed pipe (`zelvor-cli list | head`) is not worth a message.
-int Finished(const CommandSpec& spec, const CommandContext& context) {
+int Finished(const CommandInfo& info, const CommandContext& context) {
     int status;
     try {
-        status = spec.body(context);
+        status = info.body(context);
     } catch (const CommandFailure& failure) {
-        status = ReportFailure(context, spec.name, failure);
+        status = ReportFailure(context, info.name, failure);
     } catch (const std::bad_alloc&) {
         // What the command held is freed by now.
-        status = ReportFailure(context, spec.name, {"out of memory", kExitOutOfMemory});
+        status = ReportFailure(context, info.name, {"out of memory", kExitOutOfMemory});
     }
     errno = 0;
     const bool failed = std::fflush(context.out) != 0 || std::ferror(context.out) != 0;
@@ -69,7 +70,7 @@ int Finished(const CommandSpec& spec, const CommandContext& context) {
     if (error != EPIPE) {
         CommandContext text = context;
         text.json = false;  // the output is what cannot be written
-        ReportFailure(text, spec.name,
+        ReportFailure(text, info.name,
                       {std::string("cannot write to standard output: ") +
                            (error != 0 ? std::strerror(error) : "write error"),
                        kExitOutputFailed});
@@ -89,21 +90,22 @@ int ReportFailure(const CommandContext& context, std::string_view command,
         json["status"] = failure.status;
         WriteJsonLine(context.out, json, true);
     } else {
-        std::string line = "zelvor-cli: ";
-        if (!command.empty()) line.append(command).append(": ");
-        WriteText(context.err, line + Printable(failure.text) + "\n");
+        std::string who = "zelvor-cli";
+        if (!command.empty()) who.append(": ").append(command);
+        WriteText(context.err,
+                  ErrorCaption(who, context.colour) + ": " + Printable(failure.text) + "\n");
         std::fflush(context.err);
     }
     return failure.status;
 }
 
-std::span<const CommandSpec> CommandTable() {
+std::span<const CommandInfo> CommandTable() {
     return kCommands;
 }
 
-const CommandSpec* FindCommand(std::string_view word) {
-    for (const CommandSpec& spec : kCommands) {
-        if (spec.name == word) return &spec;
+const CommandInfo* FindCommand(std::string_view word) {
+    for (const CommandInfo& info : kCommands) {
+        if (info.name == word) return &info;
     }
     return nullptr;
 }
@@ -134,7 +136,7 @@ constexpr std::size_t kMaxEdits = 2;
 
 }  // namespace
 
-const CommandSpec* NearestCommand(std::string_view word) {
+const CommandInfo* NearestCommand(std::string_view word) {
     // Only a word of letters can be a command mistyped; a name or a path is
     // something else.
     if (word.empty() || word.size() > 16) return nullptr;
@@ -144,9 +146,9 @@ const CommandSpec* NearestCommand(std::string_view word) {
         if (l < 'a' || l > 'z') return nullptr;
         lower += l;
     }
-    const CommandSpec* nearest = nullptr;
+    const CommandInfo* nearest = nullptr;
     std::size_t best = kMaxEdits + 1;
-    for (const CommandSpec& spec : kCommands) {
+    for (const CommandInfo& spec : kCommands) {
         const std::size_t edits = EditDistance(lower, spec.name);
         if (edits < best && 2 * edits < spec.name.size()) {
             best = edits;
@@ -158,17 +160,17 @@ const CommandSpec* NearestCommand(std::string_view word) {
 
 std::string UnknownCommandText(std::string_view word) {
     std::string text = "unknown command: " + Printable(word);
-    if (const CommandSpec* spec = NearestCommand(word)) {
+    if (const CommandInfo* spec = NearestCommand(word)) {
         text += " (did you mean " + std::string(spec->name) + "?)";
     }
     return text;
 }
 
 std::string CheckOperands(Command command, std::size_t count) {
-    const CommandSpec* spec = SpecOf(command);
-    if (spec == nullptr) return count > 0 ? "this command takes no arguments" : "";
-    if (count < spec->minOperands || count > spec->maxOperands) {
-        return std::string(spec->operandError);
+    const CommandInfo* info = InfoOf(command);
+    if (info == nullptr) return count > 0 ? "this command takes no arguments" : "";
+    if (count < info->minOperands || count > info->maxOperands) {
+        return std::string(info->operandError);
     }
     return {};
 }
@@ -191,5 +193,5 @@ int RunJson(const CommandContext& context) {
 int RunCommand(Command command, const CommandContext& context) {
     // The status of a run is about the fat, whatever became of its messages.
     if (command == Command::Run) return RunJson(context);
-    return Finished(*SpecOf(command), context);
+    return Finished(*InfoOf(command), context);
 }

@@ -21,6 +21,7 @@ struct CommandContext {
     std::vector<std::string> operands;  // the arguments after the command word
     bool json = false;
     bool strict = false;  // a plain run: a written fat with a warning exits with its own status
+    bool colour = false;  // a failure told on the error stream starts in colour
     MessageAnswer answer = MessageAnswer::AnswerOk;  // to every duplicate question
     std::FILE* out = stdout;
     std::FILE* err = stderr;
@@ -41,7 +42,7 @@ int ReportFailure(const CommandContext& context, std::string_view command,
                   const CommandFailure& failure);
 
 // One command word of the table.
-struct CommandSpec {
+struct CommandInfo {
     Command command;
     std::string_view name;
     std::string_view usage;  // the word and its operands, as --help shows them
@@ -52,14 +53,14 @@ struct CommandSpec {
     int (*body)(const CommandContext&);
 };
 
-std::span<const CommandSpec> CommandTable();
+std::span<const CommandInfo> CommandTable();
 
 // The command named `word`, or null.
-const CommandSpec* FindCommand(std::string_view word);
+const CommandInfo* FindCommand(std::string_view word);
 
 // The command whose name `word` most likely misspells (a letter wrong, missing,
 // added, or two letters swapped, at most twice), or null.
-const CommandSpec* NearestCommand(std::string_view word);
+const CommandInfo* NearestCommand(std::string_view word);
 
 // "unknown command: WORD", with "(did you mean NAME?)" when one is near.
 std::string UnknownCommandText(std::string_view word);

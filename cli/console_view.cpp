@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/colour.h"
 #include "cli/display_width.h"
 #include "cli/platform.h"
 #include "cli/printable.h"
@@ -131,7 +132,7 @@ MessageAnswer ConsoleView::ShowMessage(const std::string& text, const std::strin
     EraseProgress();
     std::FILE* stream = icon == MessageIcon::IconInformation ? console_.out : console_.err;
     if (icon == MessageIcon::IconWarning) ++warningCount_;
-    WriteText(stream, caption);
+    WriteText(stream, Caption(caption, console_.colour && stream == console_.err));
     WriteText(stream, ": ");
     WriteText(stream, PrintableMessage(text, buttons));
     WriteText(stream, "\n");

@@ -22,6 +22,7 @@ struct Console {
     std::FILE* in = nullptr;
     bool errIsTerminal = false;  // the progress line is drawn only then
     bool inIsTerminal = false;   // an answer typed at a terminal is echoed by it
+    bool colour = false;         // the Warning and Error captions on the error stream
 };
 
 // How the duplicate questions of a run are answered.

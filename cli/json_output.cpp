@@ -1,5 +1,6 @@
 #include "cli/json_output.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "cli/platform.h"
@@ -34,11 +35,67 @@ std::string Dumped(const Json& value) {
 
 }  // namespace
 
+namespace {
+
+// Bytes that a JSON string holds as they are: printable ASCII but the quote
+// and the backslash.
+bool IsPlain(std::string_view bytes) {
+    for (const char c : bytes) {
+        if (c < 0x20 || c > 0x7E || c == '"' || c == '\\') return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+char* JsonLine::Key(char* at, std::string_view key) {
+    if (ended_) line_.clear();
+    *at++ = ended_ ? '{' : ',';
+    ended_ = false;
+    *at++ = '"';
+    at = std::copy(key.begin(), key.end(), at);
+    *at++ = '"';
+    *at++ = ':';
+    return at;
+}
+
+JsonLine& JsonLine::Number(std::string_view key, std::uint64_t value) {
+    char field[kField];
+    char* at = Key(field, key);
+    at = std::to_chars(at, field + kField, value).ptr;
+    line_.append(field, static_cast<std::size_t>(at - field));
+    return *this;
+}
+
+JsonLine& JsonLine::Bool(std::string_view key, bool value) {
+    char field[kField];
+    char* at = Key(field, key);
+    const std::string_view word = value ? "true" : "false";
+    at = std::copy(word.begin(), word.end(), at);
+    line_.append(field, static_cast<std::size_t>(at - field));
+    return *this;
+}
+
+JsonLine& JsonLine::Text(std::string_view key, std::string_view bytes) {
+    if (!IsPlain(bytes) || key.size() + bytes.size() + 6 > kField) return Escaped(key, bytes);
+    char field[kField];
+    char* at = Key(field, key);
+    *at++ = '"';
+    at = std::copy(bytes.begin(), bytes.end(), at);
+    *at++ = '"';
+    line_.append(field, static_cast<std::size_t>(at - field));
+    return *this;
+}
+
 JsonLine& JsonLine::Escaped(std::string_view key, std::string_view bytes) {
+    std::string field(key.size() + 4, '\0');
+    field.resize(static_cast<std::size_t>(Key(field.data(), key) - field.data()));
+    line_ += field;
     line_ += Dumped(Json(std::string(bytes)));
     if (!DecodeUtf8(bytes)) {
-        Key(std::string(key) + "_hex");
-        line_ += '"';
+        line_ += ",\"";
+        line_.append(key);
+        line_ += "_hex\":\"";
         line_ += Hex(bytes);
         line_ += '"';
     }

@@ -9,7 +9,6 @@
 // characters are written as \u escapes.
 #pragma once
 
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -28,50 +27,27 @@ void WriteJsonLine(std::FILE* stream, const Json& object, bool flush = false);
 
 // One object laid out field by field, byte for byte as WriteJsonLine lays out
 // the same fields set in the same order, without building a Json: for the
-// commands that write a line for each of millions of records.
+// commands that write a line for each of millions of records. Keys are ASCII
+// without quotes or backslashes, of at most kMaxKey bytes.
 class JsonLine {
   public:
-    JsonLine& Number(std::string_view key, std::uint64_t value) {
-        Key(key);
-        char digits[24];
-        const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-        line_.append(digits, static_cast<std::size_t>(end - digits));
-        return *this;
-    }
-    JsonLine& Bool(std::string_view key, bool value) {
-        Key(key);
-        line_.append(value ? "true" : "false");
-        return *this;
-    }
+    static constexpr std::size_t kMaxKey = 64;
+
+    JsonLine& Number(std::string_view key, std::uint64_t value);
+    JsonLine& Bool(std::string_view key, bool value);
     // As PutText sets it.
-    JsonLine& Text(std::string_view key, std::string_view bytes) {
-        Key(key);
-        if (!IsPlain(bytes)) return Escaped(key, bytes);
-        line_ += '"';
-        line_.append(bytes);
-        line_ += '"';
-        return *this;
-    }
+    JsonLine& Text(std::string_view key, std::string_view bytes);
     // The object and a line feed, ready to be written; the next field begins a
     // new object.
     const std::string& End();
 
   private:
-    // Bytes that a JSON string holds as they are: printable ASCII but the quote
-    // and the backslash.
-    static bool IsPlain(std::string_view bytes) {
-        for (const char c : bytes) {
-            if (c < 0x20 || c > 0x7E || c == '"' || c == '\\') return false;
-        }
-        return true;
-    }
-    void Key(std::string_view key) {
-        if (ended_) line_.clear();
-        line_.append(ended_ ? "{\"" : ",\"", 2);
-        ended_ = false;
-        line_.append(key);
-        line_.append("\":", 2);
-    }
+    // Room for a field's key and a number, or a short text, laid out before
+    // they are appended at once.
+    static constexpr std::size_t kField = kMaxKey + 100;
+
+    // The key of the next field, with the brace or comma before it, at `at`.
+    char* Key(char* at, std::string_view key);
     JsonLine& Escaped(std::string_view key, std::string_view bytes);
 
     std::string line_;

@@ -12,6 +12,11 @@
 // Whether `stream` is connected to a terminal (a console on Windows).
 bool IsTerminal(std::FILE* stream);
 
+// Whether `stream` is a terminal that shows colour given as escape sequences:
+// on POSIX one whose TERM is set and not "dumb"; on Windows a console that
+// takes them (this turns them on for it).
+bool ShowsColour(std::FILE* stream);
+
 // How many columns wide the terminal (the console window) that `stream` is
 // connected to is; nothing when that cannot be told.
 std::optional<std::size_t> TerminalWidth(std::FILE* stream);

@@ -4,11 +4,19 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 
 #include "cli/platform.h"
 
 bool IsTerminal(std::FILE* stream) {
     return isatty(fileno(stream)) != 0;
+}
+
+bool ShowsColour(std::FILE* stream) {
+    const char* term = std::getenv("TERM");
+    return IsTerminal(stream) && term != nullptr && term[0] != '\0' &&
+           std::strcmp(term, "dumb") != 0;
 }
 
 std::optional<std::size_t> TerminalWidth(std::FILE* stream) {

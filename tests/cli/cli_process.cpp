@@ -12,8 +12,12 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
+
+extern char** environ;
 
 namespace {
 
@@ -83,6 +87,29 @@ void MakeTerminal(Fd& master, Fd& slave) {
     Check(::tcsetattr(slave.get(), TCSANOW, &mode) == 0, "tcsetattr");
 }
 
+std::string_view NameOf(std::string_view variable) {
+    return variable.substr(0, variable.find('='));
+}
+
+// The test's environment changed as `run` says: see CliRun::environment.
+std::vector<std::string> EnvironmentOf(const CliRun& run) {
+    // Each name changed, with the variable that replaces it (none: removed).
+    std::map<std::string, std::optional<std::string>, std::less<>> changes = {
+        {"NO_COLOR", std::nullopt}, {"TERM", "TERM=xterm"}};
+    for (const std::string& change : run.environment) {
+        changes[std::string(NameOf(change))] =
+            change.find('=') != std::string::npos ? std::optional(change) : std::nullopt;
+    }
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        if (!changes.contains(NameOf(*variable))) variables.emplace_back(*variable);
+    }
+    for (const auto& [name, variable] : changes) {
+        if (variable) variables.push_back(*variable);
+    }
+    return variables;
+}
+
 void SetColumns(int terminal, unsigned short columns) {
     winsize size{};
     size.ws_row = 24;
@@ -99,6 +126,10 @@ CliResult RunProgram(const CliRun& run) {
     std::vector<char*> argv;
     for (std::string& arg : argStrings) argv.push_back(arg.data());
     argv.push_back(nullptr);
+    std::vector<std::string> variables = EnvironmentOf(run);
+    std::vector<char*> envp;
+    for (std::string& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
     const std::string directory = run.directory.string();
     const char* const stdoutFile = run.stdoutFile.c_str();
 
@@ -144,7 +175,7 @@ CliResult RunProgram(const CliRun& run) {
             ::dup2(err, 2) < 0) {
             ::_exit(126);
         }
-        ::execv(argv[0], argv.data());
+        ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
 
@@ -238,14 +269,18 @@ CliResult RunProgram(const CliRun& run) {
     return result;
 }
 
-std::optional<std::filesystem::path> FindStrace() {
+std::optional<std::filesystem::path> FindOnPath(const std::string& name) {
     const char* path = std::getenv("PATH");
     std::istringstream folders(path != nullptr ? path : "/usr/bin:/bin");
     for (std::string folder; std::getline(folders, folder, ':');) {
-        const std::filesystem::path candidate = std::filesystem::path(folder) / "strace";
+        const std::filesystem::path candidate = std::filesystem::path(folder) / name;
         if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate;
     }
     return std::nullopt;
+}
+
+std::optional<std::filesystem::path> FindStrace() {
+    return FindOnPath("strace");
 }
 
 bool TerminalsAvailable() {

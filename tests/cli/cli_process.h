@@ -36,6 +36,10 @@ struct CliRun {
     std::filesystem::path directory;      // the program's current directory; empty: the test's
     std::uint64_t addressSpaceLimit = 0;  // in bytes; 0: none
     std::string program = ZELVOR_CLI_PATH;
+    // The program's environment is the test's, but without NO_COLOR and with
+    // TERM=xterm (so that colour on a terminal does not depend on where the tests
+    // run), changed by these: "NAME=VALUE" sets NAME, "NAME" alone removes it.
+    std::vector<std::string> environment;
 };
 
 struct CliResult {
@@ -50,6 +54,9 @@ CliResult RunCli(std::vector<std::string> args, std::string input = "");
 
 // Whether this system can open a pseudo-terminal.
 bool TerminalsAvailable();
+
+// The program `name` on PATH, if it is there.
+std::optional<std::filesystem::path> FindOnPath(const std::string& name);
 
 // strace on PATH, for the tests that inject faults through it.
 std::optional<std::filesystem::path> FindStrace();

@@ -17,6 +17,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// `bytes` without the sequences that set colours (ESC [ digits and semicolons m),
+// which a terminal does not show as characters.
+std::string WithoutColour(const std::string& bytes) {
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes.compare(i, 2, "\x1b[") == 0) {
+            const std::size_t end = bytes.find_first_not_of("0123456789;", i + 2);
+            if (end != std::string::npos && bytes[end] == 'm') {
+                i = end;
+                continue;
+            }
+        }
+        text += bytes[i];
+    }
+    return text;
+}
+
 // The columns a character takes, for the characters these tests use: combining
 // diacritical marks none, CJK ideographs, Hangul and fullwidth forms two.
 std::size_t ColumnsOf(char32_t c) {
@@ -33,9 +50,10 @@ std::size_t ColumnsOf(char32_t c) {
 // a line feed to the start of the next; a character written into the last
 // column leaves the cursor there, and the next character goes on at the start
 // of the next line; a wide character that does not fit in the rest of the line
-// goes there too. UTF-8 is decoded (a stray byte takes one column). Trailing
-// blanks are dropped.
-std::vector<std::string> Screen(const std::string& bytes, std::size_t columns = 0) {
+// goes there too. UTF-8 is decoded (a stray byte takes one column); a colour
+// takes no column. Trailing blanks are dropped.
+std::vector<std::string> Screen(const std::string& received, std::size_t columns = 0) {
+    const std::string bytes = WithoutColour(received);
     std::vector<std::vector<std::string>> rows(1);  // cells; "" continues a wide character
     std::size_t row = 0, column = 0;
     bool wrapNext = false;
@@ -287,17 +305,18 @@ TEST_P(CliTerminalAnswerTest, AsksByDefault) {
 
     EXPECT_EQ(result.status, 0) << Describe(result);
     EXPECT_EQ(result.out, kCompleteLine);
-    EXPECT_NE(result.err.find(kDuplicateQuestion + kAcceptedAnswers + kPrompt), std::string::npos)
+    const std::string shown = WithoutColour(result.err);
+    EXPECT_NE(shown.find(kDuplicateQuestion + kAcceptedAnswers + kPrompt), std::string::npos)
         << result.err;
     // A person answered and saw it: no line repeats the answer, unless nothing
     // was typed.
     if (c.answerLine.empty()) {
-        EXPECT_EQ(result.err.find("Answer: "), std::string::npos) << result.err;
+        EXPECT_EQ(shown.find("Answer: "), std::string::npos) << result.err;
     } else {
-        EXPECT_NE(result.err.find(kPrompt + "\n" + c.answerLine), std::string::npos) << result.err;
+        EXPECT_NE(shown.find(kPrompt + "\n" + c.answerLine), std::string::npos) << result.err;
     }
     // What a Cancel left out is said all the same.
-    EXPECT_EQ(result.err.find(kSkippedLine) != std::string::npos, c.answer == Answer::Cancel)
+    EXPECT_EQ(shown.find(kSkippedLine) != std::string::npos, c.answer == Answer::Cancel)
         << result.err;
     EXPECT_TRUE(
         SameBytes(ReadFile((dir.path() / "fifa.fat").string()), DuplicateFolderFat(c.answer)));
@@ -382,9 +401,10 @@ TEST_P(CliUnaskedTest, AnswersOkWithoutAsking) {
     const CliResult result = RunProgram(run);
 
     EXPECT_EQ(result.status, 0) << Describe(result);
-    EXPECT_EQ(result.err.find(kPrompt), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find(kDuplicateQuestion), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find(kDefaultOkLine), std::string::npos) << result.err;
+    const std::string shown = WithoutColour(result.err);
+    EXPECT_EQ(shown.find(kPrompt), std::string::npos) << result.err;
+    EXPECT_NE(shown.find(kDuplicateQuestion), std::string::npos) << result.err;
+    EXPECT_NE(shown.find(kDefaultOkLine), std::string::npos) << result.err;
     EXPECT_TRUE(
         SameBytes(ReadFile((dir.path() / "fifa.fat").string()), DuplicateFolderFat(Answer::Ok)));
 }
