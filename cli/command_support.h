@@ -58,5 +58,5 @@ void PutRecord(Json& json, std::string_view slotName, const FatRecord& record,
 // "entry", "expected", "found", "system_error" (errno). Empty when nothing is.
 Json DetailJson(const FormatDetail& detail);
 
-// Pads `text` with spaces to `width` bytes.
+// Pads `text` (UTF-8) with spaces to `width` characters.
 std::string Padded(std::string text, std::size_t width);

@@ -148,7 +148,7 @@ ParsedArguments ParseArguments(const std::vector<std::string_view>& args) {
             return parsed;
         }
         if (operand) {
-            parsed.error = "unexpected argument: " + Printable(arg) +
+            parsed.error = "unexpected argument: " + PrintableUtf8(arg) +
                            " (zelvor-cli reads the archives of the current folder; for another "
                            "folder, use -C DIR)";
             return parsed;
@@ -186,7 +186,7 @@ ParsedArguments ParseArguments(const std::vector<std::string_view>& args) {
             }
             options.onDuplicate = PolicyNamed(value);
             if (!options.onDuplicate) {
-                parsed.error = "invalid value for --on-duplicate: '" + Printable(value) +
+                parsed.error = "invalid value for --on-duplicate: '" + PrintableUtf8(value) +
                                "' (use ask, ok or cancel)";
                 return parsed;
             }
@@ -203,7 +203,7 @@ ParsedArguments ParseArguments(const std::vector<std::string_view>& args) {
             }
             options.colour = *when;
         } else {
-            parsed.error = "unknown option: " + Printable(arg);
+            parsed.error = "unknown option: " + PrintableUtf8(arg);
             return parsed;
         }
     }
