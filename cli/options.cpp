@@ -38,7 +38,8 @@ constexpr char kUsageOptions[] =
     "  --version              show the version and exit\n"
     "\n"
     "Messages with information go to standard output, warnings, errors, answers\n"
-    "and the summary to standard error.\n"
+    "and the summary to standard error. When fifa.fat cannot be written, or no\n"
+    "archive can be read, Reason and Hint lines there say why and what to do.\n"
     "\n"
     "Exit status:\n";
 
