@@ -5,8 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "run/regeneration.h"
 #include "tests/support/big_builder.h"
 #include "tests/support/fat_image.h"
+#include "tests/support/faulty_file_system.h"
 #include "tests/support/recording_view.h"
 #include "tests/support/temp_dir.h"
 
@@ -57,9 +59,11 @@ class Recorder : public RunObserver {
     }
     void FatNotWritten(const std::string& message, const FormatDetail& detail) override {
         calls.push_back("not written: " + message + " (" + detail.why + ")");
+        errors.push_back(detail.systemError);
     }
 
     std::vector<std::string> calls;
+    std::vector<int> errors;  // of the fats not written
 };
 
 struct ObserverCase {
@@ -136,6 +140,23 @@ TEST(RunObserverTest, IsToldWhyTheFatWasNotWritten) {
                   "not written: Cannot open for writing: fifa.fat (a folder, not a file)"}));
     EXPECT_EQ(view.MessageLines(), (std::vector<std::string>{
                                        ErrorLine("Cannot open for writing: fifa.fat"), kComplete}));
+}
+
+// A write that fails: the observer is told the system's error, which the
+// message already quotes.
+TEST(RunObserverTest, IsToldTheErrorOfAFailedWrite) {
+    ScopedTempDir dir;
+    dir.Put("a.big", BigBuilder().Add("x.fsh").Build());
+    FaultyFileSystem files;
+    files.FailWritesWith(ENOSPC);
+    RecordingView view;
+    Recorder recorder;
+    EXPECT_EQ(RunRegeneration(view, recorder, files), RunOutcome::WriteFailed);
+    ASSERT_FALSE(recorder.calls.empty());
+    EXPECT_EQ(recorder.calls.back(),
+              "not written: " + WriteFailedText("fifa.fat", std::strerror(ENOSPC)) + " (" +
+                  std::strerror(ENOSPC) + ")");
+    EXPECT_EQ(recorder.errors, std::vector<int>{ENOSPC});
 }
 
 // A run that nobody observes is told to an observer that does nothing.
