@@ -445,8 +445,8 @@ BigArchive::BigArchive(const char* path, FileSystem& files) {
     for (std::size_t first = 0; first < count; first += kEntriesPerBatch) {
         const std::span<BigEntry> batch(batchEntries.data(),
                                         std::min(kEntriesPerBatch, count - first));
+        FormatDetail detail;  // filled in only when an entry is refused
         for (std::size_t i = 0; i < batch.size(); ++i) {
-            FormatDetail detail;
             if (!ReadEntry(directory, batch[i], first + i, count, detail)) {
                 FailNotValid(path, std::move(detail));
             }
