@@ -111,8 +111,9 @@ void ProgressObserver::ArchiveRead(int slot, const std::string& name, std::strin
     inner_.ArchiveRead(slot, name, slotName, archive);
 }
 
-void ProgressObserver::ArchiveRefused(const std::string& name, const std::string& reason) {
-    inner_.ArchiveRefused(name, reason);
+void ProgressObserver::ArchiveRefused(const std::string& name, const std::string& reason,
+                                      const FormatDetail& detail) {
+    inner_.ArchiveRefused(name, reason, detail);
 }
 
 void ProgressObserver::ArchiveLeftOut(const std::string& name) {
@@ -140,4 +141,8 @@ void ProgressObserver::ArchiveCutShort(int slot, std::uint32_t entryIndex,
 
 void ProgressObserver::TableComplete(const FatTable& table) {
     inner_.TableComplete(table);
+}
+
+void ProgressObserver::FatNotWritten(const std::string& message, const FormatDetail& detail) {
+    inner_.FatNotWritten(message, detail);
 }

@@ -59,7 +59,8 @@ class ProgressObserver : public RunObserver {
     void MatchTaken(std::size_t number) override;
     void ArchiveRead(int slot, const std::string& name, std::string_view slotName,
                      const BigArchive& archive) override;
-    void ArchiveRefused(const std::string& name, const std::string& reason) override;
+    void ArchiveRefused(const std::string& name, const std::string& reason,
+                        const FormatDetail& detail) override;
     void ArchiveLeftOut(const std::string& name) override;
     void RecordAdded(const FatRecord& record, std::string_view entryName) override;
     void DuplicateRefused(int slot, std::uint32_t entryIndex, const FatRecord& record,
@@ -68,6 +69,7 @@ class ProgressObserver : public RunObserver {
                           const std::string& reason) override;
     void ArchiveCutShort(int slot, std::uint32_t entryIndex, std::uint32_t entriesLeftOut) override;
     void TableComplete(const FatTable& table) override;
+    void FatNotWritten(const std::string& message, const FormatDetail& detail) override;
 
   private:
     ProgressLine& line_;
