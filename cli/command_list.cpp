@@ -2,15 +2,18 @@
 // record with the name of its entry wherever the archive that a run reads into
 // that slot still has, in that place, an entry with the record's keys. The
 // records are read and written out a chunk at a time.
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <string>
+#include <string_view>
 
 #include "cli/command_support.h"
 #include "cli/exit_status.h"
 #include "cli/folder_archives.h"
 #include "cli/platform.h"
 #include "cli/printable.h"
+#include "formats/hex_digits.h"
 
 namespace {
 
@@ -35,13 +38,14 @@ void NameText(std::string& line, const EntryLookup& lookup) {
     line += EntryStateNote(lookup);
 }
 
-// `value` right-aligned in `width` bytes (never cut).
-void PutRight(std::string& line, std::uint64_t value, std::size_t width) {
+// `value` right-aligned in `width` bytes (never cut), written at `at`;
+// returns the end.
+char* PutRight(char* at, std::uint64_t value, std::size_t width) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     const auto count = static_cast<std::size_t>(end - digits);
-    if (count < width) line.append(width - count, ' ');
-    line.append(digits, end);
+    if (count < width) at = std::fill_n(at, width - count, ' ');
+    return std::copy(digits, end, at);
 }
 
 int SlotsNamed(const FatFile& head) {
@@ -56,7 +60,17 @@ class Listing {
         : context_(context), fat_(fat), folder_(folder) {
         for (int slot = 0; slot < FatLayout::kSlotCount; ++slot) {
             archiveOf_[slot] = folder.ArchiveNamed(fat.head().SlotName(slot));
-            if (!context.json) printableSlot_[slot] = Printable(fat.head().SlotName(slot));
+            if (!context.json) {
+                printableSlot_[slot] = Printable(fat.head().SlotName(slot));
+                continue;
+            }
+            // The fields of a record of the slot, the same for each: laid out once.
+            JsonLine fields;
+            const std::string& object = fields.Number("slot", static_cast<std::uint64_t>(slot))
+                                            .Text("archive", fat.head().SlotName(slot))
+                                            .End();
+            slotFields_[slot].assign(1, ',');
+            slotFields_[slot].append(object, 1, object.size() - 3);  // without "{" and "}\n"
         }
     }
 
@@ -108,8 +122,7 @@ class Listing {
                 .Number("index", index)
                 .Number("hash", record.nameHash)
                 .Number("bucket", record.bucket)
-                .Number("slot", record.archiveIndex)
-                .Text("archive", fat_.head().SlotName(record.archiveIndex))
+                .Fields(slotFields_[record.archiveIndex])  // "slot", "archive"
                 .Number("entry", record.entryIndex)
                 .Number("unpacked_size", record.unpackedSize)
                 .Bool("compressed", record.compressed != 0)
@@ -121,20 +134,26 @@ class Listing {
             Emit(json_.End());
             return;
         }
-        line_.assign("  ");
-        PutRight(line_, index, 6);
-        line_ += ' ';
-        line_ += Hex32(record.nameHash);
-        line_ += ' ';
-        PutRight(line_, record.bucket, 6);
-        line_ += ' ';
+        // The columns before and after the slot's name are laid out in a
+        // buffer, then appended at once (the hash as Hex32 writes it).
+        char columns[48];
+        char* at = std::copy_n("  ", 2, columns);
+        at = PutRight(at, index, 6);
+        *at++ = ' ';
+        at = PutHex32(at, record.nameHash, HexCase::Upper);
+        *at++ = ' ';
+        at = PutRight(at, record.bucket, 6);
+        *at++ = ' ';
+        line_.assign(columns, at);
         line_ += printableSlot_[record.archiveIndex];
         if (printableSlot_[record.archiveIndex].size() < 15) {
             line_.append(15 - printableSlot_[record.archiveIndex].size(), ' ');
         }
-        PutRight(line_, record.entryIndex, 6);
-        PutRight(line_, record.unpackedSize, 9);
-        line_ += record.compressed ? " yes        " : " no         ";
+        at = PutRight(columns, record.entryIndex, 6);
+        at = PutRight(at, record.unpackedSize, 9);
+        const std::string_view compressed = record.compressed ? " yes        " : " no         ";
+        at = std::copy(compressed.begin(), compressed.end(), at);
+        line_.append(columns, at);
         NameText(line_, lookup);
         line_ += '\n';
         Emit(line_);
@@ -162,6 +181,7 @@ class Listing {
     const FolderArchives& folder_;
     std::array<int, FatLayout::kSlotCount> archiveOf_{};
     std::array<std::string, FatLayout::kSlotCount> printableSlot_;
+    std::array<std::string, FatLayout::kSlotCount> slotFields_;  // with --json
     std::string line_;
     JsonLine json_;
     std::string out_;

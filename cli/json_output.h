@@ -39,6 +39,12 @@ class JsonLine {
     JsonLine& Bool(std::string_view key, bool value);
     // As PutText sets it.
     JsonLine& Text(std::string_view key, std::string_view bytes);
+    // Fields laid out before by another JsonLine (its object without the
+    // braces and line feed), with the comma before them: after a field only.
+    JsonLine& Fields(std::string_view laidOut) {
+        line_.append(laidOut);
+        return *this;
+    }
     // The object and a line feed, ready to be written; the next field begins a
     // new object.
     const std::string& End();

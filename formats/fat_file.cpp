@@ -13,9 +13,8 @@
 #include "formats/hex_digits.h"
 
 std::string Hex32(std::uint32_t value) {
-    std::string text = "0x";
-    for (int shift = 28; shift >= 0; shift -= 4) text += HexDigit(value >> shift, HexCase::Upper);
-    return text;
+    char text[10];
+    return std::string(text, PutHex32(text, value, HexCase::Upper));
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // ("\x1b") and in the hex fields of the JSON output.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 enum class HexCase { Upper, Lower };
@@ -18,4 +19,12 @@ constexpr char HexDigit(unsigned value, HexCase letters) {
 inline void AppendHexByte(std::string& out, unsigned char byte, HexCase letters) {
     out += HexDigit(byte >> 4, letters);
     out += HexDigit(byte & 0xFu, letters);
+}
+
+// `value` as "0x" and eight digits written at `at`; returns the end.
+inline char* PutHex32(char* at, std::uint32_t value, HexCase letters) {
+    *at++ = '0';
+    *at++ = 'x';
+    for (int shift = 28; shift >= 0; shift -= 4) *at++ = HexDigit(value >> shift, letters);
+    return at;
 }
