@@ -199,13 +199,32 @@ INSTANTIATE_TEST_SUITE_P(
             5,
             "stale",
             {"  slot 2: c.big renamed to cc.big\n", "  records: 0 added, 0 removed, 1 changed\n",
-             "    changed: z.fsh (cc.big, entry 1)\n"}},
-        CheckCase{"EntryChanged",
-                  [](const ScopedTempDir& d) { d.Put("c.big", kZ2); },
+             "    changed: z.fsh (cc.big, entry 1: archive c.big -> cc.big)\n"}},
+        CheckCase{
+            "EntryChanged",
+            [](const ScopedTempDir& d) { d.Put("c.big", kZ2); },
+            5,
+            "stale",
+            {"  records: 0 added, 0 removed, 1 changed\n",
+             "    changed: z.fsh (c.big, entry 1: unpacked 10 -> 5, compressed no -> yes)\n"}},
+        CheckCase{"FirstArchiveRemoved",
+                  [](const ScopedTempDir&) { fs::remove("a.big"); },
                   5,
                   "stale",
-                  {"  records: 0 added, 0 removed, 1 changed\n",
-                   "    changed: z.fsh (c.big, entry 1)\n"}},
+                  {"  slot 0: a.big removed\n",
+                   "  2 archives moved up one slot: b.big to c.big (slots 1-2, now 0-1)\n",
+                   "  records: 0 added, 0 removed, 4 changed\n",
+                   "    changed: x.fsh (b.big, entry 0: archive a.big -> b.big, entry 1 -> 0, "
+                   "unpacked 99 -> 10, compressed yes -> no), b!.txt (b.big, entry 1: archive "
+                   "a.big -> b.big, entry 0 -> 1), y.fsh (b.big, entry 2: slot 1 -> 0), z.fsh "
+                   "(c.big, entry 1: slot 2 -> 1)\n"}},
+        CheckCase{
+            "ModAddedFirst",
+            [](const ScopedTempDir& d) { d.Put("!m.big", BigBuilder().Add("w.fsh").Build()); },
+            5,
+            "stale",
+            {"  slot 0: !m.big added\n",
+             "  3 archives moved down one slot: a.big to c.big (slots 0-2, now 1-3)\n"}},
         CheckCase{"FatOfAnotherFolder",
                   [](const ScopedTempDir& d) {
                       d.Put("fifa.fat",
@@ -257,6 +276,36 @@ INSTANTIATE_TEST_SUITE_P(
                   "nothing-read",
                   {"No archive can be read: a run would write no fifa.fat.\n"}}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// The JSON account: the archives added, removed and moved beside the slots
+// that changed, and the fields of each record changed that differ.
+TEST(CliCheckTest, JsonTellsArchivesMovedAndFieldsChanged) {
+    ScopedTempDir dir;
+    PutSeveral(dir);
+    ASSERT_EQ(Cli({}).status, 0);
+    dir.Put("!m.big", BigBuilder().Add("w.fsh").Build());
+    dir.Put("c.big", kZ2);
+    const std::vector<Json> lines = JsonOf({"check"}, 5);
+    ASSERT_EQ(lines.size(), 1u);
+    const Json& check = lines[0];
+    EXPECT_EQ(check["slots"].size(), 4u);  // every slot names another archive now
+    ASSERT_EQ(check["archives_added"].size(), 1u);
+    EXPECT_EQ(check["archives_added"][0]["name"], "!m.big");
+    EXPECT_EQ(check["archives_added"][0]["slot"], 0);
+    EXPECT_EQ(check["archives_removed"].size(), 0u);
+    ASSERT_EQ(check["archives_moved"].size(), 3u);
+    EXPECT_EQ(check["archives_moved"][2]["name"], "c.big");
+    EXPECT_EQ(check["archives_moved"][2]["was_slot"], 2);
+    EXPECT_EQ(check["archives_moved"][2]["now_slot"], 3);
+    EXPECT_EQ(check["records_changed"], 4);
+    const Json* z = nullptr;
+    for (const Json& note : check["first_changed"]) {
+        if (note.contains("name") && note["name"] == "z.fsh") z = &note;
+    }
+    ASSERT_NE(z, nullptr) << check.dump();
+    EXPECT_EQ((*z)["fields"], Json::parse(R"([{"field":"slot","was":2,"now":3},
+        {"field":"unpacked_size","was":10,"now":5},{"field":"compressed","was":false,"now":true}])"));
+}
 
 TEST(CliListTest, PutsNamesToRecordsWhereTheArchivesStillMatch) {
     ScopedTempDir dir;
