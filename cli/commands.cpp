@@ -30,8 +30,10 @@ constexpr std::array<CommandSpec, 4> kCommands = {{
      "the names of their entries",
      0, 1, "list takes at most one fat file", ListCommand},
     {Command::Which, "which", "which NAME...",
-     "the keys of each name and the record that serves it", 1, kAnyNumber,
-     "which needs at least one name", WhichCommand},
+     "the keys of each name and the record that serves it,\n"
+     "with the entries that lose it, or the names near it\n"
+     "(letter case, \\ for /) when none does",
+     1, kAnyNumber, "which needs at least one name", WhichCommand},
 }};
 
 const CommandSpec* SpecOf(Command command) {
