@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/colour.h"
 #include "cli/commands.h"
 
 // How a question with OK and Cancel (a duplicate file) is answered.
@@ -15,11 +16,12 @@ struct CliOptions {
     std::vector<std::string> directories;  // -C DIR, entered one after the other
     // Unset: ask when stdin and stderr are both terminals, else OK.
     std::optional<QuestionPolicy> onDuplicate;
-    bool summary = false;               // --summary: the summary also when stderr is no terminal
-    bool strict = false;                // --strict: a warning makes a written fat exit non-zero
-    bool json = false;                  // --json: every message and result a JSON line
-    Command command = Command::Run;     // the command word, if one was given
-    std::vector<std::string> operands;  // the arguments after the command word
+    bool summary = false;                  // --summary: the summary also when stderr is no terminal
+    bool strict = false;                   // --strict: a warning makes a written fat exit non-zero
+    bool json = false;                     // --json: every message and result a JSON line
+    ColourWhen colour = ColourWhen::Auto;  // --color
+    Command command = Command::Run;        // the command word, if one was given
+    std::vector<std::string> operands;     // the arguments after the command word
     bool showHelp = false;
     bool showVersion = false;
 };
