@@ -28,7 +28,8 @@ constexpr std::array<CommandInfo, 4> kCommands = {{
      "this command takes no arguments", CheckCommand},
     {Command::List, "list", "list [FAT]",
      "the slots and records of a fat (default fifa.fat), with\n"
-     "the names of their entries",
+     "the names of their entries; --archive and --name keep\n"
+     "only some of the records",
      0, 1, "list takes at most one fat file", ListCommand},
     {Command::Which, "which", "which NAME...",
      "the keys of each name and the record that serves it,\n"

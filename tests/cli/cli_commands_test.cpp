@@ -382,6 +382,77 @@ TEST(CliTwinNamesTest, RunAndPlanRefuseTheLaterTwin) {
 }
 #endif
 
+struct ListFilterCase {
+    const char* name;
+    Strings args;                        // after "list"
+    std::vector<std::uint32_t> records;  // the indices listed
+};
+
+class CliListFilterTest : public ::testing::TestWithParam<ListFilterCase> {};
+
+// Records of PutSeveral's fat: 0 aB.txt and 1 x.fsh of a.big, 2 y.fsh of
+// b.big, 3 z.fsh of c.big.
+TEST_P(CliListFilterTest, ListsOnlyTheRecordsAskedFor) {
+    ScopedTempDir dir;
+    PutSeveral(dir);
+    ASSERT_EQ(Cli({}).status, 0);
+    Strings args = {"list"};
+    args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+    const std::vector<Json> lines = JsonOf(args, 0);
+    std::vector<std::uint32_t> listed;
+    for (const Json& record : OfType(lines, "record")) listed.push_back(record["index"]);
+    EXPECT_EQ(listed, GetParam().records);
+    EXPECT_EQ(OfType(lines, "slot").size(), 3u);  // the head is the whole fat's
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back()["type"], "listed");
+    EXPECT_EQ(lines.back()["records"], listed.size());
+
+    const CliResult text = Cli(args);
+    EXPECT_EQ(text.status, 0) << Describe(text);
+    EXPECT_TRUE(Contains(text.out, "\n  " + std::to_string(listed.size()) +
+                                       " of 4 records match --archive and --name\n"))
+        << text.out;
+    EXPECT_EQ(std::count(text.out.begin(), text.out.end(), '\n'), 8 + listed.size()) << text.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filters, CliListFilterTest,
+    ::testing::Values(ListFilterCase{"ArchiveByName", {"--archive=b.big"}, {2}},
+                      ListFilterCase{"ArchiveBySlot", {"--archive=1"}, {2}},
+                      ListFilterCase{"ArchiveAsNextArgument", {"--archive", "0"}, {0, 1}},
+                      ListFilterCase{"ArchiveInAnyCase", {"--archive=B.Big"}, {2}},
+                      ListFilterCase{
+                          "SeveralArchives", {"--archive=a.big", "--archive=2"}, {0, 1, 3}},
+                      ListFilterCase{"NamePattern", {"--name=*.fsh"}, {1, 2, 3}},
+                      ListFilterCase{"NameSet", {"--name=[xz]*"}, {1, 3}},
+                      ListFilterCase{"SeveralPatterns", {"--name=*.txt", "--name", "y*"}, {0, 2}},
+                      ListFilterCase{"ArchiveAndName", {"--archive=a.big", "--name=?.fsh"}, {1}},
+                      ListFilterCase{"NameOfAnotherCase", {"--name=X.FSH"}, {}}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// A name is matched where the entry still has the record's keys: a record
+// whose archive is gone has no name to match.
+TEST(CliListFilterTest, MatchesNamesOnlyWhereTheEntryStillHasThem) {
+    ScopedTempDir dir;
+    PutSeveral(dir);
+    ASSERT_EQ(Cli({}).status, 0);
+    fs::remove("c.big");
+    const std::vector<Json> lines = JsonOf({"list", "--name=*"}, 0);
+    EXPECT_EQ(OfType(lines, "record").size(), 3u);
+    EXPECT_EQ(lines.back()["records"], 3);
+    // Its slot still names it.
+    EXPECT_EQ(OfType(JsonOf({"list", "--archive=c.big"}, 0), "record").size(), 1u);
+
+    for (const auto& [arg, text] : {std::pair<std::string, std::string>{
+                                        "--archive=d.big", "no slot of the fat names that archive"},
+                                    {"--archive=5", "that slot of the fat is unused"}}) {
+        const CliResult result = Cli({"list", arg});
+        EXPECT_EQ(result.status, 64) << Describe(result);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "zelvor-cli: list: " + arg + ": " + text + "\n");
+    }
+}
+
 TEST(CliListTest, ReadsAFatNamedOnTheCommandLine) {
     ScopedTempDir dir;
     dir.Put("a.big", BigBuilder().Add("a.fsh").Build());
@@ -538,5 +609,14 @@ TEST(CliCommandUsageTest, WhichTakesNamesAfterDoubleDash) {
     ASSERT_EQ(which.size(), 1u);
     EXPECT_EQ(which[0]["name"], "-a.fsh");
 }
+
+INSTANTIATE_TEST_SUITE_P(ListFilters, CliCommandUsageTest,
+                         ::testing::Values(UsageCase{"ArchiveBeyondTheSlots",
+                                                     {"list", "--archive=99"}},
+                                           UsageCase{"ArchiveEmpty", {"list", "--archive="}},
+                                           UsageCase{"NameWithoutPattern", {"list", "--name"}},
+                                           UsageCase{"ArchiveForPlan", {"plan", "--archive=a.big"}},
+                                           UsageCase{"NameForARun", {"--name=*.fsh"}}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
