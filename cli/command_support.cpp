@@ -2,6 +2,7 @@
 
 #include "cli/answering_view.h"
 #include "cli/colour.h"
+#include "cli/display_width.h"
 #include "cli/exit_status.h"
 #include "cli/platform.h"
 #include "cli/printable.h"
@@ -63,6 +64,7 @@ void PutRecord(Json& json, std::string_view slotName, const FatRecord& record,
 }
 
 std::string Padded(std::string text, std::size_t width) {
-    if (text.size() < width) text.append(width - text.size(), ' ');
+    const std::size_t shown = DisplayWidth(text);
+    if (shown < width) text.append(width - shown, ' ');
     return text;
 }

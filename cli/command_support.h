@@ -53,5 +53,6 @@ void ForEachRecord(FatReader& fat, Each each) {
 void PutRecord(Json& json, std::string_view slotName, const FatRecord& record,
                const EntryLookup& lookup);
 
-// Pads `text` with spaces to `width` bytes.
+// Pads `text` (as Printable gives it) with spaces to `width` columns, as a
+// terminal shows it (cli/display_width.h).
 std::string Padded(std::string text, std::size_t width);

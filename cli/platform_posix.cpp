@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "cli/platform.h"
+#include "run/windows_1252.h"
 
 bool IsTerminal(std::FILE* stream) {
     return isatty(fileno(stream)) != 0;
@@ -60,6 +61,25 @@ bool ChangeDirectory(const std::string& directory) {
 
 std::optional<std::string> FilePathOf(const std::string& argument) {
     return argument;
+}
+
+std::string SlotNameText(std::string_view slotName) {
+    std::string text;
+    text.reserve(slotName.size());
+    for (const char byte : slotName) {
+        const char32_t c = Windows1252CharacterOf(byte);
+        if (c < 0x80) {
+            text += static_cast<char>(c);
+        } else if (c < 0x800) {
+            text += static_cast<char>(0xC0 | (c >> 6));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        } else {  // Windows-1252 has nothing beyond U+FFFF
+            text += static_cast<char>(0xE0 | (c >> 12));
+            text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return text;
 }
 
 void IgnoreBrokenPipes() {

@@ -133,6 +133,36 @@ TEST_P(CliPlanAgreesTest, WithTheFatARunWrites) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, CliPlanAgreesTest, ::testing::Values("ok", "cancel"));
 
+#ifndef _WIN32
+// Names beyond ASCII: the counts stand in one column as a terminal shows the
+// names (é is two bytes, one column), and a slot that holds a name in
+// Windows-1252 is shown as the characters its bytes stand for.
+TEST(CliPlanTest, AlignsNamesByWhatIsShown) {
+    ScopedTempDir dir;
+    dir.Put("a.big", BigBuilder().Add("a.fsh").Build());
+    dir.Put("caf\xe9.big", BigBuilder().Add("c.fsh").Build());  // no UTF-8: its bytes as they are
+    dir.Put(
+        "stad\xc3\xa9_kits1.big",
+        BigBuilder().Add("s1.fsh").Add("s2.fsh").Add("s3.fsh").Add("s4.fsh").Add("s5.fsh").Build());
+    dir.Put("\xc3\x89T\xc3\x89.big", BigBuilder().Add("e.fsh").Build());
+    const CliResult plan = Cli({"plan"});
+    EXPECT_EQ(plan.status, 0) << Describe(plan);
+    EXPECT_TRUE(Contains(plan.out,
+                         "Archives, in the order a run reads them:\n"
+                         "  slot 0  a.big           1 entry\n"
+                         "  slot 1  caf\xe9.big        1 entry\n"
+                         "  slot 2  stad\xc3\xa9_kits1.big 5 entries (in the fat as "
+                         "\"stad\xc3\xa9_kits1.big\", in Windows-1252)\n"
+                         "  slot 3  \xc3\x89T\xc3\x89.big         1 entry (in the fat as "
+                         "\"\xc3\x89T\xc3\x89.big\", in Windows-1252)\n"))
+        << plan.out;
+    // The slot's bytes stay exact in JSON.
+    const std::vector<Json> archives = OfType(JsonOf({"plan"}, 0), "archive");
+    ASSERT_EQ(archives.size(), 4u);
+    EXPECT_EQ(archives[2]["slot_name_hex"], "73746164e95f6b697473312e626967");
+}
+#endif
+
 struct CheckCase {
     const char* name;
     std::function<void(const ScopedTempDir&)> change;  // after a run over PutSeveral
