@@ -65,6 +65,7 @@ struct RecordNote {
     std::uint32_t entry = 0;
     std::uint32_t hash = 0;
     std::vector<FieldChange> fields;  // of a record changed
+    bool archiveIsSlot = true;        // `archive` is a slot's name, not the folder's
 };
 
 struct RecordChanges {
@@ -205,7 +206,7 @@ void Compare(const FatFile& old, const FatTable& table, Account& account,
         }
         const std::string slotName(fat.SlotName(record.archiveIndex));
         changes.Add(
-            RecordNote{"", slotName, record.entryIndex, record.nameHash, std::move(fields)});
+            RecordNote{"", slotName, record.entryIndex, record.nameHash, std::move(fields), true});
         places.push_back({&changes, changes.count - 1, record, slotName, &fat == &old});
     };
     const ByKey oldByKey(old.records);
@@ -267,7 +268,7 @@ Json NotesJson(const RecordChanges& changes) {
 std::string FieldText(const FieldChange& field) {
     const std::string_view key = field.field;
     if (key == "archive") {
-        return "archive " + Printable(field.wasName) + " -> " + Printable(field.nowName);
+        return "archive " + PrintableSlot(field.wasName) + " -> " + PrintableSlot(field.nowName);
     }
     if (key == "compressed") {
         return std::string("compressed ") + (field.was != 0 ? "yes" : "no") + " -> " +
@@ -300,11 +301,11 @@ std::vector<std::string> MovesText(const std::vector<ArchiveMove>& moves) {
         const ArchiveMove& a = moves[first];
         const ArchiveMove& b = moves[last];
         if (first == last) {
-            lines.push_back(Printable(a.name) + direction + " (slot " + std::to_string(a.was) +
+            lines.push_back(PrintableSlot(a.name) + direction + " (slot " + std::to_string(a.was) +
                             ", now " + std::to_string(a.now) + ")");
         } else {
             lines.push_back(std::to_string(last - first + 1) + " archives" + direction + ": " +
-                            Printable(a.name) + " to " + Printable(b.name) + " (slots " +
+                            PrintableSlot(a.name) + " to " + PrintableSlot(b.name) + " (slots " +
                             std::to_string(a.was) + "-" + std::to_string(b.was) + ", now " +
                             std::to_string(a.now) + "-" + std::to_string(b.now) + ")");
         }
@@ -326,11 +327,12 @@ std::vector<std::string> ArchivesText(const Account& account) {
         const bool isThere = a < added.size() && added[a].slot == slot;
         std::string line = "slot " + std::to_string(slot) + ": ";
         if (wasThere && isThere) {
-            line += Printable(removed[r++].name) + " renamed to " + Printable(added[a++].name);
+            line +=
+                PrintableSlot(removed[r++].name) + " renamed to " + PrintableSlot(added[a++].name);
         } else if (wasThere) {
-            line += Printable(removed[r++].name) + " removed";
+            line += PrintableSlot(removed[r++].name) + " removed";
         } else {
-            line += Printable(added[a++].name) + " added";
+            line += PrintableSlot(added[a++].name) + " added";
         }
         lines.push_back(line);
     }
@@ -342,7 +344,9 @@ std::string NotesText(const RecordChanges& changes) {
     for (const RecordNote& note : changes.first) {
         if (!text.empty()) text += ", ";
         text += note.name.empty() ? Hex32(note.hash) : Printable(note.name);
-        text += " (" + Printable(note.archive) + ", entry " + std::to_string(note.entry);
+        text += " (" +
+                (note.archiveIsSlot ? PrintableSlot(note.archive) : Printable(note.archive)) +
+                ", entry " + std::to_string(note.entry);
         for (std::size_t k = 0; k < note.fields.size(); ++k) {
             text += k == 0 ? ": " : ", ";
             text += FieldText(note.fields[k]);
@@ -438,7 +442,6 @@ void PrintState(const CommandContext& context, const char* state, int status,
 // at a time; only when they differ is the old fat read whole, for the account.
 class Checker : public RunObserver {
   public:
-
     void TableComplete(const FatTable& table) override {
         tableComplete_ = true;
         const std::optional<std::string> filePath = FilePathOf(kFatPath);
@@ -498,6 +501,7 @@ void NameNotes(const CommandContext& context, std::vector<NotePlace>& places) {
         } else if (archive != FolderArchives::kNoArchive) {
             note.name = lookup.name;
             note.archive = folder.ArchiveName(archive);
+            note.archiveIsSlot = false;
         }
     }
 }

@@ -67,7 +67,10 @@ class Listing {
         : context_(context), fat_(fat), folder_(folder) {
         for (int slot = 0; slot < FatLayout::kSlotCount; ++slot) {
             archiveOf_[slot] = folder.ArchiveNamed(fat.head().SlotName(slot));
-            if (!context.json) printableSlot_[slot] = Printable(fat.head().SlotName(slot));
+            if (!context.json) {
+                printableSlot_[slot] = PrintableSlot(fat.head().SlotName(slot));
+                slotColumn_[slot] = Padded(printableSlot_[slot], kArchiveColumn);
+            }
         }
         SelectSlots();
     }
@@ -155,10 +158,7 @@ class Listing {
         line_ += ' ';
         PutRight(line_, record.bucket, 6);
         line_ += ' ';
-        line_ += printableSlot_[record.archiveIndex];
-        if (printableSlot_[record.archiveIndex].size() < 15) {
-            line_.append(15 - printableSlot_[record.archiveIndex].size(), ' ');
-        }
+        line_ += slotColumn_[record.archiveIndex];
         PutRight(line_, record.entryIndex, 6);
         PutRight(line_, record.unpackedSize, 9);
         line_ += record.compressed ? " yes        " : " no         ";
@@ -226,6 +226,8 @@ class Listing {
     const FolderArchives& folder_;
     std::array<int, FatLayout::kSlotCount> archiveOf_{};
     std::array<std::string, FatLayout::kSlotCount> printableSlot_;
+    static constexpr std::size_t kArchiveColumn = 15;
+    std::array<std::string, FatLayout::kSlotCount> slotColumn_;  // padded to kArchiveColumn
     std::string line_;
     JsonLine json_;
     std::string out_;

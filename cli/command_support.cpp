@@ -63,6 +63,10 @@ void PutRecord(Json& json, std::string_view slotName, const FatRecord& record,
     }
 }
 
+std::string PrintableSlot(std::string_view slotName) {
+    return Printable(SlotNameText(slotName));
+}
+
 std::string Padded(std::string text, std::size_t width) {
     const std::size_t shown = DisplayWidth(text);
     if (shown < width) text.append(width - shown, ' ');

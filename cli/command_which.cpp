@@ -180,7 +180,7 @@ void PrintText(const CommandContext& context, const std::string& name, const Ans
     }
     const FatRecord& record = answer.served;
     line += "; record " + std::to_string(*answer.record) + ": " +
-            Printable(fat.SlotName(record.archiveIndex)) + ", entry " +
+            PrintableSlot(fat.SlotName(record.archiveIndex)) + ", entry " +
             std::to_string(record.entryIndex) + ", unpacked " +
             std::to_string(record.unpackedSize) +
             (record.compressed ? ", compressed" : ", not compressed");

@@ -160,6 +160,18 @@ TEST(CliPlanTest, AlignsNamesByWhatIsShown) {
     const std::vector<Json> archives = OfType(JsonOf({"plan"}, 0), "archive");
     ASSERT_EQ(archives.size(), 4u);
     EXPECT_EQ(archives[2]["slot_name_hex"], "73746164e95f6b697473312e626967");
+
+    // list and which show the slots alike, list in its columns too.
+    ASSERT_EQ(Cli({}).status, 0);
+    const CliResult list = Cli({"list"});
+    for (const std::string part :
+         {"  slot 1  caf\xc3\xa9.big\n", "  slot 2  stad\xc3\xa9_kits1.big\n",
+          " a.big               0       10 no         a.fsh\n",
+          " stad\xc3\xa9_kits1.big     0       10 no         s1.fsh\n"}) {
+        EXPECT_TRUE(Contains(list.out, part)) << part << "\n" << list.out;
+    }
+    EXPECT_TRUE(
+        Contains(Cli({"which", "s1.fsh"}).out, "record 2: stad\xc3\xa9_kits1.big, entry 0"));
 }
 #endif
 
