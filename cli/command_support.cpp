@@ -1,5 +1,7 @@
 #include "cli/command_support.h"
 
+#include <cstdio>
+
 #include "cli/answering_view.h"
 #include "cli/colour.h"
 #include "cli/display_width.h"
@@ -7,6 +9,7 @@
 #include "cli/platform.h"
 #include "cli/printable.h"
 #include "formats/format_error.h"
+#include "run/system_names.h"
 
 std::uint64_t KeyOf(std::uint32_t bucket, std::uint32_t nameHash) {
     return (std::uint64_t{bucket} << 32) | nameHash;
@@ -33,7 +36,14 @@ RunOutcome ObserveDryRun(const CommandContext& context, RunObserver& observer) {
 FatReader OpenFatFor(const std::string& path) {
     const std::optional<std::string> filePath = FilePathOf(path);
     if (!filePath) {
-        throw CommandFailure{path + ": a name that the ANSI code page cannot hold", kExitNoFat};
+        // The name as the code page can show it, "?" for each character it
+        // lacks, and the first of these.
+        char32_t unheld = 0;
+        const std::string shown = SystemNameShown(path, unheld);
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(unheld));
+        throw CommandFailure{shown + ": a name that the ANSI code page cannot hold (" + code + ")",
+                             kExitNoFat};
     }
     try {
         return FatReader(filePath->c_str());

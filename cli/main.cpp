@@ -47,7 +47,8 @@ void EnterDirectories(const CliOptions& options) {
         if (!ChangeDirectory(directory)) {
             const int error = errno;
             throw CommandFailure{
-                "cannot enter directory " + directory + ": " + std::strerror(error), kExitUsage};
+                "cannot enter directory " + PrintableUtf8(directory) + ": " + std::strerror(error),
+                kExitUsage};
         }
     }
 }

@@ -174,7 +174,7 @@ ParsedArguments ParseArguments(const std::vector<std::string_view>& args) {
             continue;
         }
         if (operand) {
-            parsed.error = "unexpected argument: " + Printable(arg) +
+            parsed.error = "unexpected argument: " + PrintableUtf8(arg) +
                            " (zelvor-cli reads the archives of the current folder; for another "
                            "folder, use -C DIR)";
             return parsed;
@@ -212,7 +212,7 @@ ParsedArguments ParseArguments(const std::vector<std::string_view>& args) {
             }
             options.onDuplicate = PolicyNamed(value);
             if (!options.onDuplicate) {
-                parsed.error = "invalid value for --on-duplicate: '" + Printable(value) +
+                parsed.error = "invalid value for --on-duplicate: '" + PrintableUtf8(value) +
                                "' (use ask, ok or cancel)";
                 return parsed;
             }
@@ -241,7 +241,7 @@ ParsedArguments ParseArguments(const std::vector<std::string_view>& args) {
             }
             options.namePatterns.emplace_back(*value);
         } else {
-            parsed.error = "unknown option: " + Printable(arg);
+            parsed.error = "unknown option: " + PrintableUtf8(arg);
             return parsed;
         }
     }

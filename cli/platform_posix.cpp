@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "cli/platform.h"
+#include "run/utf8.h"
 #include "run/windows_1252.h"
 
 bool IsTerminal(std::FILE* stream) {
@@ -66,22 +67,14 @@ std::optional<std::string> FilePathOf(const std::string& argument) {
 std::string SlotNameText(std::string_view slotName) {
     std::string text;
     text.reserve(slotName.size());
-    for (const char byte : slotName) {
-        const char32_t c = Windows1252CharacterOf(byte);
-        if (c < 0x80) {
-            text += static_cast<char>(c);
-        } else if (c < 0x800) {
-            text += static_cast<char>(0xC0 | (c >> 6));
-            text += static_cast<char>(0x80 | (c & 0x3F));
-        } else {  // Windows-1252 has nothing beyond U+FFFF
-            text += static_cast<char>(0xE0 | (c >> 12));
-            text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            text += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    for (const char byte : slotName) AppendUtf8(text, Windows1252CharacterOf(byte));
     return text;
 }
 
 void IgnoreBrokenPipes() {
     ::signal(SIGPIPE, SIG_IGN);
+}
+
+void WriteText(std::FILE* stream, std::string_view text) {
+    if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stream);
 }

@@ -4,8 +4,9 @@
 // is then flushed too, so that the rename outlasts a power cut. Where the
 // system allows it the temporary file has no name until it is complete, so a
 // crash or a power cut leaves nothing behind; a named one is removed on any
-// failure and when the process is stopped by SIGINT, SIGTERM or SIGHUP. Only
-// where the directory takes no new file, or refuses the rename (a file of
+// failure and when the process is stopped by SIGINT, SIGTERM or SIGHUP (on
+// Windows: Ctrl+C, Ctrl+Break or the closing of the console). Only where the
+// directory takes no new file, or refuses the rename (a file of
 // another user in a shared folder), but the target itself is writable is the
 // target overwritten in place. A target that exists but is no regular file
 // is never written to or replaced. A target with other hard links is split off
