@@ -18,7 +18,7 @@ namespace {
 
 constexpr std::size_t kAnyNumber = static_cast<std::size_t>(-1);
 
-constexpr std::array<CommandInfo, 4> kCommands = {{
+constexpr std::array<CommandInfo, 5> kCommands = {{
     {Command::Plan, "plan", "plan",
      "what a run would do: the archives in the order they\n"
      "are read, those refused or left out, and which\n"
@@ -36,6 +36,11 @@ constexpr std::array<CommandInfo, 4> kCommands = {{
      "with the entries that lose it, or the names near it\n"
      "(letter case, \\ for /) when none does",
      1, kAnyNumber, "which needs at least one name", WhichCommand},
+    {Command::Report, "report", "report [-o FILE]",
+     "one HTML page of the archives, which loses how many\n"
+     "names to which, and the state of fifa.fat, written to\n"
+     "zelvor-report.html in the folder (-o - for the output)",
+     0, 0, "report takes no arguments but -o FILE", ReportCommand},
 }};
 
 const CommandInfo* InfoOf(Command command) {

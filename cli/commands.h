@@ -1,8 +1,8 @@
-// The commands of zelvor-cli beside the plain run: plan, check, list and which,
-// and the plain run with its messages as JSON, all in one table (kCommands)
-// that parsing, --help, dispatch and the tests read. Each returns the exit
-// status (cli/exit_status.h). They run in the current directory, which -C has
-// set.
+// The commands of zelvor-cli beside the plain run: plan, check, list, which and
+// report, and the plain run with its messages as JSON, all in one table
+// (kCommands) that parsing, --help, dispatch and the tests read. Each returns
+// the exit status (cli/exit_status.h). They run in the current directory, which
+// -C has set.
 #pragma once
 
 #include <cstddef>
@@ -14,7 +14,7 @@
 
 #include "run/run_view.h"
 
-enum class Command { Run, Plan, Check, List, Which };
+enum class Command { Run, Plan, Check, List, Which, Report };
 
 struct CommandContext {
     std::vector<std::string> operands;  // the arguments after the command word
@@ -26,6 +26,7 @@ struct CommandContext {
     std::vector<std::string> archives;
     std::vector<std::string> namePatterns;
     MessageAnswer answer = MessageAnswer::AnswerOk;  // to every duplicate question
+    std::string output;  // report: -o FILE ("-" for the output); empty for the default
     std::FILE* out = stdout;
     std::FILE* err = stderr;
 };
@@ -69,6 +70,7 @@ int PlanCommand(const CommandContext& context);
 int CheckCommand(const CommandContext& context);
 int ListCommand(const CommandContext& context);
 int WhichCommand(const CommandContext& context);
+int ReportCommand(const CommandContext& context);
 
 // Runs `command`. A failure is told by ReportFailure, running out of memory
 // included; a command whose output cannot be written (a full device) exits

@@ -98,6 +98,7 @@ int Main(int argc, char** argv) {
     context.strict = options.strict;
     context.archives = options.archives;
     context.namePatterns = options.namePatterns;
+    context.output = options.output.value_or("");
     // JSON has no colour; its errors go to standard output.
     context.colour = !options.json && ColourOn(options.colour, stderr);
     context.answer = options.onDuplicate == QuestionPolicy::Cancel ? MessageAnswer::AnswerCancel

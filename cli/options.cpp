@@ -14,7 +14,7 @@ constexpr char kUsageHead[] =
     "                  [--json] [--color[=WHEN]] [COMMAND [ARGUMENT...]]\n"
     "Regenerates fifa.fat from the *.big archives of the current folder.\n"
     "\n"
-    "Commands, which write nothing:\n";
+    "Commands, which write no fat:\n";
 
 constexpr char kUsageOptions[] =
     "\n"
@@ -43,6 +43,8 @@ constexpr char kUsageOptions[] =
     "                         PATTERN, byte for byte: * any bytes, / too, ? one\n"
     "                         byte, [...] one byte of a set, \\ quotes the byte\n"
     "                         after it; given again, also those that match it\n"
+    "  -o FILE                report: write the page to FILE (- for standard\n"
+    "                         output) instead of zelvor-report.html\n"
     "  -h, --help             show this help and exit\n"
     "  --version              show the version and exit\n"
     "\n"
@@ -122,6 +124,7 @@ std::string CheckCommandOptions(const CliOptions& options) {
         options.command != Command::List) {
         return "--archive and --name are for list";
     }
+    if (options.output && options.command != Command::Report) return "-o is for report";
     if (options.command == Command::Run && !options.json) return {};
     std::string error = CheckOperands(options.command, options.operands.size());
     if (!error.empty()) return error;
@@ -132,6 +135,9 @@ std::string CheckCommandOptions(const CliOptions& options) {
     if (options.summary) return "--summary is for a plain run without --json";
 
     if (options.strict && options.command != Command::Run) return "--strict is for a plain run";
+    if (options.json && options.command == Command::Report) {
+        return "report writes HTML; plan --json gives the same as JSON";
+    }
     return {};
 }
 
@@ -198,6 +204,15 @@ ParsedArguments ParseArguments(const std::vector<std::string_view>& args) {
                 options.directories.emplace_back(args[++i]);
             } else {
                 parsed.error = "option -C needs a directory";
+                return parsed;
+            }
+        } else if (arg.starts_with("-o")) {
+            if (arg.size() > 2) {
+                options.output.emplace(arg.substr(2));
+            } else if (i + 1 < args.size()) {
+                options.output.emplace(args[++i]);
+            } else {
+                parsed.error = "option -o needs a file";
                 return parsed;
             }
         } else if (IsOption(arg, kOnDuplicate)) {

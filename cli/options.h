@@ -24,6 +24,7 @@ struct CliOptions {
     std::vector<std::string> namePatterns;  // list --name=PATTERN, each given
     Command command = Command::Run;         // the command word, if one was given
     std::vector<std::string> operands;      // the arguments after the command word
+    std::optional<std::string> output;      // -o FILE: where report writes its page
     bool showHelp = false;
     bool showVersion = false;
 };
