@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <string>
+#include <vector>
 
 #include "cli/command_support.h"
 #include "cli/exit_status.h"
@@ -13,6 +14,7 @@
 #include "cli/name_pattern.h"
 #include "cli/platform.h"
 #include "cli/printable.h"
+#include "run/system_names.h"
 
 namespace {
 
@@ -71,6 +73,11 @@ class Listing {
                 printableSlot_[slot] = PrintableSlot(fat.head().SlotName(slot));
                 slotColumn_[slot] = Padded(printableSlot_[slot], kArchiveColumn);
             }
+        }
+        // The names of archives and entries are the system's (on Windows in the
+        // ANSI code page); a name or pattern that it cannot hold matches none.
+        for (const std::string& pattern : context.namePatterns) {
+            if (const auto held = SystemNameOf(pattern)) patterns_.push_back(*held);
         }
         SelectSlots();
     }
@@ -179,20 +186,21 @@ class Listing {
     // the archive a run reads into it has, letter case aside.
     void SelectSlots() {
         wanted_.fill(context_.archives.empty());
-        for (const std::string& archive : context_.archives) {
+        for (const std::string& argument : context_.archives) {
             bool found = false;
-            const bool number = archive.find_first_not_of("0123456789") == std::string::npos;
+            const bool number = argument.find_first_not_of("0123456789") == std::string::npos;
+            const std::string archive = SystemNameOf(argument).value_or("");
             for (int slot = 0; slot < FatLayout::kSlotCount; ++slot) {
                 if (fat_.head().SlotUnused(slot)) continue;
                 const bool named =
-                    number ? std::stoi(archive) == slot
+                    number ? std::stoi(argument) == slot
                            : SameLetters(fat_.head().SlotName(slot), archive) ||
                                  (archiveOf_[slot] != FolderArchives::kNoArchive &&
                                   SameLetters(folder_.ArchiveName(archiveOf_[slot]), archive));
                 if (named) wanted_[slot] = found = true;
             }
             if (!found) {
-                throw CommandFailure{"--archive=" + Printable(archive) + ": " +
+                throw CommandFailure{"--archive=" + PrintableUtf8(argument) + ": " +
                                          (number ? "that slot of the fat is unused"
                                                  : "no slot of the fat names that archive"),
                                      kExitUsage};
@@ -204,7 +212,7 @@ class Listing {
         if (lookup.state != EntryState::Matches && lookup.state != EntryState::OtherData) {
             return false;
         }
-        for (const std::string& pattern : context_.namePatterns) {
+        for (const std::string& pattern : patterns_) {
             if (MatchesPattern(pattern, lookup.name)) return true;
         }
         return false;
@@ -233,6 +241,7 @@ class Listing {
     std::string out_;
     std::array<bool, FatLayout::kSlotCount> wanted_{};  // the slots whose records are listed
     std::uint64_t listed_ = 0;
+    std::vector<std::string> patterns_;  // of --name, as the system holds names
 };
 
 }  // namespace

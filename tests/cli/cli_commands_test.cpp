@@ -172,6 +172,9 @@ TEST(CliPlanTest, AlignsNamesByWhatIsShown) {
     }
     EXPECT_TRUE(
         Contains(Cli({"which", "s1.fsh"}).out, "record 2: stad\xc3\xa9_kits1.big, entry 0"));
+    // The archive by its name in the folder, in another letter case too.
+    EXPECT_EQ(OfType(JsonOf({"list", "--archive=STAD\xc3\xa9_kits1.big"}, 0), "record").size(), 5u);
+    EXPECT_EQ(OfType(JsonOf({"list", "--name=s[1-3].fsh", "--archive=2"}, 0), "record").size(), 3u);
 }
 #endif
 
