@@ -481,7 +481,8 @@ class Checker : public RunObserver {
             upToDate_ = same;
             if (!same) Compare(ReadFat(filePath->c_str()), table, account_, places_);
         } catch (const FormatError& error) {
-            failure_ = error.message();
+            const std::string& why = error.detail().why;
+            failure_ = error.message() + (why.empty() ? "" : " (" + why + ")");
         }
     }
 

@@ -109,8 +109,9 @@ class Survey : public RunObserver {
         kept.slotName = slotName;
         kept.entries = static_cast<std::uint32_t>(std::max(archive.entryCount, 0));
     }
-    void ArchiveRefused(const std::string& name, const std::string& reason) override {
-        report.refused.push_back({name, reason});
+    void ArchiveRefused(const std::string& name, const std::string& reason,
+                        const FormatDetail& detail) override {
+        report.refused.push_back({name, reason, detail.why});
     }
     void ArchiveLeftOut(const std::string& name) override { report.leftOut.push_back(name); }
     void RecordAdded(const FatRecord& record, std::string_view /*entryName*/) override {

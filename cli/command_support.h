@@ -12,6 +12,7 @@
 #include "cli/folder_archives.h"
 #include "cli/json_output.h"
 #include "formats/fat_file.h"
+#include "formats/format_error.h"
 #include "run/regeneration.h"
 #include "run/run_observer.h"
 
@@ -52,6 +53,10 @@ void ForEachRecord(FatReader& fat, Each each) {
 // record's slot.
 void PutRecord(Json& json, std::string_view slotName, const FatRecord& record,
                const EntryLookup& lookup);
+
+// The fields of `detail` that are known, as a JSON object: "why", "offset",
+// "entry", "expected", "found", "system_error" (errno). Empty when nothing is.
+Json DetailJson(const FormatDetail& detail);
 
 // The name in a slot of a fat, made safe to print, as the characters its
 // bytes stand for (SlotNameText).

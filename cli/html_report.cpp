@@ -180,10 +180,11 @@ void AppendArchives(std::string& page, const GameReport& report) {
             "<h3>Refused</h3>\n<table class=\"refused\"><thead><tr><th>Name</th><th>Why</th></tr>"
             "</thead><tbody>\n";
         for (const ReportRefusal& refusal : report.refused) {
-            // The run's warning; where the run tells more of what is wrong with
-            // an archive, that detail goes into this cell beside it.
-            page += "<tr><td>" + NameSpan(refusal.name) + "</td><td>" + HtmlText(refusal.reason) +
-                    "</td></tr>\n";
+            // The run's warning, then what the reader found wrong and where.
+            page += "<tr><td>" + NameSpan(refusal.name) + "</td><td>" + HtmlText(refusal.reason);
+            if (!refusal.why.empty())
+                page += "<br><span class=\"why\">" + HtmlText(refusal.why) + "</span>";
+            page += "</td></tr>\n";
         }
         page += "</tbody></table>\n";
     }

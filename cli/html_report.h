@@ -40,9 +40,7 @@ struct ReportArchive {
 struct ReportRefusal {
     std::string name;
     std::string reason;  // the warning the run shows
-    // Where the run comes to tell exactly what is wrong with an archive (the
-    // byte, the entry, what was expected and found), that detail belongs here,
-    // shown in the same cell after the warning.
+    std::string why;     // what the reader found wrong, and where; empty: nothing more
 };
 
 // The names that the archive in slot `loser` loses to the one in slot `winner`.

@@ -12,9 +12,10 @@ class ObserverPair : public RunObserver {
         first_.ArchiveRead(slot, name, slotName, archive);
         second_.ArchiveRead(slot, name, slotName, archive);
     }
-    void ArchiveRefused(const std::string& name, const std::string& reason) override {
-        first_.ArchiveRefused(name, reason);
-        second_.ArchiveRefused(name, reason);
+    void ArchiveRefused(const std::string& name, const std::string& reason,
+                        const FormatDetail& detail) override {
+        first_.ArchiveRefused(name, reason, detail);
+        second_.ArchiveRefused(name, reason, detail);
     }
     void ArchiveLeftOut(const std::string& name) override {
         first_.ArchiveLeftOut(name);
@@ -42,6 +43,10 @@ class ObserverPair : public RunObserver {
     void TableComplete(const FatTable& table) override {
         first_.TableComplete(table);
         second_.TableComplete(table);
+    }
+    void FatNotWritten(const std::string& message, const FormatDetail& detail) override {
+        first_.FatNotWritten(message, detail);
+        second_.FatNotWritten(message, detail);
     }
 
   private:

@@ -49,7 +49,8 @@ constexpr char kUsageOptions[] =
     "  --version              show the version and exit\n"
     "\n"
     "Messages with information go to standard output, warnings, errors, answers\n"
-    "and the summary to standard error.\n"
+    "and the summary to standard error. When fifa.fat cannot be written, or no\n"
+    "archive can be read, Reason and Hint lines there say why and what to do.\n"
     "\n"
     "Exit status:\n";
 
@@ -79,6 +80,13 @@ std::string UsageText() {
         number.append(number.size() < 4 ? 4 - number.size() : 0, ' ');
         text += "  " + number + status.text + "\n";
     }
+    return text;
+}
+
+std::string CommandUsageText(const CommandInfo& spec) {
+    std::string text = "Usage: zelvor-cli [-C DIR] [--json] " + std::string(spec.usage) + "\n";
+    text.append(spec.help);
+    text += "\n\nThe options and exit statuses: zelvor-cli --help\n";
     return text;
 }
 
@@ -178,6 +186,10 @@ ParsedArguments ParseArguments(const std::vector<std::string_view>& args) {
         if (operand && !optionsEnded && FindCommand(arg)) {
             options.command = FindCommand(arg)->command;
             continue;
+        }
+        if (operand && !optionsEnded && NearestCommand(arg)) {
+            parsed.error = UnknownCommandText(arg);
+            return parsed;
         }
         if (operand) {
             parsed.error = "unexpected argument: " + PrintableUtf8(arg) +

@@ -40,3 +40,7 @@ ParsedArguments ParseArguments(const std::vector<std::string_view>& args);
 // The text that --help prints: the commands of the command table and the exit
 // statuses of kExitStatusHelp among the options.
 std::string UsageText();
+
+// What `zelvor-cli help COMMAND` prints: the command's usage line and what it
+// does.
+std::string CommandUsageText(const CommandInfo& spec);

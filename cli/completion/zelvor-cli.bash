@@ -4,7 +4,7 @@
 # takes an argument, one line in a case below).
 
 _zelvor_cli() {
-    local commands="plan check list which report"
+    local commands="plan check list which report inspect help"
     local options="-C --on-duplicate= --summary --strict --json --color= --archive= --name= -o -h --help --version"
     local cur=${COMP_WORDS[COMP_CWORD]} prev= option=
     ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
@@ -58,6 +58,11 @@ _zelvor_cli() {
                 mapfile -t COMPREPLY < <(compgen -d -- "$cur"; compgen -f -X '!*.[Ff][Aa][Tt]' -- "$cur")
                 compopt -o filenames 2>/dev/null
                 ;;
+            inspect)  # archives, or folders that hold them
+                mapfile -t COMPREPLY < <(compgen -d -- "$cur"; compgen -f -X '!*.[Bb][Ii][Gg]' -- "$cur")
+                compopt -o filenames 2>/dev/null
+                ;;
+            help) mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$cur") ;;
         esac
     fi
     return 0

@@ -83,9 +83,11 @@ TEST(CliReportTest, MatrixCountsWhoLosesWhatToWhom) {
     // Both unsupported entries under one extension, whatever its case.
     EXPECT_NE(page.find("<td><span class=\"name\">.md</span></td><td class=\"num\">2</td>"),
               std::string::npos);
-    EXPECT_NE(page.find("<tr><td><span class=\"name\">d.big</span></td><td>" +
-                        NotValidText("d.big") + "</td></tr>"),
-              std::string::npos);
+    // The run's warning, then what the reader found.
+    EXPECT_NE(
+        page.find("<tr><td><span class=\"name\">d.big</span></td><td>" + NotValidText("d.big") +
+                  "<br><span class=\"why\">starts with BIGG, not BIGF</span></td></tr>"),
+        std::string::npos);
     EXPECT_NE(
         page.find("a_name_far_too_long.big</span></td><td>File &quot;a_name_far_too_long.big&quot; "
                   "has a name larger than 15 characters"),
