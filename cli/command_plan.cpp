@@ -11,8 +11,8 @@
 #include "cli/exit_status.h"
 #include "cli/platform.h"
 #include "cli/printable.h"
-#include "run/directory_search.h"
 #include "cli/searched_folder.h"
+#include "run/directory_search.h"
 
 namespace {
 
