@@ -7,11 +7,18 @@
 #include <vector>
 
 #include "cli/command_support.h"
+#include "cli/display_width.h"
 #include "cli/exit_status.h"
+#include "cli/platform.h"
 #include "cli/printable.h"
 #include "cli/searched_folder.h"
+#include "run/directory_search.h"
 
 namespace {
+
+// Where the entry counts of the archives start: after the longest name a slot
+// holds (15 bytes), as it is shown.
+constexpr std::size_t kNameColumn = 16;
 
 // An entry of an archive read, by its slot and position, with its name.
 struct Place {
@@ -215,10 +222,11 @@ void PrintText(const CommandContext& context, const Plan& plan) {
             const PlannedArchive& archive = plan.archives[slot];
             const std::size_t count = archive.entries;
             std::string line = "  slot " + Padded(std::to_string(slot), 3) +
-                               Padded(Printable(archive.name), 16) + std::to_string(count) +
-                               (count == 1 ? " entry" : " entries");
+                               Padded(Printable(archive.name), kNameColumn) +
+                               std::to_string(count) + (count == 1 ? " entry" : " entries");
             if (archive.slotName != archive.name) {
-                line += " (in the fat as \"" + Printable(archive.slotName) + "\")";
+                line += " (in the fat as \"" + Printable(SlotNameText(archive.slotName)) +
+                        "\", in Windows-" + std::to_string(SlotCodePage()) + ")";
             }
             PrintLine(context, line);
         }

@@ -31,11 +31,14 @@ constexpr std::array<CommandInfo, 7> kCommands = {{
      "this command takes no arguments", CheckCommand},
     {Command::List, "list", "list [FAT]",
      "the slots and records of a fat (default fifa.fat), with\n"
-     "the names of their entries",
+     "the names of their entries; --archive and --name keep\n"
+     "only some of the records",
      0, 1, "list takes at most one fat file", ListCommand},
     {Command::Which, "which", "which NAME...",
-     "the keys of each name and the record that serves it", 1, kAnyNumber,
-     "which needs at least one name", WhichCommand},
+     "the keys of each name and the record that serves it,\n"
+     "with the entries that lose it, or the names near it\n"
+     "(letter case, \\ for /) when none does",
+     1, kAnyNumber, "which needs at least one name", WhichCommand},
     {Command::Report, "report", "report [-o FILE]",
      "one HTML page of the archives, which loses how many\n"
      "names to which, and the state of fifa.fat, written to\n"

@@ -22,6 +22,10 @@ struct CommandContext {
     bool strict = false;  // a plain run: a written fat with a warning exits with its own status
     bool colour = false;  // a failure told on the error stream starts in colour
     bool errIsTerminal = false;  // a run over the folder draws its progress line there
+    // list: only the records of these archives (slot numbers or names), and of
+    // entries whose names match one of these patterns (cli/name_pattern.h).
+    std::vector<std::string> archives;
+    std::vector<std::string> namePatterns;
     MessageAnswer answer = MessageAnswer::AnswerOk;  // to every duplicate question
     std::string output;  // report: -o FILE ("-" for the output); empty for the default
     std::FILE* out = stdout;

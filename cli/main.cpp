@@ -100,6 +100,8 @@ int Main(int argc, char** argv) {
     context.operands = options.operands;
     context.json = options.json;
     context.strict = options.strict;
+    context.archives = options.archives;
+    context.namePatterns = options.namePatterns;
     context.output = options.output.value_or("");
     // JSON has no colour; its errors go to standard output.
     context.colour = !options.json && ColourOn(options.colour, stderr);

@@ -5,7 +5,7 @@
 
 _zelvor_cli() {
     local commands="plan check list which report inspect help"
-    local options="-C --on-duplicate= --summary --strict --json --color= -o -h --help --version"
+    local options="-C --on-duplicate= --summary --strict --json --color= --archive= --name= -o -h --help --version"
     local cur=${COMP_WORDS[COMP_CWORD]} prev= option=
     ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
     COMPREPLY=()
@@ -18,7 +18,8 @@ _zelvor_cli() {
         option=${COMP_WORDS[COMP_CWORD - 2]}
     elif [[ $cur == --*=* ]]; then
         option=${cur%%=*} cur=${cur#*=}
-    elif [[ $prev == -C || $prev == -o || $prev == --on-duplicate ]]; then
+    elif [[ $prev == -C || $prev == -o || $prev == --on-duplicate || $prev == --archive ||
+        $prev == --name ]]; then
         option=$prev  # an option whose value may be the next word
     fi
     case $option in
@@ -26,6 +27,7 @@ _zelvor_cli() {
         --on-duplicate) mapfile -t COMPREPLY < <(compgen -W "ask ok cancel" -- "$cur") ;;
         --color) mapfile -t COMPREPLY < <(compgen -W "auto always never" -- "$cur") ;;
         -o) mapfile -t COMPREPLY < <(compgen -f -- "$cur") && compopt -o filenames 2>/dev/null ;;
+        --archive | --name) ;;  # a slot or a name of the fat; a pattern
     esac
     [[ -n $option ]] && return
 
@@ -36,7 +38,8 @@ _zelvor_cli() {
         word=${COMP_WORDS[i]}
         if [[ $word == = ]]; then
             ((i++))  # = and the value after it
-        elif [[ $word == -C || $word == -o || ($word == --on-duplicate && ${COMP_WORDS[i + 1]} != =) ]]; then
+        elif [[ $word == -C || $word == -o || ($word == --on-duplicate || $word == --archive ||
+            $word == --name) && ${COMP_WORDS[i + 1]} != = ]]; then
             ((i++))  # the value is the next word
         elif [[ $word != -* ]]; then
             command=$word
