@@ -164,9 +164,9 @@ void AddEntries(RunView& view, RunObserver& observer, FatTable& table, const Big
 
         if (!entryKeys.hasTypeCode) {
             const std::string& reason = *nextFailure++;
-            Warn(view, reason);
             observer.EntryUnsupported(archiveIndex, static_cast<std::uint32_t>(j), entryName,
                                       reason);
+            Warn(view, reason);
             continue;
         }
         FatRecord record;
@@ -227,15 +227,15 @@ RunOutcome Regenerate(RunView& view, RunObserver& observer, FatOutput output, Fi
         if (found.unheld != 0 || found.slotName.size() > kMaxNameLength) {
             const std::string message =
                 found.unheld != 0 ? UnheldCharacterMessage(found) : NameTooLongMessage(name);
-            Warn(view, message);
             observer.ArchiveRefused(name, message);
+            Warn(view, message);
             continue;
         }
         std::u32string key = SlotNameKey(found.slotName);
         if (const TakenSlot* twin = FindTwin(taken, key)) {
             const std::string message = TwinNameMessage(name, twin->name);
-            Warn(view, message);
             observer.ArchiveRefused(name, message);
+            Warn(view, message);
             continue;
         }
 
@@ -245,8 +245,8 @@ RunOutcome Regenerate(RunView& view, RunObserver& observer, FatOutput output, Fi
         try {
             archive = std::make_unique<BigArchive>(name.c_str(), files);
         } catch (const FormatError& error) {
-            Warn(view, error.message());
             observer.ArchiveRefused(name, error.message());
+            Warn(view, error.message());
             continue;
         }
 
@@ -263,6 +263,7 @@ RunOutcome Regenerate(RunView& view, RunObserver& observer, FatOutput output, Fi
     view.SetFileLabel("");
 
     if (archiveCount == 0) {
+        observer.RunEnding(RunOutcome::NothingRead);
         view.ShowMessage(kNothingRead, kCaptionError, MessageIcon::IconWarning,
                          MessageButtons::ButtonsOk);
         return RunOutcome::NothingRead;
@@ -277,9 +278,11 @@ RunOutcome Regenerate(RunView& view, RunObserver& observer, FatOutput output, Fi
         fat = RunOutcome::FatWritten;
     } catch (const FormatError& error) {
         fat = RunOutcome::WriteFailed;
+        observer.RunEnding(*fat);
         view.ShowMessage(error.message(), kCaptionError, MessageIcon::IconWarning,
                          MessageButtons::ButtonsOk);
     }
+    if (*fat == RunOutcome::FatWritten) observer.RunEnding(*fat);
     view.ShowMessage(kComplete, kCaptionProgram, MessageIcon::IconInformation,
                      MessageButtons::ButtonsOk);
     return *fat;
@@ -297,6 +300,7 @@ RunOutcome RunGuarded(RunView& view, RunObserver& observer, FatOutput output, Fi
         // Everything the run held is freed by now, so the message can be shown.
         view.SetArchiveLabel("");
         view.SetFileLabel("");
+        observer.RunEnding(RunOutcome::OutOfMemory);
         view.ShowMessage(kOutOfMemory, kCaptionError, MessageIcon::IconWarning,
                          MessageButtons::ButtonsOk);
         return RunOutcome::OutOfMemory;
