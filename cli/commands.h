@@ -21,6 +21,7 @@ struct CommandContext {
     bool json = false;
     bool strict = false;  // a plain run: a written fat with a warning exits with its own status
     MessageAnswer answer = MessageAnswer::AnswerOk;  // to every duplicate question
+    bool answerChosen = false;                       // given with --on-duplicate
     std::FILE* out = stdout;
     std::FILE* err = stderr;
 };

@@ -59,19 +59,24 @@ int Regenerate(const CliOptions& options) {
     console.in = stdin;
     console.errIsTerminal = IsTerminal(stderr);
     console.inIsTerminal = IsTerminal(stdin);
-    // A question is asked by default only where a person sees it and can answer.
+    console.quiet = options.quiet;
+    // A question is asked by default only where a person sees it and can answer,
+    // and has not asked for quiet.
     Answering answering;
     answering.chosen = options.onDuplicate.has_value();
     answering.policy = options.onDuplicate.value_or(
-        console.inIsTerminal && console.errIsTerminal ? QuestionPolicy::Ask : QuestionPolicy::Ok);
+        console.inIsTerminal && console.errIsTerminal && !options.quiet ? QuestionPolicy::Ask
+                                                                        : QuestionPolicy::Ok);
 
     ConsoleView view(console, answering);
     const RunOutcome outcome = RunRegeneration(view, view);
     // After running out of memory, only the message is shown.
-    if ((options.summary || console.errIsTerminal) && outcome != RunOutcome::OutOfMemory) {
+    if ((options.summary || (console.errIsTerminal && !options.quiet)) &&
+        outcome != RunOutcome::OutOfMemory) {
         view.ShowSummary(outcome);
     }
-    return RunExitStatus(outcome, options.strict, view.warningCount());
+    return RunExitStatus(outcome, options.strict,
+                         view.warningCount() - view.tally().duplicatesAccepted);
 }
 
 int Main(int argc, char** argv) {
@@ -93,6 +98,7 @@ int Main(int argc, char** argv) {
     context.operands = options.operands;
     context.json = options.json;
     context.strict = options.strict;
+    context.answerChosen = options.onDuplicate.has_value();
     context.answer = options.onDuplicate == QuestionPolicy::Cancel ? MessageAnswer::AnswerCancel
                                                                    : MessageAnswer::AnswerOk;
     try {
