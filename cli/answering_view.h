@@ -1,6 +1,7 @@
 // RunViews that ask nobody: each question is answered the same way. The
 // answering view shows nothing, for a command that explains a run from its dry
-// run; the JSON view writes each message as a JSON line as it comes.
+// run; the JSON view writes each message as a JSON line as it comes, with what
+// the message is about, and counts what the run did.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "cli/json_output.h"
+#include "cli/run_summary.h"
 #include "run/run_view.h"
 
 struct ShownMessage {
@@ -36,9 +38,17 @@ class AnsweringView : public RunView {
     MessageAnswer answer_;
 };
 
-class JsonView : public RunView {
+// Also the run's observer (it must observe the run). Each message line has,
+// after the fields of MessageJson, "kind" (after "type"): "duplicate",
+// "unsupported", "refused", "capacity", "nothing-read", "write-failed",
+// "out-of-memory" or "complete"; a duplicate or unsupported entry has
+// "archive", "slot", "entry" and "name"; a refused archive "archive"; a
+// refusal, an unsupported entry and a failed write "reason".
+class JsonView : public RunView, public RunCounter {
   public:
-    JsonView(std::FILE* out, MessageAnswer answer) : out_(out), answer_(answer) {}
+    // `onPurpose`: the answer was chosen (with --on-duplicate).
+    JsonView(std::FILE* out, MessageAnswer answer, bool onPurpose)
+        : out_(out), answer_(answer), onPurpose_(onPurpose) {}
 
     void SetArchiveLabel(const std::string&) override {}
     void SetFileLabel(const std::string&) override {}
@@ -46,11 +56,24 @@ class JsonView : public RunView {
     MessageAnswer ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
                               MessageButtons buttons) override;
 
+    void ArchiveRefused(const std::string& name, const std::string& reason) override;
+    void DuplicateRefused(int slot, std::uint32_t entryIndex, const FatRecord& record,
+                          std::string_view entryName) override;
+    void EntryUnsupported(int slot, std::uint32_t entryIndex, std::string_view entryName,
+                          const std::string& reason) override;
+    void RunEnding(RunOutcome outcome) override;
+
     // Messages with the warning icon so far.
     std::uint64_t warningCount() const { return warningCount_; }
 
   private:
     std::FILE* out_;
     MessageAnswer answer_;
+    bool onPurpose_;
     std::uint64_t warningCount_ = 0;
+    Json about_;               // the fields of the next message beside its own, "kind" first
+    std::string closingKind_;  // of the closing messages, once told
 };
+
+// "fat-written", "nothing-read", "write-failed" or "out-of-memory".
+const char* OutcomeName(RunOutcome outcome);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/cli/cli_expectations.h"
+#include "tests/cli/cli_json.h"
 #include "tests/cli/cli_process.h"
 #include "tests/support/big_builder.h"
 #include "tests/support/temp_dir.h"
@@ -186,5 +187,38 @@ INSTANTIATE_TEST_SUITE_P(
                       // 15 bytes already: a longer name would be refused.
                       HintCase{"NoRoom", "data.big", "zzzzzzzzzzz.big", ""}),
     ByName());
+
+// --json: a message for every duplicate, with what it is about, and the sums in
+// the closing object.
+TEST(CliOverrideJsonTest, GivesEveryDuplicateAndTheSums) {
+    ScopedTempDir dir;
+    PutModdedGame(dir, "mymod.big");
+
+    const CliResult result = RunCli({"--json", "--strict", "--on-duplicate=ok"});
+
+    EXPECT_EQ(result.status, 0) << Describe(result);
+    const std::vector<Json> lines = JsonLines(result.out);
+    const std::vector<Json> messages = OfType(lines, "message");
+    ASSERT_EQ(messages.size(), kOverrides + 2u);
+    for (int i = 0; i < kOverrides; ++i) {
+        ASSERT_EQ(messages[i]["kind"], "duplicate") << i;
+        ASSERT_EQ(messages[i]["archive"], "mymod.big") << i;
+        ASSERT_EQ(messages[i]["slot"], 1) << i;
+        ASSERT_EQ(messages[i]["entry"], i) << i;
+        ASSERT_EQ(messages[i]["name"], GameName(i)) << i;
+    }
+    EXPECT_EQ(messages[kOverrides]["entry"], kOverrides + kNewFiles);
+    EXPECT_EQ(messages[kOverrides]["name"], NewName(0));
+    EXPECT_EQ(messages.back()["kind"], "complete");
+    const Json run = lines.back();
+    EXPECT_EQ(run["type"], "run");
+    EXPECT_EQ(run["records"], kRecords);
+    EXPECT_EQ(run["duplicates"], kOverrides + 1);
+    EXPECT_EQ(run["duplicates_accepted"], kOverrides + 1);
+    EXPECT_EQ(run["warnings"], kOverrides + 1);
+    EXPECT_EQ(run["duplicate_pairs"], Json::parse(R"([
+        {"archive":"mymod.big","slot":1,"kept_by":"data.big","kept_slot":0,"count":5000},
+        {"archive":"mymod.big","slot":1,"kept_by":"mymod.big","kept_slot":1,"count":1}])"));
+}
 
 }  // namespace
