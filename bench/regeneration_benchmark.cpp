@@ -126,7 +126,7 @@ void BenchReader(benchmark::State& state, const fs::path& folder, std::int64_t e
     for (auto _ : state) {
         for (const std::string& name : names) {
             BigArchive archive(name.c_str());
-            benchmark::DoNotOptimize(archive.entries.get());
+            benchmark::DoNotOptimize(&archive.entries);
         }
     }
     state.SetItemsProcessed(state.iterations() * entries);

@@ -100,7 +100,7 @@ struct NotePlace {
 void Compare(const FatFile& old, const FatTable& table, Account& account,
              std::vector<NotePlace>& places) {
     FatFile now;
-    now.slots = table.archiveNameSlots();
+    now.slots = table.slotBytes();
     for (int slot = 0; slot < FatLayout::kSlotCount; ++slot) {
         const bool wasUsed = !old.SlotUnused(slot), isUsed = !now.SlotUnused(slot);
         const std::string was(old.SlotName(slot)), is(now.SlotName(slot));
@@ -239,8 +239,6 @@ void PrintState(const CommandContext& context, const char* state, int status,
 // at a time; only when they differ is the old fat read whole, for the account.
 class Checker : public RunObserver {
   public:
-    explicit Checker(const CommandContext& context) : context_(context) {}
-
     void TableComplete(const FatTable& table) override {
         tableComplete_ = true;
         const std::optional<std::string> filePath = FilePathOf(kFatPath);
@@ -248,7 +246,7 @@ class Checker : public RunObserver {
             FatReader old(filePath->c_str());
             const std::deque<FatRecord>& records = table.recordList();
             bool same =
-                old.head().slots == table.archiveNameSlots() && old.recordCount() == records.size();
+                old.head().slots == table.slotBytes() && old.recordCount() == records.size();
             auto next = records.begin();
             for (auto chunk = old.Next(); !chunk.empty(); chunk = old.Next()) {
                 for (const FatRecord& record : chunk) {
@@ -275,7 +273,6 @@ class Checker : public RunObserver {
     std::vector<NotePlace>& places() { return places_; }
 
   private:
-    const CommandContext& context_;
     bool tableComplete_ = false;
     bool upToDate_ = false;
     std::optional<std::string> failure_;
@@ -308,7 +305,7 @@ void NameNotes(const CommandContext& context, std::vector<NotePlace>& places) {
 }  // namespace
 
 int CheckCommand(const CommandContext& context) {
-    Checker checker(context);
+    Checker checker;
     ObserveDryRun(context, checker);
     if (!checker.tableComplete()) {
         PrintState(context, "nothing-read", kExitNothingRead,

@@ -118,7 +118,7 @@ class Listing {
                 lookup.state != EntryState::ArchiveNotRead) {
                 json_.Text("entry_name", lookup.name);
             }
-            WriteText(context_.out, json_.End());
+            Emit(json_.End());
             return;
         }
         line_.assign("  ");
@@ -137,10 +137,26 @@ class Listing {
         line_ += record.compressed ? " yes        " : " no         ";
         NameText(line_, lookup);
         line_ += '\n';
-        WriteText(context_.out, line_);
+        Emit(line_);
     }
 
+    // Whatever is still held goes out, also when a failure ends the listing.
+    ~Listing() { WriteText(context_.out, out_); }
+    Listing(const Listing&) = delete;
+    Listing& operator=(const Listing&) = delete;
+
   private:
+    // The record lines are written in blocks of kOutputBlock bytes or so.
+    static constexpr std::size_t kOutputBlock = std::size_t{1} << 16;
+
+    void Emit(const std::string& line) {
+        out_ += line;
+        if (out_.size() >= kOutputBlock) {
+            WriteText(context_.out, out_);
+            out_.clear();
+        }
+    }
+
     const CommandContext& context_;
     FatReader& fat_;
     const FolderArchives& folder_;
@@ -148,6 +164,7 @@ class Listing {
     std::array<std::string, FatLayout::kSlotCount> printableSlot_;
     std::string line_;
     JsonLine json_;
+    std::string out_;
 };
 
 }  // namespace

@@ -56,7 +56,7 @@ class Plan : public RunObserver {
                      const BigArchive& archive) override {
         archives.resize(static_cast<std::size_t>(slot) + 1);
         archives.back() = {name, std::string(slotName),
-                           static_cast<std::uint32_t>(std::max(archive.entryCount, 0))};
+                           static_cast<std::uint32_t>(archive.entries.size())};
     }
     void ArchiveRefused(const std::string& name, const std::string& reason) override {
         refused.push_back({name, reason});

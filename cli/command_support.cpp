@@ -1,6 +1,7 @@
 #include "cli/command_support.h"
 
 #include "cli/answering_view.h"
+#include "cli/colour.h"
 #include "cli/exit_status.h"
 #include "cli/platform.h"
 #include "cli/printable.h"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cli/answering_view.h"
+#include "cli/colour.h"
 #include "cli/exit_status.h"
 #include "cli/json_output.h"
 #include "cli/platform.h"
@@ -17,7 +18,7 @@ namespace {
 
 constexpr std::size_t kAnyNumber = static_cast<std::size_t>(-1);
 
-constexpr std::array<CommandSpec, 4> kCommands = {{
+constexpr std::array<CommandInfo, 4> kCommands = {{
     {Command::Plan, "plan", "plan",
      "what a run would do: the archives in the order they\n"
      "are read, those refused or left out, and which\n"
@@ -34,24 +35,24 @@ constexpr std::array<CommandSpec, 4> kCommands = {{
      "which needs at least one name", WhichCommand},
 }};
 
-const CommandSpec* SpecOf(Command command) {
-    for (const CommandSpec& spec : kCommands) {
-        if (spec.command == command) return &spec;
+const CommandInfo* InfoOf(Command command) {
+    for (const CommandInfo& info : kCommands) {
+        if (info.command == command) return &info;
     }
     return nullptr;
 }
 
 // A command's output is what it does: when it cannot be written, the command
 // fails. A closed pipe (`zelvor-cli list | head`) is not worth a message.
-int Finished(const CommandSpec& spec, const CommandContext& context) {
+int Finished(const CommandInfo& info, const CommandContext& context) {
     int status;
     try {
-        status = spec.body(context);
+        status = info.body(context);
     } catch (const CommandFailure& failure) {
-        status = ReportFailure(context, spec.name, failure);
+        status = ReportFailure(context, info.name, failure);
     } catch (const std::bad_alloc&) {
         // What the command held is freed by now.
-        status = ReportFailure(context, spec.name, {"out of memory", kExitOutOfMemory});
+        status = ReportFailure(context, info.name, {"out of memory", kExitOutOfMemory});
     }
     errno = 0;
     const bool failed = std::fflush(context.out) != 0 || std::ferror(context.out) != 0;
@@ -60,7 +61,7 @@ int Finished(const CommandSpec& spec, const CommandContext& context) {
     if (error != EPIPE) {
         CommandContext text = context;
         text.json = false;  // the output is what cannot be written
-        ReportFailure(text, spec.name,
+        ReportFailure(text, info.name,
                       {std::string("cannot write to standard output: ") +
                            (error != 0 ? std::strerror(error) : "write error"),
                        kExitOutputFailed});
@@ -80,30 +81,31 @@ int ReportFailure(const CommandContext& context, std::string_view command,
         json["status"] = failure.status;
         WriteJsonLine(context.out, json, true);
     } else {
-        std::string line = "zelvor-cli: ";
-        if (!command.empty()) line.append(command).append(": ");
-        WriteText(context.err, line + Printable(failure.text) + "\n");
+        std::string who = "zelvor-cli";
+        if (!command.empty()) who.append(": ").append(command);
+        WriteText(context.err,
+                  ErrorCaption(who, context.colour) + ": " + Printable(failure.text) + "\n");
         std::fflush(context.err);
     }
     return failure.status;
 }
 
-std::span<const CommandSpec> CommandTable() {
+std::span<const CommandInfo> CommandTable() {
     return kCommands;
 }
 
-const CommandSpec* FindCommand(std::string_view word) {
-    for (const CommandSpec& spec : kCommands) {
-        if (spec.name == word) return &spec;
+const CommandInfo* FindCommand(std::string_view word) {
+    for (const CommandInfo& info : kCommands) {
+        if (info.name == word) return &info;
     }
     return nullptr;
 }
 
 std::string CheckOperands(Command command, std::size_t count) {
-    const CommandSpec* spec = SpecOf(command);
-    if (spec == nullptr) return count > 0 ? "this command takes no arguments" : "";
-    if (count < spec->minOperands || count > spec->maxOperands) {
-        return std::string(spec->operandError);
+    const CommandInfo* info = InfoOf(command);
+    if (info == nullptr) return count > 0 ? "this command takes no arguments" : "";
+    if (count < info->minOperands || count > info->maxOperands) {
+        return std::string(info->operandError);
     }
     return {};
 }
@@ -145,5 +147,5 @@ int RunJson(const CommandContext& context) {
 int RunCommand(Command command, const CommandContext& context) {
     // The status of a run is about the fat, whatever became of its messages.
     if (command == Command::Run) return RunJson(context);
-    return Finished(*SpecOf(command), context);
+    return Finished(*InfoOf(command), context);
 }

@@ -20,6 +20,7 @@ struct CommandContext {
     std::vector<std::string> operands;  // the arguments after the command word
     bool json = false;
     bool strict = false;  // a plain run: a written fat with a warning exits with its own status
+    bool colour = false;  // a failure told on the error stream starts in colour
     MessageAnswer answer = MessageAnswer::AnswerOk;  // to every duplicate question
     bool answerChosen = false;                       // given with --on-duplicate
     std::FILE* out = stdout;
@@ -41,7 +42,7 @@ int ReportFailure(const CommandContext& context, std::string_view command,
                   const CommandFailure& failure);
 
 // One command word of the table.
-struct CommandSpec {
+struct CommandInfo {
     Command command;
     std::string_view name;
     std::string_view usage;  // the word and its operands, as --help shows them
@@ -52,10 +53,10 @@ struct CommandSpec {
     int (*body)(const CommandContext&);
 };
 
-std::span<const CommandSpec> CommandTable();
+std::span<const CommandInfo> CommandTable();
 
 // The command named `word`, or null.
-const CommandSpec* FindCommand(std::string_view word);
+const CommandInfo* FindCommand(std::string_view word);
 
 // An error text when `command` cannot take `count` operands; empty when it can.
 std::string CheckOperands(Command command, std::size_t count);

@@ -1,9 +1,13 @@
 #include "cli/console_view.h"
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "cli/colour.h"
+#include "cli/display_width.h"
 #include "cli/platform.h"
 #include "cli/printable.h"
 
@@ -14,7 +18,7 @@ namespace {
 // the archive has not been shown yet).
 constexpr std::uint64_t kEntriesPerClockCheck = 256;
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
-constexpr std::size_t kMaxShownLabel = 50;
+constexpr std::size_t kMaxShownLabel = 50;  // columns
 
 constexpr char kPrompt[] = "OK, Cancel, OK to all or Cancel for all? [O/c/a/n] ";
 constexpr char kAnswers[] =
@@ -85,7 +89,12 @@ std::string PrintableMessage(std::string_view text, MessageButtons buttons) {
 }  // namespace
 
 ConsoleView::ConsoleView(const Console& console, Answering answering)
-    : console_(console), answering_(answering) {}
+    : console_(console), answering_(answering) {
+    if (console_.errIsTerminal) {
+        WatchTerminalSize();
+        terminalWidth_ = TerminalWidth(console_.err);
+    }
+}
 
 ConsoleView::~ConsoleView() {
     EraseProgress();
@@ -129,7 +138,7 @@ MessageAnswer ConsoleView::ShowMessage(const std::string& text, const std::strin
 void ConsoleView::Print(std::FILE* stream, const std::string& text, const std::string& caption,
                         MessageButtons buttons) {
     EraseProgress();
-    WriteText(stream, caption);
+    WriteText(stream, Caption(caption, console_.colour && stream == console_.err));
     WriteText(stream, ": ");
     WriteText(stream, PrintableMessage(text, buttons));
     WriteText(stream, "\n");
@@ -269,23 +278,36 @@ void ConsoleView::WriteLine(const std::string& line) {
     std::fflush(console_.err);
 }
 
+// The columns the progress line may take: all but the terminal's last, so that
+// the line never wraps.
+std::size_t ConsoleView::ProgressRoom() {
+    if (TerminalMayHaveResized()) terminalWidth_ = TerminalWidth(console_.err);
+    if (!terminalWidth_) return std::numeric_limits<std::size_t>::max();
+    return *terminalWidth_ - 1;
+}
+
 void ConsoleView::DrawProgress() {
     if (!console_.errIsTerminal || console_.quiet) return;
-    std::string line = Printable(std::string_view(archiveLabel_).substr(0, kMaxShownLabel));
+    const std::size_t room = ProgressRoom();
+    std::string line(FitToColumns(Printable(archiveLabel_), kMaxShownLabel));
     if (entryCount_ > 0) line += ": " + std::to_string(entryCount_) + " entries";
-    const std::size_t width = line.size();
-    if (width < progressWidth_) line.append(progressWidth_ - width, ' ');
+    line.resize(FitToColumns(line, room).size());
+    const std::size_t width = DisplayWidth(line);
+    // Blanks over what a longer line drawn before left.
+    const std::size_t drawn = std::min(progressWidth_, room);
+    if (width < drawn) line.append(drawn - width, ' ');
     WriteText(console_.err, "\r");
     WriteText(console_.err, line);
     std::fflush(console_.err);
-    progressWidth_ = line.size();
+    progressWidth_ = width;
     lastDraw_ = std::chrono::steady_clock::now();
 }
 
 void ConsoleView::EraseProgress() {
     if (progressWidth_ == 0) return;
+    // A terminal made narrower since shows no more of the line than fits.
     std::string blank = "\r";
-    blank.append(progressWidth_, ' ');
+    blank.append(std::min(progressWidth_, ProgressRoom()), ' ');
     blank += '\r';
     WriteText(console_.err, blank);
     std::fflush(console_.err);

@@ -22,6 +22,7 @@ struct Console {
     std::FILE* in = nullptr;
     bool errIsTerminal = false;  // the progress line is drawn only then
     bool inIsTerminal = false;   // an answer typed at a terminal is echoed by it
+    bool colour = false;         // the Warning and Error captions on the error stream
     // --quiet: only the errors, the questions asked and the closing message; no
     // warnings, answers, progress line nor sums of duplicates.
     bool quiet = false;
@@ -82,6 +83,7 @@ class ConsoleView : public RunView, public RunCounter {
     void WriteLine(const std::string& line);
     void DrawProgress();
     void EraseProgress();
+    std::size_t ProgressRoom();
 
     Console console_;
     Answering answering_;
@@ -97,5 +99,6 @@ class ConsoleView : public RunView, public RunCounter {
     std::uint64_t entryCount_ = 0;   // entries of the current archive so far
     bool countShown_ = false;        // whether the line has shown a count for this archive
     std::size_t progressWidth_ = 0;  // columns the drawn progress line covers; 0: none drawn
+    std::optional<std::size_t> terminalWidth_;  // of the terminal on the error stream, when known
     std::chrono::steady_clock::time_point lastDraw_;
 };

@@ -70,10 +70,10 @@ void FolderArchives::ArchiveRead(int slot, const std::string& name, std::string_
     Archive& read = archives_.back();
     read.name = name;
     read.slotName = slotName;
-    read.entryCount = static_cast<std::uint32_t>(std::max(archive.entryCount, 0));
+    read.entryCount = static_cast<std::uint32_t>(archive.entries.size());
     const auto keep = [&](std::uint32_t j, std::string_view before) {
-        const BigEntry& from = archive.entries[j];
-        const std::string_view entryName(from.name, ::strnlen(from.name, sizeof from.name));
+        const BigEntry from = archive.entries[j];
+        const std::string_view entryName = archive.entries.NameOf(j);
         std::size_t shared = 0;
         while (shared < before.size() && shared < entryName.size() &&
                before[shared] == entryName[shared]) {
@@ -93,8 +93,7 @@ void FolderArchives::ArchiveRead(int slot, const std::string& name, std::string_
         for (std::uint32_t j = 0; j < read.entryCount; ++j) {
             if (j % kRestartEvery == 0) before = {};
             read.entries.push_back(keep(j, before));
-            before = std::string_view(archive.entries[j].name,
-                                      read.entries.back().shared + read.entries.back().kept);
+            before = archive.entries.NameOf(j);
         }
         return;
     }

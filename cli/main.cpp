@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/colour.h"
 #include "cli/commands.h"
 #include "cli/console_view.h"
 #include "cli/exit_status.h"
@@ -59,6 +60,7 @@ int Regenerate(const CliOptions& options) {
     console.in = stdin;
     console.errIsTerminal = IsTerminal(stderr);
     console.inIsTerminal = IsTerminal(stdin);
+    console.colour = ColourOn(options.colour, stderr);
     console.quiet = options.quiet;
     // A question is asked by default only where a person sees it and can answer,
     // and has not asked for quiet.
@@ -99,6 +101,8 @@ int Main(int argc, char** argv) {
     context.json = options.json;
     context.strict = options.strict;
     context.answerChosen = options.onDuplicate.has_value();
+    // JSON has no colour; its errors go to standard output.
+    context.colour = !options.json && ColourOn(options.colour, stderr);
     context.answer = options.onDuplicate == QuestionPolicy::Cancel ? MessageAnswer::AnswerCancel
                                                                    : MessageAnswer::AnswerOk;
     try {

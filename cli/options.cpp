@@ -9,7 +9,7 @@ namespace {
 
 constexpr char kUsageHead[] =
     "Usage: zelvor-cli [-C DIR] [--on-duplicate=ANSWER] [--summary] [-q] [--strict]\n"
-    "                  [--json] [COMMAND [ARGUMENT...]]\n"
+    "                  [--json] [--color[=WHEN]] [COMMAND [ARGUMENT...]]\n"
     "Regenerates fifa.fat from the *.big archives of the current folder.\n"
     "Archives are read in name order, letter case aside; of a name several hold,\n"
     "the first read wins: name a mod !mymod.big to win over data.big.\n"
@@ -39,6 +39,10 @@ constexpr char kUsageOptions[] =
     "                         (--on-duplicate=ok given, or typed) is no warning\n"
     "  --json                 write every message and result as one JSON object a\n"
     "                         line on standard output\n"
+    "  --color[=WHEN]         colour the Warning and Error captions: auto (the\n"
+    "                         default: when error output is a terminal and\n"
+    "                         NO_COLOR is unset or empty), always (--color\n"
+    "                         alone) or never\n"
     "  -h, --help             show this help and exit\n"
     "  --version              show the version and exit\n"
     "\n"
@@ -54,10 +58,10 @@ constexpr std::size_t kHelpColumn = 25;
 
 std::string UsageText() {
     std::string text = kUsageHead;
-    for (const CommandSpec& spec : CommandTable()) {
-        std::string term = "  " + std::string(spec.usage);
+    for (const CommandInfo& info : CommandTable()) {
+        std::string term = "  " + std::string(info.usage);
         term.append(term.size() < kHelpColumn ? kHelpColumn - term.size() : 1, ' ');
-        std::string_view help = spec.help;
+        std::string_view help = info.help;
         for (std::size_t end; !help.empty(); help.remove_prefix(std::min(end + 1, help.size()))) {
             end = help.find('\n');
             if (end == std::string_view::npos) end = help.size();
@@ -79,15 +83,29 @@ std::string UsageText() {
 namespace {
 
 constexpr std::string_view kOnDuplicate = "--on-duplicate";
+constexpr std::string_view kColour = "--color";
 
-std::optional<QuestionPolicy> PolicyNamed(std::string_view name) {
+std::string LowerCase(std::string_view name) {
     std::string word(name);
     for (char& c : word) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
+    return word;
+}
+
+std::optional<QuestionPolicy> PolicyNamed(std::string_view name) {
+    const std::string word = LowerCase(name);
     if (word == "ask") return QuestionPolicy::Ask;
     if (word == "ok") return QuestionPolicy::Ok;
     if (word == "cancel") return QuestionPolicy::Cancel;
+    return std::nullopt;
+}
+
+std::optional<ColourWhen> ColourNamed(std::string_view name) {
+    const std::string word = LowerCase(name);
+    if (word == "auto") return ColourWhen::Auto;
+    if (word == "always") return ColourWhen::Always;
+    if (word == "never") return ColourWhen::Never;
     return std::nullopt;
 }
 
@@ -173,6 +191,18 @@ ParsedArguments ParseArguments(const std::vector<std::string_view>& args) {
                                "' (use ask, ok or cancel)";
                 return parsed;
             }
+        } else if (IsOption(arg, kColour)) {
+            // Its value is optional, so it is never the next argument.
+            const std::optional<ColourWhen> when = arg.size() > kColour.size()
+                                                       ? ColourNamed(arg.substr(kColour.size() + 1))
+                                                       : ColourWhen::Always;
+            if (!when) {
+                parsed.error = "invalid value for --color: '" +
+                               Printable(arg.substr(kColour.size() + 1)) +
+                               "' (use auto, always or never)";
+                return parsed;
+            }
+            options.colour = *when;
         } else {
             parsed.error = "unknown option: " + Printable(arg);
             return parsed;

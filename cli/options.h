@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/colour.h"
 #include "cli/commands.h"
 
 // How a question with OK and Cancel (a duplicate file) is answered.
@@ -20,9 +21,10 @@ struct CliOptions {
     // --strict: a warning makes a written fat exit non-zero, but a duplicate
     // answered OK on purpose
     bool strict = false;
-    bool json = false;                  // --json: every message and result a JSON line
-    Command command = Command::Run;     // the command word, if one was given
-    std::vector<std::string> operands;  // the arguments after the command word
+    bool json = false;                     // --json: every message and result a JSON line
+    ColourWhen colour = ColourWhen::Auto;  // --color
+    Command command = Command::Run;        // the command word, if one was given
+    std::vector<std::string> operands;     // the arguments after the command word
     bool showHelp = false;
     bool showVersion = false;
 };

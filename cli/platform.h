@@ -2,6 +2,7 @@
 // platform (platform_posix.cpp, platform_win32.cpp), picked by CMake.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -10,6 +11,25 @@
 
 // Whether `stream` is connected to a terminal (a console on Windows).
 bool IsTerminal(std::FILE* stream);
+
+// Whether `stream` is a terminal that shows colour given as escape sequences:
+// on POSIX one whose TERM is set and not "dumb"; on Windows a console that
+// takes them (this turns them on for it).
+bool ShowsColour(std::FILE* stream);
+
+// How many columns wide the terminal (the console window) that `stream` is
+// connected to is; nothing when that cannot be told.
+std::optional<std::size_t> TerminalWidth(std::FILE* stream);
+
+// From now on, notes when the terminal is resized: on POSIX systems a handler
+// of SIGWINCH sets a flag and does nothing else (reads and writes go on after
+// it). Calling it again changes nothing.
+void WatchTerminalSize();
+
+// Whether the terminal may have been resized since the last call that said so
+// (or since WatchTerminalSize). Windows sends no signal for it, so there the
+// answer is always yes: the width is cheap to read again.
+bool TerminalMayHaveResized();
 
 // The arguments after the program name. On Windows they are read again from
 // the wide command line and held in UTF-8, so that a folder named outside the

@@ -21,6 +21,34 @@ bool IsTerminal(std::FILE* stream) {
     return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
 }
 
+bool ShowsColour(std::FILE* stream) {
+    if (!IsTerminal(stream)) return false;
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    DWORD mode = 0;
+    if (GetConsoleMode(handle, &mode) == 0) return false;
+    // Consoles before Windows 10 refuse the mode: then no colour.
+    return (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0 ||
+           SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+}
+
+std::optional<std::size_t> TerminalWidth(std::FILE* stream) {
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (handle == INVALID_HANDLE_VALUE || GetConsoleScreenBufferInfo(handle, &info) == 0) {
+        return std::nullopt;
+    }
+    // The window, which is never wider than the buffer whose lines wrap.
+    const int width = info.srWindow.Right - info.srWindow.Left + 1;
+    if (width <= 0) return std::nullopt;
+    return static_cast<std::size_t>(width);
+}
+
+void WatchTerminalSize() {}
+
+bool TerminalMayHaveResized() {
+    return true;
+}
+
 namespace {
 
 std::string Utf8Of(const wchar_t* wide) {

@@ -197,12 +197,82 @@ bool ProbeEntries(InputFile& file, std::span<BigEntry> entries, std::span<unsign
 
 }  // namespace
 
-void BigArchive::SwapBytes32(std::uint32_t& value) const {
-    value = ReversedBytes32(value);
+// The entries of one batch: their numbers, and their names back to back. Each
+// entry's `name` holds where its name starts in `names` (bits 8 and up),
+// whether it is compressed (bit 7) and the name's length (bits 0 to 6).
+struct BigEntryList::Chunk {
+    struct Numbers {
+        std::int32_t offset;
+        std::int32_t size;
+        std::uint32_t unpackedSize;
+        std::uint32_t name;
+    };
+    static constexpr std::uint32_t kCompressedBit = 0x80;
+    static constexpr std::uint32_t kLengthMask = 0x7F;
+    static constexpr int kStartShift = 8;
+    static_assert(kNameFieldSize - 1 <= kLengthMask);
+    static_assert(kEntriesPerBatch * (kNameFieldSize - 1) <
+                  (std::uint32_t{1} << (32 - kStartShift)));
+
+    std::unique_ptr<Numbers[]> numbers;
+    std::string names;
+};
+
+BigEntryList::BigEntryList() = default;
+BigEntryList::~BigEntryList() = default;
+BigEntryList::BigEntryList(BigEntryList&&) noexcept = default;
+BigEntryList& BigEntryList::operator=(BigEntryList&&) noexcept = default;
+
+void BigEntryList::Append(std::span<const BigEntry> entries) {
+    for (std::size_t done = 0; done < entries.size();) {
+        if (size_ % kEntriesPerBatch == 0) {
+            auto chunk = std::make_unique<Chunk>();
+            chunk->numbers = std::make_unique_for_overwrite<Chunk::Numbers[]>(kEntriesPerBatch);
+            chunks_.push_back(std::move(chunk));
+        }
+        Chunk& chunk = *chunks_.back();
+        const std::size_t room = kEntriesPerBatch - size_ % kEntriesPerBatch;
+        const std::span<const BigEntry> part =
+            entries.subspan(done, std::min(room, entries.size() - done));
+        std::size_t nameBytes = chunk.names.size();
+        for (const BigEntry& entry : part) nameBytes += ::strnlen(entry.name, kNameFieldSize - 1);
+        chunk.names.reserve(nameBytes);
+        for (const BigEntry& entry : part) {
+            const std::size_t length = ::strnlen(entry.name, kNameFieldSize - 1);
+            const auto start = static_cast<std::uint32_t>(chunk.names.size());
+            chunk.names.append(entry.name, length);
+            chunk.numbers[size_ % kEntriesPerBatch] = {
+                entry.offset, entry.size, entry.unpackedSize,
+                start << Chunk::kStartShift | (entry.compressed != 0 ? Chunk::kCompressedBit : 0) |
+                    static_cast<std::uint32_t>(length)};
+            ++size_;
+        }
+        done += part.size();
+    }
 }
 
-void BigArchive::SwapBytes32(std::int32_t& value) const {
-    value = static_cast<std::int32_t>(ReversedBytes32(static_cast<std::uint32_t>(value)));
+std::string_view BigEntryList::NameOf(std::size_t j) const {
+    const Chunk& chunk = *chunks_[j / kEntriesPerBatch];
+    const std::uint32_t name = chunk.numbers[j % kEntriesPerBatch].name;
+    return std::string_view(chunk.names)
+        .substr(name >> Chunk::kStartShift, name & Chunk::kLengthMask);
+}
+
+BigEntry BigEntryList::operator[](std::size_t j) const {
+    const Chunk::Numbers& numbers = chunks_[j / kEntriesPerBatch]->numbers[j % kEntriesPerBatch];
+    BigEntry entry;
+    entry.offset = numbers.offset;
+    entry.size = numbers.size;
+    const std::string_view name = NameOf(j);
+    std::memcpy(entry.name, name.data(), name.size());
+    entry.compressed = (numbers.name & Chunk::kCompressedBit) != 0 ? 1 : 0;
+    entry.unpackedSize = numbers.unpackedSize;
+    return entry;
+}
+
+std::size_t BigEntryList::BytesFor(std::size_t count, std::size_t nameBytes) {
+    const std::size_t chunks = (count + kEntriesPerBatch - 1) / kEntriesPerBatch;
+    return chunks * (sizeof(Chunk) + kEntriesPerBatch * sizeof(Chunk::Numbers)) + nameBytes;
 }
 
 BigArchive::BigArchive(const char* path, FileSystem& files) {
@@ -221,10 +291,13 @@ BigArchive::BigArchive(const char* path, FileSystem& files) {
     headerSize = LoadBigEndian32(header + 12);
     if (entryCount <= 0) return;
 
-    // Refuse a count the file cannot hold before allocating for it.
+    // Refuse a count the file cannot hold before reading the directory. The
+    // entries are kept as they are read: what is held grows with the directory
+    // that is really there, not with the count.
     if (entryCount > (file.size() - kHeaderSize) / kSmallestEntrySize) FailNotValid(path);
     const auto count = static_cast<std::size_t>(entryCount);
-    entries = std::make_unique<BigEntry[]>(count);
+    const std::size_t batchSize = std::min(kEntriesPerBatch, count);
+    std::vector<BigEntry> batchEntries(batchSize);
     const auto buffers = std::make_unique_for_overwrite<unsigned char[]>(2 * kBufferSize);
     const std::span<unsigned char> directoryBuffer(buffers.get(), kBufferSize);
     const std::span<unsigned char> probeBuffer(buffers.get() + kBufferSize, kBufferSize);
@@ -236,14 +309,17 @@ BigArchive::BigArchive(const char* path, FileSystem& files) {
     DirectoryReader directory(file, directoryBuffer);
     std::vector<ProbeRead> reads;
     std::vector<FileRange> ranges;
-    reads.reserve(std::min(kEntriesPerBatch, count));
-    ranges.reserve(std::min(kEntriesPerBatch, count));
+    reads.reserve(batchSize);
+    ranges.reserve(batchSize);
+    BigEntryList read;
     for (std::size_t first = 0; first < count; first += kEntriesPerBatch) {
-        const std::span<BigEntry> batch(entries.get() + first,
+        const std::span<BigEntry> batch(batchEntries.data(),
                                         std::min(kEntriesPerBatch, count - first));
         for (BigEntry& entry : batch) {
             if (!ReadEntry(directory, entry)) FailNotValid(path);
         }
         if (!ProbeEntries(file, batch, probeBuffer, reads, ranges)) FailNotValid(path);
+        read.Append(batch);
     }
+    entries = std::move(read);
 }

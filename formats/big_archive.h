@@ -4,8 +4,12 @@
 // read and closed within the constructor; nothing is written or unpacked.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
 
 #include "formats/file_system.h"
 
@@ -18,25 +22,50 @@ struct BigEntry {
     std::uint32_t unpackedSize = 0;  // see the compression probe in big_archive.cpp
 };
 
+// The entries of an archive, in directory order, held about as compactly as
+// the directory holds them: four numbers an entry, and the names back to back.
+// Storage grows with the entries read, never by the count a header claims: a
+// directory that says five million entries and ends after ten costs ten.
+class BigEntryList {
+  public:
+    BigEntryList();
+    ~BigEntryList();
+    BigEntryList(BigEntryList&&) noexcept;
+    BigEntryList& operator=(BigEntryList&&) noexcept;
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    // Entry `j` (below size()) as read.
+    BigEntry operator[](std::size_t j) const;
+    // The name of entry `j`, without its NUL.
+    std::string_view NameOf(std::size_t j) const;
+
+    // Appends `entries`, their names up to the NUL.
+    void Append(std::span<const BigEntry> entries);
+    // The bytes held for `count` entries whose names take `nameBytes`, at most.
+    static std::size_t BytesFor(std::size_t count, std::size_t nameBytes);
+
+  private:
+    struct Chunk;
+    std::vector<std::unique_ptr<Chunk>> chunks_;
+    std::size_t size_ = 0;
+};
+
 class BigArchive {
   public:
     // Reads the archive at `path`. Throws FormatError with "Cannot open file: %s",
     // "Not a valid big file: %s" (also where the file ends too early) or "Cannot
     // read file: %s (REASON)" when a read of the header, the directory or the
-    // probe bytes fails; std::bad_alloc when the directory does not fit in memory.
+    // probe bytes fails; std::bad_alloc when the entries read do not fit in memory.
     // The file is opened through `files`.
     explicit BigArchive(const char* path, FileSystem& files = FileSystem::Default());
     BigArchive(const BigArchive&) = delete;
     BigArchive& operator=(const BigArchive&) = delete;
 
-    // Reverses the four bytes of `value` in place.
-    void SwapBytes32(std::uint32_t& value) const;
-    void SwapBytes32(std::int32_t& value) const;
-
     // The first four fields mirror the 16 header bytes in file order.
     char magic[4] = {};
     std::uint32_t archiveSize = 0;  // as stored (little-endian), not used
     std::int32_t entryCount = 0;
-    std::uint32_t headerSize = 0;         // not used: the directory always starts at 16
-    std::unique_ptr<BigEntry[]> entries;  // entryCount records when entryCount > 0
+    std::uint32_t headerSize = 0;  // not used: the directory always starts at 16
+    BigEntryList entries;          // entryCount entries when entryCount > 0, else none
 };

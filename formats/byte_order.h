@@ -22,12 +22,6 @@ inline std::uint16_t LoadLittleEndian16(const unsigned char* p) {
     return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
 }
 
-// The four bytes of `v` in reverse order.
-inline std::uint32_t ReversedBytes32(std::uint32_t v) {
-    return ((v & 0x000000FFu) << 24) | ((v & 0x0000FF00u) << 8) | ((v & 0x00FF0000u) >> 8) |
-           ((v & 0xFF000000u) >> 24);
-}
-
 inline void StoreLittleEndian32(unsigned char* p, std::uint32_t v) {
     p[0] = static_cast<unsigned char>(v);
     p[1] = static_cast<unsigned char>(v >> 8);

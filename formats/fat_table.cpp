@@ -3,12 +3,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "formats/byte_order.h"
+#include "formats/file_system.h"
 #include "formats/format_error.h"
-#include "formats/replacement_file.h"
 
 namespace {
 
@@ -120,11 +121,12 @@ void FatTable::AddRecord(FatRecord record) {
     }
 }
 
-void FatTable::Write(const char* path) const {
+void FatTable::Write(const char* path, FileSystem& files) const {
     // Allocated before anything is opened: running out of memory then leaves
     // every file as it was, also where the fat would be overwritten in place.
     std::vector<unsigned char> chunk = ChunkFor(records);
-    ReplacementFile file(path);
+    const std::unique_ptr<OutputFile> opened = files.ReplaceFile(path);
+    OutputFile& file = *opened;
     auto fail = [&] {
         throw FormatError(std::string("Cannot write file: ") + path + " (" + file.error() + "). " +
                           (file.inPlace() ? "The file is incomplete and must be written again."

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "formats/fat_keys.h"
+#include "formats/file_system.h"
 #include "formats/name_hash_set.h"
 
 // One 20-byte record of the fat, in file order.
@@ -90,12 +91,14 @@ class FatTable {
 
     // Writes the fat file to `path`, replacing any existing file only once the
     // whole new file is on disk. Throws FormatError "Cannot open for writing: %s"
-    // or, when writing fails later, a text that names the path.
-    void Write(const char* path) const;
+    // or, when writing fails later, a text that names the path. The file is
+    // written through `files`.
+    void Write(const char* path, FileSystem& files = FileSystem::Default()) const;
     // The bytes that Write writes.
     std::vector<unsigned char> Bytes() const;
 
-    const std::array<unsigned char, kSlotCount * kSlotSize>& archiveNameSlots() const {
+    // The 99 slots as Write lays them out (check compares an old fat's with them).
+    const std::array<unsigned char, kSlotCount * kSlotSize>& slotBytes() const {
         return archiveNames;
     }
     const std::deque<FatRecord>& recordList() const { return records; }

@@ -1,6 +1,7 @@
 // Everything the formats and the run ask of the operating system's file
 // system, behind one interface: opening and reading a file, the look into the
-// cache, the listing of the current directory. FileSystem::Default() is the
+// cache, the listing of the current directory, the writing of a file's new
+// version. FileSystem::Default() is the
 // real system (one source file a platform, picked by CMake); a FileSystemWrapper
 // passes every call on to another file system, so that a caller can change
 // what some of them do and leave the rest to the system.
@@ -69,6 +70,27 @@ class DirectoryListing {
     virtual bool Next(SystemName& name) = 0;
 };
 
+// A new version of a file, written while the old one stays in place, which
+// takes the old one's place on Commit (the system's: formats/replacement_file.h).
+class OutputFile {
+  public:
+    virtual ~OutputFile() = default;
+
+    // False when it could not be opened; error() then says why, or is empty
+    // where there is nothing to say beyond that.
+    virtual bool isOpen() const = 0;
+    // True when the target itself is being overwritten, so that a failure
+    // leaves it incomplete.
+    virtual bool inPlace() const = 0;
+
+    // Each returns false on failure; error() then tells why.
+    virtual bool Write(const void* data, std::size_t count) = 0;
+    // Puts the new version in the old one's place.
+    virtual bool Commit() = 0;
+
+    virtual const std::string& error() const = 0;
+};
+
 class FileSystem {
   public:
     // The operating system's own.
@@ -88,6 +110,10 @@ class FileSystem {
     // as "A~1.BIG"); elsewhere every entry. Null when the directory cannot be
     // read or, on Windows, nothing matches.
     virtual std::unique_ptr<DirectoryListing> ListDirectory(const char* pattern) = 0;
+
+    // Begins a new version of the file `path`. Never null: one that could not
+    // be opened says so through isOpen().
+    virtual std::unique_ptr<OutputFile> ReplaceFile(const char* path) = 0;
 };
 
 // A file system that passes every call on to `target`; a subclass changes
@@ -103,6 +129,9 @@ class FileSystemWrapper : public FileSystem {
     }
     std::unique_ptr<DirectoryListing> ListDirectory(const char* pattern) override {
         return target_.ListDirectory(pattern);
+    }
+    std::unique_ptr<OutputFile> ReplaceFile(const char* path) override {
+        return target_.ReplaceFile(path);
     }
 
   private:

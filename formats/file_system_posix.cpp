@@ -10,6 +10,7 @@
 #include <string>
 
 #include "formats/file_system.h"
+#include "formats/replacement_file.h"
 
 namespace {
 
@@ -113,6 +114,10 @@ class PosixFileSystem final : public FileSystem {
         DIR* dir = ::opendir(".");
         if (dir == nullptr) return nullptr;
         return std::make_unique<PosixListing>(dir);
+    }
+
+    std::unique_ptr<OutputFile> ReplaceFile(const char* path) override {
+        return std::make_unique<ReplacementFile>(path);
     }
 };
 

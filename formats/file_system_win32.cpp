@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "formats/file_system.h"
+#include "formats/replacement_file.h"
 
 namespace {
 
@@ -203,6 +204,10 @@ class WindowsFileSystem final : public FileSystem {
             FindClose(handle);
             throw;
         }
+    }
+
+    std::unique_ptr<OutputFile> ReplaceFile(const char* path) override {
+        return std::make_unique<ReplacementFile>(path);
     }
 };
 

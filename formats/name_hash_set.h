@@ -25,14 +25,10 @@ class NameHashSet {
     // a hint that changes nothing. Inline: the run calls it for every record.
     void Prefetch(std::uint32_t value) const {
         if (capacity_ == 0) return;
-#if defined(__GNUC__) || defined(__clang__)
         // A search often runs on past the end of its first cache line.
         const std::size_t home = HomeSlot(value);
         __builtin_prefetch(&slots_[home]);
         if (home + kSlotsPerLine < capacity_) __builtin_prefetch(&slots_[home + kSlotsPerLine]);
-#else
-        (void)value;
-#endif
     }
 
   private:

@@ -3,10 +3,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "formats/replacement_file_platform.h"
-
-using namespace replacement_file_platform;
-
 namespace {
 
 constexpr int kTemporaryNameAttempts = 100;

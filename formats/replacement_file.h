@@ -16,9 +16,10 @@
 #include <cstdio>
 #include <string>
 
+#include "formats/file_system.h"
 #include "formats/interruption_guard.h"
 
-class ReplacementFile {
+class ReplacementFile final : public OutputFile {
   public:
     // Opens the temporary file beside `path`. Fails (isOpen() false) also when
     // `path` exists but cannot be opened for writing, so a read-only target is
@@ -27,25 +28,64 @@ class ReplacementFile {
     // error() saying why; nothing is made then.
     explicit ReplacementFile(const char* path);
     // Removes the temporary file unless Commit succeeded.
-    ~ReplacementFile();
+    ~ReplacementFile() override;
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-    bool isOpen() const { return stream_ != nullptr; }
+    bool isOpen() const override { return stream_ != nullptr; }
     // True when the target itself is being overwritten (no temporary file, or
     // one that could not be renamed over a target held open by another
     // program), so a failure leaves it incomplete.
-    bool inPlace() const { return inPlace_; }
+    bool inPlace() const override { return inPlace_; }
 
     // Each returns false on failure; error() then tells why.
-    bool Write(const void* data, std::size_t count);
+    bool Write(const void* data, std::size_t count) override;
     // Flushes and closes the temporary file, renames it over the target and
     // flushes the directory.
-    bool Commit();
+    bool Commit() override;
 
-    const std::string& error() const { return error_; }
+    const std::string& error() const override { return error_; }
 
   private:
+    // The operating system's side: one source file a platform
+    // (replacement_file_posix.cpp, replacement_file_win32.cpp), picked by CMake.
+    enum class TargetState { Missing, Writable, NotWritable };
+
+    static int CurrentProcessId();
+    // Whether `path` is a file that can be opened for writing (not when it is
+    // read-only, locked by another program or no regular file: a directory, a
+    // device, a FIFO), or does not exist.
+    static TargetState ProbeTarget(const char* path);
+    // The file that is really replaced when `path` names it. Where `path` is a
+    // link that is not to be followed, returns an empty name and sets `refusal` to
+    // why.
+    static std::string ResolvedTarget(const char* path, std::string& refusal);
+    // Creates a file without a name in the folder of `target`, which no crash or
+    // power cut can leave behind; returns a descriptor, or -1 where the system or
+    // the file system cannot (then a named file is made instead).
+    static int CreateUnnamed(const std::string& target);
+    // Gives the file of CreateUnnamed behind `stream` the name `name`, failing with
+    // EEXIST when that name exists.
+    static bool GiveName(std::FILE* stream, const std::string& name);
+    // Creates `name`, failing with EEXIST when it exists; returns a descriptor or -1.
+    static int CreateExclusive(const std::string& name);
+    // Gives the new file what it must keep of the one it replaces.
+    static void CopyPermissions(int fd, const char* target);
+    // A binary stream over `fd`, or nullptr (then `fd` is closed).
+    static std::FILE* StreamOver(int fd);
+    static bool SyncToDisk(std::FILE* stream);
+    // Renames `from` over `to`. Where the platform refuses because another program
+    // holds `to` open (Windows) or because `to` belongs to another user in a
+    // shared folder (POSIX), but `to` itself can be opened for writing, copies
+    // `from` into `to` in place and removes `from`; `inPlace` is set once `to` is
+    // being overwritten, so that a failure after that is known to leave it
+    // incomplete.
+    static bool RenameOver(const std::string& from, const std::string& to, bool& inPlace);
+    // Makes the rename over `target` (and any name given to a file in its folder)
+    // last through a power cut.
+    static void SyncFolder(const std::string& target);
+    static void RemoveFile(const std::string& name);
+
     bool OpenUnnamed();
     bool OpenTemporary();
     // Names the unnamed temporary file, so that it can be renamed.

@@ -9,18 +9,16 @@
 #include <system_error>
 #include <vector>
 
-#include "formats/replacement_file_platform.h"
+#include "formats/replacement_file.h"
 
-namespace replacement_file_platform {
-
-int CurrentProcessId() {
+int ReplacementFile::CurrentProcessId() {
     return static_cast<int>(::getpid());
 }
 
 // Anything but a regular file is never opened, so that a device, a FIFO or a
 // terminal named "fifa.fat" (or a link to one) is neither written to nor
 // replaced.
-TargetState ProbeTarget(const char* path) {
+ReplacementFile::TargetState ReplacementFile::ProbeTarget(const char* path) {
     struct stat info {};
     if (::stat(path, &info) != 0) {
         return errno == ENOENT ? TargetState::Missing : TargetState::NotWritable;
@@ -83,7 +81,7 @@ std::string SharedFolderRefusal(const FollowedLink& link) {
 // shared folder (as above), and, for a run as root, one that leads to a file
 // of another owner than the link's (root may write to any file, so a link of
 // a user's to a file of the system's would otherwise overwrite it).
-std::string ResolvedTarget(const char* path, std::string& refusal) {
+std::string ReplacementFile::ResolvedTarget(const char* path, std::string& refusal) {
     std::filesystem::path current = path;
     std::vector<FollowedLink> links;
     for (;;) {
@@ -166,7 +164,7 @@ bool CopyInPlace(const std::string& from, const std::string& to, bool& inPlace) 
 // Linux's O_TMPFILE. The name is given later by linking the descriptor's entry
 // in /proc, which needs no privilege (unlike linkat with AT_EMPTY_PATH); where
 // /proc is missing the file could never be named, so none is made.
-int CreateUnnamed(const std::string& target) {
+int ReplacementFile::CreateUnnamed(const std::string& target) {
 #ifdef O_TMPFILE
     const std::filesystem::path parent = std::filesystem::path(target).parent_path();
     const std::filesystem::path folder = parent.empty() ? std::filesystem::path(".") : parent;
@@ -185,12 +183,12 @@ int CreateUnnamed(const std::string& target) {
 #endif
 }
 
-bool GiveName(std::FILE* stream, const std::string& name) {
+bool ReplacementFile::GiveName(std::FILE* stream, const std::string& name) {
     return ::linkat(AT_FDCWD, DescriptorPath(::fileno(stream)).c_str(), AT_FDCWD, name.c_str(),
                     AT_SYMLINK_FOLLOW) == 0;
 }
 
-int CreateExclusive(const std::string& name) {
+int ReplacementFile::CreateExclusive(const std::string& name) {
     return ::open(name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
 }
 
@@ -198,7 +196,7 @@ int CreateExclusive(const std::string& name) {
 // as far as the process may give them: root (a run with sudo over a user's
 // folder) keeps both, an ordinary user at least a group of theirs. The owner
 // goes first, since changing it clears the set-user-ID bits.
-void CopyPermissions(int fd, const char* target) {
+void ReplacementFile::CopyPermissions(int fd, const char* target) {
     struct stat info {};
     if (::stat(target, &info) != 0 || !S_ISREG(info.st_mode)) return;
     if (::fchown(fd, info.st_uid, info.st_gid) != 0 &&
@@ -208,13 +206,13 @@ void CopyPermissions(int fd, const char* target) {
     ::fchmod(fd, info.st_mode & 07777);
 }
 
-std::FILE* StreamOver(int fd) {
+std::FILE* ReplacementFile::StreamOver(int fd) {
     std::FILE* stream = ::fdopen(fd, "wb");
     if (stream == nullptr) ::close(fd);
     return stream;
 }
 
-bool SyncToDisk(std::FILE* stream) {
+bool ReplacementFile::SyncToDisk(std::FILE* stream) {
     return ::fsync(::fileno(stream)) == 0;
 }
 
@@ -222,7 +220,7 @@ bool SyncToDisk(std::FILE* stream) {
 // folder with the sticky bit (a shared one, mode 1777) only the owner of a file
 // (or of the folder) may replace it; where the file may still be written, it
 // is overwritten in place, as where the folder takes no new file.
-bool RenameOver(const std::string& from, const std::string& to, bool& inPlace) {
+bool ReplacementFile::RenameOver(const std::string& from, const std::string& to, bool& inPlace) {
     if (std::rename(from.c_str(), to.c_str()) == 0) return true;
     const int error = errno;
     if ((error == EPERM || error == EACCES) && ProbeTarget(to.c_str()) == TargetState::Writable) {
@@ -237,13 +235,11 @@ bool RenameOver(const std::string& from, const std::string& to, bool& inPlace) {
 // only with its folder: without this, a power cut could bring back the old fat
 // after the run said it was written. A file system that cannot sync a folder
 // has nothing to say about it, and the rename has been made.
-void SyncFolder(const std::string& target) {
+void ReplacementFile::SyncFolder(const std::string& target) {
     Descriptor folder(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.isOpen()) ::fsync(folder.value);
 }
 
-void RemoveFile(const std::string& name) {
+void ReplacementFile::RemoveFile(const std::string& name) {
     ::unlink(name.c_str());
 }
-
-}  // namespace replacement_file_platform

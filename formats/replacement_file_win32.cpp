@@ -7,9 +7,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "formats/replacement_file_platform.h"
-
-namespace replacement_file_platform {
+#include "formats/replacement_file.h"
 
 namespace {
 
@@ -80,11 +78,11 @@ bool CopyInPlace(const std::string& from, const std::string& to, bool& inPlace) 
 
 }  // namespace
 
-int CurrentProcessId() {
+int ReplacementFile::CurrentProcessId() {
     return _getpid();
 }
 
-TargetState ProbeTarget(const char* path) {
+ReplacementFile::TargetState ReplacementFile::ProbeTarget(const char* path) {
     HANDLE handle = CreateFileA(path, GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
@@ -94,38 +92,38 @@ TargetState ProbeTarget(const char* path) {
     return GetLastError() == ERROR_FILE_NOT_FOUND ? TargetState::Missing : TargetState::NotWritable;
 }
 
-std::string ResolvedTarget(const char* path, std::string&) {
+std::string ReplacementFile::ResolvedTarget(const char* path, std::string&) {
     return path;
 }
 
 // Windows has no file without a name: the temporary file is always named.
-int CreateUnnamed(const std::string&) {
+int ReplacementFile::CreateUnnamed(const std::string&) {
     errno = EOPNOTSUPP;
     return -1;
 }
 
-bool GiveName(std::FILE*, const std::string&) {
+bool ReplacementFile::GiveName(std::FILE*, const std::string&) {
     errno = EOPNOTSUPP;
     return false;
 }
 
-int CreateExclusive(const std::string& name) {
+int ReplacementFile::CreateExclusive(const std::string& name) {
     return _open(name.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
 }
 
-void CopyPermissions(int, const char*) {}
+void ReplacementFile::CopyPermissions(int, const char*) {}
 
-std::FILE* StreamOver(int fd) {
+std::FILE* ReplacementFile::StreamOver(int fd) {
     std::FILE* stream = _fdopen(fd, "wb");
     if (stream == nullptr) _close(fd);
     return stream;
 }
 
-bool SyncToDisk(std::FILE* stream) {
+bool ReplacementFile::SyncToDisk(std::FILE* stream) {
     return _commit(_fileno(stream)) == 0;
 }
 
-bool RenameOver(const std::string& from, const std::string& to, bool& inPlace) {
+bool ReplacementFile::RenameOver(const std::string& from, const std::string& to, bool& inPlace) {
     if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         return true;
     }
@@ -141,10 +139,8 @@ bool RenameOver(const std::string& from, const std::string& to, bool& inPlace) {
 }
 
 // MOVEFILE_WRITE_THROUGH has already waited for the rename to reach the disk.
-void SyncFolder(const std::string&) {}
+void ReplacementFile::SyncFolder(const std::string&) {}
 
-void RemoveFile(const std::string& name) {
+void ReplacementFile::RemoveFile(const std::string& name) {
     _unlink(name.c_str());
 }
-
-}  // namespace replacement_file_platform

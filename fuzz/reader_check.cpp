@@ -18,7 +18,8 @@ void CompareWithReference(const BigArchive& archive, const ReferenceArchive& exp
     FUZZ_CHECK(archive.entryCount == expected.entryCount, "entry count");
     FUZZ_CHECK(archive.headerSize == expected.headerSize, "header size converted");
     if (archive.entryCount <= 0) return;
-    FUZZ_CHECK(archive.entries != nullptr, "entries allocated");
+    FUZZ_CHECK(archive.entries.size() == static_cast<std::size_t>(archive.entryCount),
+               "every entry kept");
     for (std::int32_t i = 0; i < archive.entryCount; ++i) {
         const BigEntry& got = archive.entries[i];
         const ReferenceArchiveEntry& want = expected.entries[static_cast<std::size_t>(i)];

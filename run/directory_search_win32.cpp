@@ -1,9 +1,9 @@
 // The search on Windows: the listing of the pattern, names taken in the order
-// the file system returns them. The wide names are the
-// real ones; each is converted to the ANSI code page, in which the game opens
-// the archives named in the fat, without best fit: a name that the code page
-// cannot hold exactly is reported as such instead of becoming another name
-// ("ā.big" would otherwise be read as "a.big").
+// the file system returns them. The wide names are the real ones; each is
+// converted to the ANSI code page, in which the game opens the archives named
+// in the fat, without best fit: a name that the code page cannot hold exactly
+// is reported as such instead of becoming another name ("ā.big" would
+// otherwise be read as "a.big").
 #include <windows.h>
 
 #include <string>

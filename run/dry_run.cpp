@@ -17,10 +17,10 @@ class Collector : public RunObserver {
         DryRunArchive& read = run_.archives.back();
         read.name = name;
         read.slotName = slotName;
-        read.entries.resize(static_cast<std::size_t>(std::max(archive.entryCount, 0)));
+        read.entries.resize(archive.entries.size());
         for (std::size_t j = 0; j < read.entries.size(); ++j) {
-            const BigEntry& entry = archive.entries[j];
-            read.entries[j].name.assign(entry.name, ::strnlen(entry.name, sizeof entry.name));
+            const BigEntry entry = archive.entries[j];
+            read.entries[j].name = archive.entries.NameOf(j);
             read.entries[j].unpackedSize = entry.unpackedSize;
             read.entries[j].compressed = entry.compressed != 0 ? 1 : 0;
         }

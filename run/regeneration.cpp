@@ -100,36 +100,38 @@ struct EntryKeys {
     bool hasTypeCode = false;
 };
 
-// The keys of every entry of an archive, and the texts with which TypeCodeOf
-// refused the entries that have none, in entry order.
-struct ArchiveKeys {
-    std::vector<EntryKeys> entries;
-    std::vector<std::string> typeCodeFailures;
-};
-
 std::string_view NameOf(const BigEntry& entry, const EntryKeys& keys) {
     return {entry.name, keys.nameLength};
 }
 
-// NameHash, TypeCodeOf and BucketOf of every entry of `archive`.
-ArchiveKeys KeysOfEntries(const BigArchive& archive) {
-    ArchiveKeys keys;
-    keys.entries.resize(static_cast<std::size_t>(std::max(archive.entryCount, 0)));
-    for (std::size_t j = 0; j < keys.entries.size(); ++j) {
-        const BigEntry& entry = archive.entries[j];
-        EntryKeys& entryKeys = keys.entries[j];
-        entryKeys.nameLength = static_cast<std::uint32_t>(::strnlen(entry.name, sizeof entry.name));
-        const std::string_view entryName = NameOf(entry, entryKeys);
+// NameHash, TypeCodeOf and BucketOf of every entry of `archive`. The text with
+// which TypeCodeOf refuses an entry is made again when it is shown, so that an
+// archive of many such entries does not hold them all.
+std::vector<EntryKeys> KeysOfEntries(const BigArchive& archive) {
+    std::vector<EntryKeys> keys(archive.entries.size());
+    for (std::size_t j = 0; j < keys.size(); ++j) {
+        EntryKeys& entryKeys = keys[j];
+        const std::string_view entryName = archive.entries.NameOf(j);
+        entryKeys.nameLength = static_cast<std::uint32_t>(entryName.size());
         entryKeys.nameHash = NameHash(entryName);
         try {
             entryKeys.bucket = BucketOf(entryKeys.nameHash, TypeCodeOf(entryName));
             entryKeys.hasTypeCode = true;
-        } catch (const FormatError& error) {
+        } catch (const FormatError&) {
             entryKeys.hasTypeCode = false;
-            keys.typeCodeFailures.push_back(error.message());
         }
     }
     return keys;
+}
+
+// The text with which TypeCodeOf refuses `entryName`.
+std::string TypeCodeFailureOf(std::string_view entryName) {
+    try {
+        TypeCodeOf(entryName);
+    } catch (const FormatError& error) {
+        return error.message();
+    }
+    return {};
 }
 
 // The entry kKeysAhead places after entry `j`, whose duplicate test the table
@@ -148,22 +150,21 @@ void AddEntries(RunView& view, RunObserver& observer, FatTable& table, const Big
                 const std::string& archiveName, int archiveIndex) {
     // The keys of all entries come first, so that the duplicate test can be
     // prefetched a few entries ahead.
-    const ArchiveKeys keys = KeysOfEntries(archive);
-    auto nextFailure = keys.typeCodeFailures.begin();
+    const std::vector<EntryKeys> keys = KeysOfEntries(archive);
     std::string fileLabel;  // reused, so that showing a name allocates nothing
-    for (std::size_t j = 0; j < keys.entries.size(); ++j) {
-        const BigEntry& entry = archive.entries[j];
-        const EntryKeys& entryKeys = keys.entries[j];
+    for (std::size_t j = 0; j < keys.size(); ++j) {
+        const BigEntry entry = archive.entries[j];
+        const EntryKeys& entryKeys = keys[j];
         const std::string_view entryName = NameOf(entry, entryKeys);
         fileLabel.assign(entryName);
         view.SetFileLabel(fileLabel);
         view.RepaintFileLabel();
-        if (const EntryKeys* ahead = KeysToPrefetchAt(keys.entries, j)) {
+        if (const EntryKeys* ahead = KeysToPrefetchAt(keys, j)) {
             table.Prefetch(ahead->bucket, ahead->nameHash);
         }
 
         if (!entryKeys.hasTypeCode) {
-            const std::string& reason = *nextFailure++;
+            const std::string reason = TypeCodeFailureOf(entryName);
             observer.EntryUnsupported(archiveIndex, static_cast<std::uint32_t>(j), entryName,
                                       reason);
             Warn(view, reason);
@@ -186,7 +187,7 @@ void AddEntries(RunView& view, RunObserver& observer, FatTable& table, const Big
                                  MessageIcon::IconWarning, MessageButtons::ButtonsOkCancel);
             if (answer == MessageAnswer::AnswerCancel) {
                 observer.ArchiveCutShort(archiveIndex, record.entryIndex,
-                                         static_cast<std::uint32_t>(keys.entries.size() - j - 1));
+                                         static_cast<std::uint32_t>(keys.size() - j - 1));
                 return;
             }
             continue;
@@ -202,10 +203,10 @@ struct FatOutput {
     std::vector<unsigned char>* bytes = nullptr;
 };
 
-// `fat` is set as soon as the fat has been written or has failed to be, so that
-// running out of memory afterwards does not tell otherwise.
+// `writeOutcome` is set as soon as the fat has been written or has failed to
+// be, so that running out of memory afterwards does not tell otherwise.
 RunOutcome Regenerate(RunView& view, RunObserver& observer, FatOutput output, FileSystem& files,
-                      std::optional<RunOutcome>& fat) {
+                      std::optional<RunOutcome>& writeOutcome) {
     FatTable table;
     int archiveCount = 0;
     std::vector<TakenSlot> taken;
@@ -273,29 +274,29 @@ RunOutcome Regenerate(RunView& view, RunObserver& observer, FatOutput output, Fi
         if (output.dryRun) {
             if (output.bytes) *output.bytes = table.Bytes();
         } else {
-            table.Write(kFatPath);
+            table.Write(kFatPath, files);
         }
-        fat = RunOutcome::FatWritten;
+        writeOutcome = RunOutcome::FatWritten;
     } catch (const FormatError& error) {
-        fat = RunOutcome::WriteFailed;
-        observer.RunEnding(*fat);
+        writeOutcome = RunOutcome::WriteFailed;
+        observer.RunEnding(*writeOutcome);
         view.ShowMessage(error.message(), kCaptionError, MessageIcon::IconWarning,
                          MessageButtons::ButtonsOk);
     }
-    if (*fat == RunOutcome::FatWritten) observer.RunEnding(*fat);
+    if (*writeOutcome == RunOutcome::FatWritten) observer.RunEnding(*writeOutcome);
     view.ShowMessage(kComplete, kCaptionProgram, MessageIcon::IconInformation,
                      MessageButtons::ButtonsOk);
-    return *fat;
+    return *writeOutcome;
 }
 
 RunOutcome RunGuarded(RunView& view, RunObserver& observer, FatOutput output, FileSystem& files) {
-    std::optional<RunOutcome> fat;
+    std::optional<RunOutcome> writeOutcome;
     try {
-        return Regenerate(view, observer, output, files, fat);
+        return Regenerate(view, observer, output, files, writeOutcome);
     } catch (const std::bad_alloc&) {
         // Once the fat is written (or has failed and been reported), the
         // outcome stands: the message below would say it was not generated.
-        if (fat) return *fat;
+        if (writeOutcome) return *writeOutcome;
         if (output.bytes) output.bytes->clear();
         // Everything the run held is freed by now, so the message can be shown.
         view.SetArchiveLabel("");

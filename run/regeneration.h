@@ -20,7 +20,8 @@ enum class RunOutcome {
     OutOfMemory,  // the run ran out of memory; nothing was written
 };
 
-// The directory is searched and the archives are read through `files`.
+// The directory is searched, the archives are read and "fifa.fat" is written
+// through `files`.
 RunOutcome RunRegeneration(RunView& view, FileSystem& files = FileSystem::Default());
 
 // The same run, with all it knows told to `observer` as well (run_observer.h).

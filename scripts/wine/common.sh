@@ -1,16 +1,42 @@
 # shellcheck shell=sh
 # Shared by run and environment: the pinned settings of every Wine process of
 # one test run. Its Wine environment lives in one directory (its "home"):
-#   prefix/   the Wine prefix (32-bit)
+#   prefix/   the Wine prefix, 32-bit or 64-bit
+#   arch      win32 or win64: the kind of prefix and of programs (win32 when absent)
 #   tmp/      TMPDIR of every call (wineserver's socket is found through it)
 #   display   the X display number, while the environment's Xvfb runs
 #   xvfb.pid  the process id of that Xvfb
 # Source it after setting zelvor_wine_home.
 
+# Debian's 64-bit Wine loader. The wine script always tries the 32-bit loader
+# first, which cannot start where the machine runs no 32-bit x86 code, so a
+# 64-bit environment calls this one directly.
+zelvor_wine64_loader() {
+    command -v wine64 2>/dev/null || echo /usr/lib/wine/wine64
+}
+
+# Sets the environment of every Wine process and zelvor_wine_loader, the
+# program that starts them (wine for win32, the 64-bit loader for win64).
 zelvor_wine_env() {
     : "${zelvor_wine_home:?}"
+    zelvor_wine_arch=win32
+    if [ -s "$zelvor_wine_home/arch" ]; then
+        zelvor_wine_arch=$(cat "$zelvor_wine_home/arch")
+    fi
+    case $zelvor_wine_arch in
+    win32) zelvor_wine_loader=wine ;;
+    win64)
+        zelvor_wine_loader=$(zelvor_wine64_loader)
+        # The loader through which Wine starts the programs' own child processes.
+        export WINELOADER="$zelvor_wine_loader"
+        ;;
+    *)
+        echo "Wine environment $zelvor_wine_home: unknown arch '$zelvor_wine_arch'" >&2
+        return 1
+        ;;
+    esac
     export WINEPREFIX="$zelvor_wine_home/prefix"
-    export WINEARCH=win32
+    export WINEARCH="$zelvor_wine_arch"
     export WINEDEBUG=-all,err+module,err+winediag
     export WINEDLLOVERRIDES="mscoree,mshtml="
     export LC_ALL=C.UTF-8

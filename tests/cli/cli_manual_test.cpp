@@ -12,52 +12,10 @@
 
 #include "cli/commands.h"
 #include "cli/exit_status.h"
+#include "tests/cli/cli_help_words.h"
 #include "tests/cli/cli_process.h"
 
 namespace {
-
-struct Usage {
-    std::set<std::string> commands;
-    std::set<std::string> options;
-    std::map<std::string, std::string> statuses;
-};
-
-std::vector<std::string> LinesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) lines.push_back(line);
-    return lines;
-}
-
-// "-x" and "--name" in `text`, without what follows an '='.
-void AddOptions(const std::string& text, std::set<std::string>& options) {
-    static const std::regex option(R"((^|[\s",])(--?[A-Za-z][A-Za-z-]*))");
-    for (std::sregex_iterator it(text.begin(), text.end(), option), end; it != end; ++it) {
-        options.insert((*it)[2]);
-    }
-}
-
-Usage FromHelp(const std::string& help) {
-    Usage usage;
-    std::string section;
-    for (const std::string& line : LinesOf(help)) {
-        if (!line.empty() && line[0] != ' ') {
-            section = line;
-            continue;
-        }
-        std::smatch match;
-        if (section.starts_with("Commands") &&
-            std::regex_search(line, match, std::regex(R"(^  ([a-z]+))"))) {
-            usage.commands.insert(match[1]);
-        } else if (section.starts_with("Exit status") &&
-                   std::regex_search(line, match, std::regex(R"(^  (\d+) +(.*)$)"))) {
-            usage.statuses[match[1]] = match[2];
-        } else if (std::regex_search(line, match, std::regex(R"(^  (-[^ ,]*(, -[^ ]*)?))"))) {
-            AddOptions(match[1], usage.options);
-        }
-    }
-    return usage;
-}
 
 std::string Unescaped(std::string line) {
     for (const char* escape : {"\\fB", "\\fR", "\\fI", "\\fP"}) {
@@ -67,8 +25,8 @@ std::string Unescaped(std::string line) {
     return line;
 }
 
-Usage FromManual(const std::string& manual) {
-    Usage usage;
+HelpWords FromManual(const std::string& manual) {
+    HelpWords usage;
     std::string section;
     const std::vector<std::string> lines = LinesOf(manual);
     for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
@@ -96,8 +54,8 @@ TEST(CliManualTest, SaysWhatHelpSays) {
     ASSERT_TRUE(file) << ZELVOR_MAN_PAGE;
     const std::string manual((std::istreambuf_iterator<char>(file)), {});
 
-    const Usage fromHelp = FromHelp(help.out);
-    const Usage fromManual = FromManual(manual);
+    const HelpWords fromHelp = FromHelp(help.out);
+    const HelpWords fromManual = FromManual(manual);
     EXPECT_EQ(fromHelp.commands, (std::set<std::string>{"check", "list", "plan", "which"}));
     EXPECT_GE(fromHelp.options.size(), 8u);
     EXPECT_GE(fromHelp.statuses.size(), 7u);
@@ -111,9 +69,10 @@ TEST(CliManualTest, SaysWhatHelpSays) {
 TEST(CliManualTest, SaysWhatTheTablesSay) {
     std::ifstream file(ZELVOR_MAN_PAGE);
     ASSERT_TRUE(file) << ZELVOR_MAN_PAGE;
-    const Usage fromManual = FromManual(std::string((std::istreambuf_iterator<char>(file)), {}));
+    const HelpWords fromManual =
+        FromManual(std::string((std::istreambuf_iterator<char>(file)), {}));
     std::set<std::string> commands;
-    for (const CommandSpec& spec : CommandTable()) commands.emplace(spec.name);
+    for (const CommandInfo& info : CommandTable()) commands.emplace(info.name);
     EXPECT_EQ(fromManual.commands, commands);
     std::map<std::string, std::string> statuses;
     for (const ExitStatusHelp& status : kExitStatusHelp) {

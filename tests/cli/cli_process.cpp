@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -11,8 +12,12 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
+
+extern char** environ;
 
 namespace {
 
@@ -82,6 +87,36 @@ void MakeTerminal(Fd& master, Fd& slave) {
     Check(::tcsetattr(slave.get(), TCSANOW, &mode) == 0, "tcsetattr");
 }
 
+std::string_view NameOf(std::string_view variable) {
+    return variable.substr(0, variable.find('='));
+}
+
+// The test's environment changed as `run` says: see CliRun::environment.
+std::vector<std::string> EnvironmentOf(const CliRun& run) {
+    // Each name changed, with the variable that replaces it (none: removed).
+    std::map<std::string, std::optional<std::string>, std::less<>> changes = {
+        {"NO_COLOR", std::nullopt}, {"TERM", "TERM=xterm"}};
+    for (const std::string& change : run.environment) {
+        changes[std::string(NameOf(change))] =
+            change.find('=') != std::string::npos ? std::optional(change) : std::nullopt;
+    }
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        if (!changes.contains(NameOf(*variable))) variables.emplace_back(*variable);
+    }
+    for (const auto& [name, variable] : changes) {
+        if (variable) variables.push_back(*variable);
+    }
+    return variables;
+}
+
+void SetColumns(int terminal, unsigned short columns) {
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = columns;
+    Check(::ioctl(terminal, TIOCSWINSZ, &size) == 0, "TIOCSWINSZ");
+}
+
 }  // namespace
 
 CliResult RunProgram(const CliRun& run) {
@@ -91,12 +126,20 @@ CliResult RunProgram(const CliRun& run) {
     std::vector<char*> argv;
     for (std::string& arg : argStrings) argv.push_back(arg.data());
     argv.push_back(nullptr);
+    std::vector<std::string> variables = EnvironmentOf(run);
+    std::vector<char*> envp;
+    for (std::string& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
     const std::string directory = run.directory.string();
     const char* const stdoutFile = run.stdoutFile.c_str();
 
     Fd outRead, outWrite, errRead, errWrite, inRead, inWrite, terminal, terminalSlave;
     MakePipe(outRead, outWrite);
     if (run.stdinTerminal || run.stderrTerminal) MakeTerminal(terminal, terminalSlave);
+    if (run.terminalColumns != 0) SetColumns(terminalSlave.get(), run.terminalColumns);
+    if (run.resize && !(run.stdinTerminal && run.stderrTerminal)) {
+        throw std::logic_error("a resize needs the terminal on stdin and stderr");
+    }
     if (!run.stdinTerminal) MakePipe(inRead, inWrite);
     if (!run.stderrTerminal) MakePipe(errRead, errWrite);
     const int childIn = run.stdinTerminal ? terminalSlave.get() : inRead.get();
@@ -132,7 +175,7 @@ CliResult RunProgram(const CliRun& run) {
             ::dup2(err, 2) < 0) {
             ::_exit(126);
         }
-        ::execv(argv[0], argv.data());
+        ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
 
@@ -161,6 +204,7 @@ CliResult RunProgram(const CliRun& run) {
 
     const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
     bool outOpen = !run.outputUnread, errOpen = !run.outputUnread;
+    bool resized = false;
     while (outOpen || errOpen) {
         std::vector<pollfd> fds;
         if (outOpen) fds.push_back({outRead.get(), POLLIN, 0});
@@ -193,6 +237,15 @@ CliResult RunProgram(const CliRun& run) {
                 continue;
             }
             (isOut ? result.out : result.err).append(buffer, static_cast<std::size_t>(n));
+            if (!isOut && run.resize && !resized &&
+                result.err.find(run.resize->shown) != std::string::npos) {
+                resized = true;
+                SetColumns(terminal.get(), run.resize->columns);
+                Check(::kill(pid, SIGWINCH) == 0, "kill");
+                Check(::write(terminal.get(), run.resize->typed.data(), run.resize->typed.size()) ==
+                          static_cast<ssize_t>(run.resize->typed.size()),
+                      "write to terminal");
+            }
         }
     }
 
@@ -216,14 +269,18 @@ CliResult RunProgram(const CliRun& run) {
     return result;
 }
 
-std::optional<std::filesystem::path> FindStrace() {
+std::optional<std::filesystem::path> FindOnPath(const std::string& name) {
     const char* path = std::getenv("PATH");
     std::istringstream folders(path != nullptr ? path : "/usr/bin:/bin");
     for (std::string folder; std::getline(folders, folder, ':');) {
-        const std::filesystem::path candidate = std::filesystem::path(folder) / "strace";
+        const std::filesystem::path candidate = std::filesystem::path(folder) / name;
         if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate;
     }
     return std::nullopt;
+}
+
+std::optional<std::filesystem::path> FindStrace() {
+    return FindOnPath("strace");
 }
 
 bool TerminalsAvailable() {

@@ -17,6 +17,17 @@ struct CliRun {
     // translation) instead of pipes.
     bool stdinTerminal = false;
     bool stderrTerminal = false;
+    // The terminal's width in columns (its window size); 0: it tells none.
+    unsigned short terminalColumns = 0;
+    // Once `shown` has appeared on the terminal, it is resized to `columns`
+    // and the program is sent SIGWINCH (the program has no controlling
+    // terminal to send it); only then is `typed` typed.
+    struct Resize {
+        std::string shown;
+        unsigned short columns = 0;
+        std::string typed;
+    };
+    std::optional<Resize> resize;
     // stdout and stderr on pipes that nobody reads: their reading ends are
     // closed as soon as the program has started.
     bool outputUnread = false;
@@ -25,6 +36,10 @@ struct CliRun {
     std::filesystem::path directory;      // the program's current directory; empty: the test's
     std::uint64_t addressSpaceLimit = 0;  // in bytes; 0: none
     std::string program = ZELVOR_CLI_PATH;
+    // The program's environment is the test's, but without NO_COLOR and with
+    // TERM=xterm (so that colour on a terminal does not depend on where the tests
+    // run), changed by these: "NAME=VALUE" sets NAME, "NAME" alone removes it.
+    std::vector<std::string> environment;
 };
 
 struct CliResult {
@@ -39,6 +54,9 @@ CliResult RunCli(std::vector<std::string> args, std::string input = "");
 
 // Whether this system can open a pseudo-terminal.
 bool TerminalsAvailable();
+
+// The program `name` on PATH, if it is there.
+std::optional<std::filesystem::path> FindOnPath(const std::string& name);
 
 // strace on PATH, for the tests that inject faults through it.
 std::optional<std::filesystem::path> FindStrace();

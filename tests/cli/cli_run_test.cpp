@@ -168,6 +168,34 @@ TEST(CliRunTest, OutOfMemoryExitsWithThreeAndWritesNothing) {
     EXPECT_FALSE(fs::exists(dir.path() / "fifa.fat"));
 }
 
+// A sparse archive of 8 KB on the disk whose header claims five million
+// entries and whose directory ends after three, in a name without its NUL:
+// under a limit of 400 MB (the entries claimed would take 580 MB as records
+// of their own) it is refused as any damaged archive is, and the run goes on.
+TEST(CliRunTest, ClaimedCountCostsNoMemoryBeforeItIsRead) {
+    if (RunsUnderSanitizer())
+        GTEST_SKIP() << "sanitizers reserve more address space than the limit";
+    ScopedTempDir dir;
+    dir.Put("a.big", BigBuilder().Add("a.fsh", kPlain).Build());
+    dir.Put("huge.big", BigBuilder()
+                            .AddRaw("one.fsh", 0, 0)
+                            .AddRaw("two.fsh", 0, 0)
+                            .AddRaw("three.fsh", 0, 0)
+                            .EntryCount(5'000'000)
+                            .Footer(Bytes(200, 'n'))
+                            .Build());
+    fs::resize_file(dir.path() / "huge.big", 16 + std::uintmax_t{9} * 5'000'000 + 100);
+
+    CliRun run;
+    run.addressSpaceLimit = std::uint64_t{400} << 20;
+    const CliResult result = RunProgram(run);
+
+    EXPECT_EQ(result.status, 0) << Describe(result);
+    EXPECT_EQ(result.err, WarningLine(NotValidText("huge.big")));
+    EXPECT_EQ(result.out, kCompleteLine);
+    EXPECT_TRUE(fs::exists(dir.path() / "fifa.fat"));
+}
+
 // -C enters the folder first; the fat is written there and only there.
 struct DirectoryCase {
     const char* name;

@@ -109,7 +109,7 @@ TEST(BigArchiveTest, EmptyAndNegativeCountsGiveNoEntries) {
         dir.Put("a.big", BigBuilder().EntryCount(count).Build());
         BigArchive archive("a.big");
         EXPECT_EQ(archive.entryCount, count);
-        EXPECT_EQ(archive.entries, nullptr);
+        EXPECT_TRUE(archive.entries.empty());
     }
 }
 
@@ -153,15 +153,6 @@ TEST(BigArchiveTest, LastNameNearTheEndOfTheFileIsReadWhole) {
     dir.Put("a.big", bytes);  // the file ends right after the name's NUL
     BigArchive archive("a.big");
     EXPECT_STREQ(archive.entries[0].name, "tail.fsh");
-}
-
-TEST(BigArchiveTest, SwapBytes32ReversesTheFourBytes) {
-    ScopedTempDir dir;
-    dir.Put("a.big", BigBuilder().Build());
-    BigArchive archive("a.big");
-    std::uint32_t value = 0x11223344u;
-    archive.SwapBytes32(value);
-    EXPECT_EQ(value, 0x44332211u);
 }
 
 class BadArchiveTest : public ::testing::TestWithParam<DamagedArchive> {};

@@ -71,8 +71,10 @@ TEST(FatFileTest, TakesBackWhatTheTableWrites) {
     const Bytes written = ReadFile("fifa.fat");
     EXPECT_EQ(table.Bytes(), written);
 
-    const FatFile fat = ReadFat("fifa.fat");
-    EXPECT_EQ(std::memcmp(fat.slots.data(), table.archiveNameSlots().data(), fat.slots.size()), 0);
+    const FatFile fat = ParseFat(ReadFatBytes("fifa.fat"), "fifa.fat");
+    EXPECT_EQ(
+        std::memcmp(fat.slots.data(), written.data() + FatLayout::kSlotsOffset, fat.slots.size()),
+        0);
     ASSERT_EQ(fat.records.size(), table.recordList().size());
     for (std::size_t k = 0; k < fat.records.size(); ++k) {
         const FatRecord& a = fat.records[k];
@@ -187,14 +189,14 @@ TEST(FatFileTest, ReaderChecksEveryChunk) {
               "x.fat is not a fat file: record 4500 has compressed flag 2, neither 0 nor 1");
 }
 
-TEST(FatFileTest, ReadFatNamesThePath) {
+TEST(FatFileTest, ReadingAFatNamesThePath) {
     ScopedTempDir dir;
     std::filesystem::create_directory("folder.fat");
     WriteFile("short.fat", ToBytes("BFAT"));
     WriteFile("good.fat", SmallFat());
     const auto refusal = [](const char* path) -> std::string {
         try {
-            ReadFat(path);
+            ParseFat(ReadFatBytes(path), path);
         } catch (const FormatError& error) {
             return error.message();
         }
@@ -205,7 +207,7 @@ TEST(FatFileTest, ReadFatNamesThePath) {
     EXPECT_EQ(refusal("short.fat"),
               "short.fat is not a fat file: it is 4 bytes long, shorter than the 1612 bytes of a "
               "fat without records");
-    EXPECT_EQ(ReadFat("good.fat").records.size(), 2u);
+    EXPECT_EQ(ParseFat(ReadFatBytes("good.fat"), "good.fat").records.size(), 2u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -109,7 +110,9 @@ TEST(FatTableTest, OutOfRangeSlotsAndLongNamesStayInsideTheSlots) {
     table.SetArchiveName(5,
                          "sixteen-bytes.bi"
                          "g-and-more");
-    const auto& slots = table.archiveNameSlots();
+    const std::vector<unsigned char> fat = table.Bytes();
+    const std::span<const unsigned char> slots(fat.data() + FatLayout::kSlotsOffset,
+                                               FatLayout::kSlotCount * FatLayout::kSlotSize);
     EXPECT_EQ(std::memcmp(slots.data(), "zelvor", 7), 0);
     EXPECT_EQ(std::memcmp(slots.data() + 98 * 16, "zelvor", 7), 0);
     EXPECT_EQ(std::memcmp(slots.data() + 5 * 16, "sixteen-bytes.b\0", 16), 0);

@@ -6,7 +6,9 @@
 // is left behind.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <ostream>
@@ -17,6 +19,7 @@
 #include "tests/support/big_builder.h"
 #include "tests/support/expected_texts.h"
 #include "tests/support/fat_image.h"
+#include "tests/support/faulty_file_system.h"
 #include "tests/support/temp_dir.h"
 
 #ifndef _WIN32
@@ -38,6 +41,21 @@ TEST(UnwritableFatTest, FatThatIsADirectoryIsNotReplaced) {
     EXPECT_EQ(result.outcome, RunOutcome::WriteFailed);
     EXPECT_EQ(result.messages, (Lines{kCannotOpen, kComplete}));
     EXPECT_TRUE(fs::is_directory("fifa.fat"));
+    EXPECT_EQ(LeftoverTemporaries(), Lines{});
+}
+
+// A write that fails once the new fat is open, on every system; the cases on a
+// full tmpfs below show the system's own failure where a mount can be made.
+TEST(UnwritableFatTest, FailedWriteKeepsThePreviousFatAndLeavesNothing) {
+    ScopedTempDir dir;
+    dir.Put("a.big", GoodArchive());
+    dir.Put("fifa.fat", kOldFat);
+    FaultyFileSystem files;
+    files.FailWritesWith(ENOSPC);
+    const RunResult result = RunHere(files);
+    EXPECT_EQ(result.outcome, RunOutcome::WriteFailed);
+    EXPECT_EQ(result.messages, (Lines{WriteFailedLine(std::strerror(ENOSPC)), kComplete}));
+    EXPECT_EQ(ReadFile("fifa.fat"), kOldFat);
     EXPECT_EQ(LeftoverTemporaries(), Lines{});
 }
 

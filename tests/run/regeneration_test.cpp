@@ -14,6 +14,9 @@
 #include "tests/support/expected_texts.h"
 #include "tests/support/fat_image.h"
 #include "tests/support/recording_view.h"
+#ifndef _WIN32
+#include "tests/support/memory_limit.h"
+#endif
 #include "tests/support/temp_dir.h"
 
 #if defined(__has_feature)
@@ -351,9 +354,13 @@ TEST(RegenerationTest, OutOfMemoryAfterTheWriteNeverSaysTheFatWasNotWritten) {
     }
 }
 
+#ifndef _WIN32
 TEST(RegenerationTest, DirectoryTooLargeForMemoryIsReported) {
-    // A sparse file large enough to pass the count check, whose directory could
-    // never be allocated.
+    // A sparse file large enough to pass the count check, whose entries (the
+    // zeros of its hole) could never all be held: the run reads them until
+    // memory runs out, under a limit in a child process, and says so. (On
+    // Windows a 32-bit process's own address space is the limit; the window
+    // tests meet it.)
 #if defined(__SANITIZE_ADDRESS__) || ZELVOR_HAS_ADDRESS_SANITIZER
     GTEST_SKIP() << "AddressSanitizer aborts on a failed new instead of throwing bad_alloc";
 #endif
@@ -362,12 +369,54 @@ TEST(RegenerationTest, DirectoryTooLargeForMemoryIsReported) {
     std::error_code error;
     fs::resize_file("a.big", std::uintmax_t{20} << 30, error);
     if (error) GTEST_SKIP() << "cannot make a sparse file here: " << error.message();
-    RecordingView view;
-    EXPECT_EQ(RunRegeneration(view), RunOutcome::OutOfMemory);
-    ASSERT_EQ(view.messages.size(), 1u);
-    EXPECT_EQ(view.messages[0].caption, "Error");
+    if (MappedBytes() == 0) GTEST_SKIP() << "no /proc/self/statm to measure the limit by";
+    const int status = RunUnderMemoryLimit(std::size_t{64} << 20, [] {
+        RecordingView view;
+        const bool outOfMemory = RunRegeneration(view) == RunOutcome::OutOfMemory;
+        return outOfMemory && view.MessageLines() == Lines{ErrorLine(kOutOfMemoryText)} ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0);
     EXPECT_FALSE(fs::exists("fifa.fat"));
 }
+
+// A sparse archive of many entries without a name (9 bytes each in the file,
+// none of them on the disk) is read whole under a limit that a record per
+// entry with the whole name field would exceed: what the run holds follows
+// what the directory holds, and the warnings are not kept.
+TEST(RegenerationTest, SparseDirectoryOfManyEntriesFitsWhatItHolds) {
+#if defined(__SANITIZE_ADDRESS__) || ZELVOR_HAS_ADDRESS_SANITIZER
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#endif
+    constexpr std::int32_t kEntries = 200'000;
+    ScopedTempDir dir;
+    dir.Put("a.big", BigBuilder().AddRaw("x.fsh", 0, 0).EntryCount(kEntries).Build());
+    std::error_code error;
+    fs::resize_file("a.big", 16 + std::uintmax_t{9} * kEntries + 100, error);
+    if (error) GTEST_SKIP() << "cannot make a sparse file here: " << error.message();
+    if (MappedBytes() == 0) GTEST_SKIP() << "no /proc/self/statm to measure the limit by";
+    // Counts the warnings, keeps none.
+    class CountingView : public RunView {
+      public:
+        void SetArchiveLabel(const std::string&) override {}
+        void SetFileLabel(const std::string&) override {}
+        void RepaintFileLabel() override {}
+        MessageAnswer ShowMessage(const std::string& text, const std::string&, MessageIcon,
+                                  MessageButtons) override {
+            if (text == UnsupportedText("", "")) ++unsupported;
+            return MessageAnswer::AnswerOk;
+        }
+        int unsupported = 0;
+    };
+    // 200,000 records of 116 bytes alone take 23 MB.
+    const int status = RunUnderMemoryLimit(std::size_t{16} << 20, [] {
+        CountingView view;
+        const bool written = RunRegeneration(view) == RunOutcome::FatWritten;
+        return written && view.unsupported == kEntries - 1 ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadFat().records.size(), 1u);
+}
+#endif
 
 TEST(RegenerationTest, LongArchivesTellEveryProblemAtItsOwnEntry) {
     // Many entries, with unsupported names and duplicates (within the archive and

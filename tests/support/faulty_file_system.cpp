@@ -43,6 +43,29 @@ class FaultyFileSystem::FaultyFile final : public InputFile {
     const std::int64_t badByte_;
 };
 
+class FaultyFileSystem::FaultyOutput final : public OutputFile {
+  public:
+    FaultyOutput(std::unique_ptr<OutputFile> file, int writeError)
+        : file_(std::move(file)), writeError_(writeError) {}
+
+    bool isOpen() const override { return file_->isOpen(); }
+    bool inPlace() const override { return file_->inPlace(); }
+
+    bool Write(const void* data, std::size_t count) override {
+        if (writeError_ == 0) return file_->Write(data, count);
+        error_ = std::strerror(writeError_);
+        return false;
+    }
+    bool Commit() override { return file_->Commit(); }
+
+    const std::string& error() const override { return error_.empty() ? file_->error() : error_; }
+
+  private:
+    const std::unique_ptr<OutputFile> file_;
+    const int writeError_;
+    std::string error_;  // of a write that failed here
+};
+
 void FaultyFileSystem::SetBadByte(const std::string& path, std::int64_t offset) {
     badPath_ = path;
     badByte_ = path.empty() ? -1 : offset;
@@ -58,4 +81,12 @@ std::unique_ptr<InputFile> FaultyFileSystem::OpenInput(const char* path) {
     if (!file) return file;
     const std::int64_t badByte = !badPath_.empty() && badPath_ == path ? badByte_ : -1;
     return std::make_unique<FaultyFile>(*this, std::move(file), path, badByte);
+}
+
+void FaultyFileSystem::FailWritesWith(int error) {
+    writeError_ = error;
+}
+
+std::unique_ptr<OutputFile> FaultyFileSystem::ReplaceFile(const char* path) {
+    return std::make_unique<FaultyOutput>(target().ReplaceFile(path), writeError_);
 }

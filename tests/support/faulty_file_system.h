@@ -1,6 +1,6 @@
 // The real file system with faults of the disk and states of the page cache
 // that a test sets: a bad sector under one byte of one file, reads that miss
-// the cache. Every other call goes to the system unchanged.
+// the cache, writes that fail. Every other call goes to the system unchanged.
 #pragma once
 
 #include <cstdint>
@@ -23,13 +23,20 @@ class FaultyFileSystem : public FileSystemWrapper {
     // the bad byte would fail never comes from the cache.
     void MissCacheEvery(int every);
 
+    // From now on every write of a file's new version fails as the system
+    // fails it with `error` (an errno value, such as ENOSPC); 0 ends it.
+    void FailWritesWith(int error);
+
     std::unique_ptr<InputFile> OpenInput(const char* path) override;
+    std::unique_ptr<OutputFile> ReplaceFile(const char* path) override;
 
   private:
     class FaultyFile;
+    class FaultyOutput;
 
     std::string badPath_;
     std::int64_t badByte_ = -1;
     int missEvery_ = 0;
     int cacheCalls_ = 0;  // since MissCacheEvery
+    int writeError_ = 0;
 };

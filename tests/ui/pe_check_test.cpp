@@ -1,6 +1,9 @@
 // Zelvor.exe as a file: a 32-bit x86 Windows GUI program that needs no DLL
 // beyond Windows's own, with every resource it must carry in the form it must
-// have.
+// have; zelvor-cli.exe: a 32-bit x86 console program. These are the 32-bit
+// files users get, also where this test program was built for 64-bit Windows.
+// Beside them, the programs of the build this test belongs to (32-bit or
+// 64-bit) carry manifests that Windows accepts for them.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -8,8 +11,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "tests/support/big_builder.h"
@@ -17,6 +23,15 @@
 namespace {
 
 const std::string kZelvor = ZELVOR_EXE_PATH;
+const std::string kCli = ZELVOR_CLI_EXE_PATH;
+// The programs of this build.
+const std::string kBuiltZelvor = ZELVOR_BUILT_EXE_PATH;
+const std::string kBuiltCli = ZELVOR_BUILT_CLI_EXE_PATH;
+
+// DLLs that Windows itself brings, which Zelvor.exe may import (zelvor-cli.exe
+// also shell32.dll).
+const std::set<std::string> kWindowsOwnDlls = {"kernel32.dll", "user32.dll", "gdi32.dll",
+                                               "comctl32.dll", "msvcrt.dll", "advapi32.dll"};
 
 template <typename T>
 T At(const Bytes& file, std::size_t offset) {
@@ -87,14 +102,69 @@ TEST(PeHeadersTest, ThirtyTwoBitWindowsGuiProgram) {
 }
 
 TEST(PeHeadersTest, ImportsOnlyWindowsOwnDlls) {
-    const std::set<std::string> windowsOwn = {"kernel32.dll", "user32.dll", "gdi32.dll",
-                                              "comctl32.dll", "msvcrt.dll", "advapi32.dll"};
     const std::set<std::string> imported = PeFile(kZelvor).ImportedDlls();
     for (const std::string& dll : imported) {
-        EXPECT_TRUE(windowsOwn.count(dll)) << "imports " << dll;
+        EXPECT_TRUE(kWindowsOwnDlls.count(dll)) << "imports " << dll;
     }
     for (const char* needed : {"user32.dll", "comctl32.dll"}) {
         EXPECT_TRUE(imported.count(needed)) << "does not import " << needed;
+    }
+}
+
+// A program's manifest (resource 1 of type RT_MANIFEST) as text, read through
+// the system's own loader; empty when it has none.
+std::string ManifestOf(const std::string& path) {
+    const std::unique_ptr<std::remove_pointer_t<HMODULE>, decltype(&FreeLibrary)> module(
+        LoadLibraryExA(path.c_str(), nullptr,
+                       LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE),
+        &FreeLibrary);
+    if (module == nullptr) throw std::runtime_error("cannot load the resources of " + path);
+    HRSRC found = FindResourceA(module.get(), MAKEINTRESOURCEA(1), RT_MANIFEST);
+    if (found == nullptr) return {};
+    const auto* data = static_cast<const char*>(LockResource(LoadResource(module.get(), found)));
+    return {data, data + SizeofResource(module.get(), found)};
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST(PeHeadersTest, ThirtyTwoBitWindowsConsoleProgram) {
+    const PeFile pe(kCli);
+    EXPECT_EQ(pe.Headers().Signature, IMAGE_NT_SIGNATURE) << "signature";
+    EXPECT_EQ(pe.Headers().FileHeader.Machine, IMAGE_FILE_MACHINE_I386) << "machine type";
+    EXPECT_EQ(pe.Headers().OptionalHeader.Magic, IMAGE_NT_OPTIONAL_HDR32_MAGIC)
+        << "optional header: not PE32";
+    EXPECT_EQ(pe.Headers().OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_CUI) << "subsystem";
+
+    for (const std::string& dll : pe.ImportedDlls()) {
+        EXPECT_TRUE(kWindowsOwnDlls.count(dll) || dll == "shell32.dll") << "imports " << dll;
+    }
+    const std::string manifest = ManifestOf(kCli);
+    EXPECT_NE(manifest.find(R"(processorArchitecture="X86")"), std::string::npos)
+        << "manifest 1 does not name X86";
+    EXPECT_NE(manifest.find("<longPathAware"), std::string::npos)
+        << "manifest 1 is not long-path aware";
+}
+
+// Windows starts a program only when its manifest names the program's own
+// processor architecture, and gives it only Common Controls of that one.
+TEST(ManifestTest, NamesTheArchitectureOfItsProgram) {
+    for (const std::string& path : {kBuiltZelvor, kBuiltCli}) {
+        const WORD machine = PeFile(path).Headers().FileHeader.Machine;
+        ASSERT_TRUE(machine == IMAGE_FILE_MACHINE_I386 || machine == IMAGE_FILE_MACHINE_AMD64)
+            << path << ": machine type " << machine;
+        const std::string named = machine == IMAGE_FILE_MACHINE_AMD64
+                                      ? R"(processorArchitecture="amd64")"
+                                      : R"(processorArchitecture="X86")";
+        const std::string manifest = ManifestOf(path);
+        EXPECT_GE(Occurrences(manifest, named), 1u) << path << ": manifest does not name " << named;
+        EXPECT_EQ(Occurrences(manifest, "processorArchitecture="), Occurrences(manifest, named))
+            << path << ": manifest names another architecture than " << named;
     }
 }
 

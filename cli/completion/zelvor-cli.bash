@@ -1,0 +1,61 @@
+# bash completion for zelvor-cli                           -*- shell-script -*-
+# The package installs it as /usr/share/bash-completion/completions/zelvor-cli.
+# A command or an option is one word in `commands` or `options` (and, when it
+# takes an argument, one line in a case below).
+
+_zelvor_cli() {
+    local commands="plan check list which"
+    local options="-C --on-duplicate= --summary -q --quiet --strict --json --color= -h --help --version"
+    local cur=${COMP_WORDS[COMP_CWORD]} prev= option=
+    ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
+    COMPREPLY=()
+
+    # The value of an option written OPTION=VALUE: '=' is a word of its own
+    # where COMP_WORDBREAKS holds it (as by default), otherwise part of the word.
+    if [[ $cur == = ]]; then
+        option=$prev cur=
+    elif [[ $prev == = ]] && ((COMP_CWORD > 1)); then
+        option=${COMP_WORDS[COMP_CWORD - 2]}
+    elif [[ $cur == --*=* ]]; then
+        option=${cur%%=*} cur=${cur#*=}
+    elif [[ $prev == -C || $prev == --on-duplicate ]]; then
+        option=$prev  # an option whose value may be the next word
+    fi
+    case $option in
+        -C) mapfile -t COMPREPLY < <(compgen -d -- "$cur") && compopt -o filenames 2>/dev/null ;;
+        --on-duplicate) mapfile -t COMPREPLY < <(compgen -W "ask ok cancel" -- "$cur") ;;
+        --color) mapfile -t COMPREPLY < <(compgen -W "auto always never" -- "$cur") ;;
+    esac
+    [[ -n $option ]] && return
+
+    # The command, if one is given: the first word that is neither an option
+    # nor an option's value.
+    local i word command=
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        word=${COMP_WORDS[i]}
+        if [[ $word == = ]]; then
+            ((i++))  # = and the value after it
+        elif [[ $word == -C || ($word == --on-duplicate && ${COMP_WORDS[i + 1]} != =) ]]; then
+            ((i++))  # the value is the next word
+        elif [[ $word != -* ]]; then
+            command=$word
+            break
+        fi
+    done
+
+    if [[ $cur == -* ]]; then
+        mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
+        [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]] && compopt -o nospace 2>/dev/null
+    elif [[ -z $command ]]; then
+        mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$cur")
+    else
+        case $command in
+            list)  # a fat file, or a folder that holds one
+                mapfile -t COMPREPLY < <(compgen -d -- "$cur"; compgen -f -X '!*.[Ff][Aa][Tt]' -- "$cur")
+                compopt -o filenames 2>/dev/null
+                ;;
+        esac
+    fi
+    return 0
+}
+complete -F _zelvor_cli zelvor-cli

@@ -1,0 +1,23 @@
+# fish completion for zelvor-cli. The package installs it as
+# /usr/share/fish/vendor_completions.d/zelvor-cli.fish. A command or an option
+# is one line here.
+
+set -l commands plan check list which
+set -l no_command "not __fish_seen_subcommand_from $commands"
+
+complete -c zelvor-cli -f
+complete -c zelvor-cli -n $no_command -a plan -d 'what a run would do'
+complete -c zelvor-cli -n $no_command -a check -d 'whether fifa.fat is what a run would write now'
+complete -c zelvor-cli -n $no_command -a list -d 'the slots and records of a fat'
+complete -c zelvor-cli -n $no_command -a which -d 'the keys of each name and the record that serves it'
+complete -c zelvor-cli -n '__fish_seen_subcommand_from list' -k -a '(__fish_complete_suffix .fat | string match -rie -- \'\.fat$|/$\')'
+
+complete -c zelvor-cli -s C -x -a '(__fish_complete_directories (commandline -ct))' -d 'work in DIR instead of the current folder'
+complete -c zelvor-cli -l on-duplicate -x -a 'ask ok cancel' -d 'how to answer when a file is already in the fat'
+complete -c zelvor-cli -l summary -d 'end with a summary of the run'
+complete -c zelvor-cli -s q -l quiet -d 'show only errors, questions asked and the closing line'
+complete -c zelvor-cli -l strict -d 'exit with status 4 when the fat was written but a warning was shown'
+complete -c zelvor-cli -l json -d 'write every message and result as one JSON object a line'
+complete -c zelvor-cli -l color -f -a 'auto always never' -d 'colour the Warning and Error captions'
+complete -c zelvor-cli -s h -l help -d 'show the help and exit'
+complete -c zelvor-cli -l version -d 'show the version and exit'

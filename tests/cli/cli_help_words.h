@@ -1,0 +1,21 @@
+// The commands, options and exit statuses that `zelvor-cli --help` prints,
+// read from its text.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+struct HelpWords {
+    std::set<std::string> commands;
+    std::set<std::string> options;  // "-C", "--on-duplicate", ...
+    std::map<std::string, std::string> statuses;
+};
+
+std::vector<std::string> LinesOf(const std::string& text);
+
+// Adds "-x" and "--name" in `text`, without what follows an '=' or a '['.
+void AddOptions(const std::string& text, std::set<std::string>& options);
+
+HelpWords FromHelp(const std::string& help);
