@@ -59,6 +59,7 @@ void DuplicatePairs::Complete(const FatTable& table) {
     std::map<std::pair<int, int>, std::size_t> pairIndex;
     for (const Refusal& refusal : refused_) {
         const int kept = keptBy[refusal.key];
+        if (kept < 0) continue;  // a refusal holds a key of the table: never so
         const auto [at, added] = pairIndex.emplace(std::pair(refusal.slot, kept), pairs_.size());
         if (added) pairs_.push_back({refusal.slot, kept, 0});
         ++pairs_[at->second].count;
