@@ -2,6 +2,7 @@
 // with names of any bytes given exactly and never as raw control bytes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -147,6 +148,47 @@ TEST(CliJsonRunTest, GivesEveryMessageAndTheExitStatus) {
     EXPECT_EQ(JsonLines(accepted.out).back()["duplicates_accepted"], 1);
     fs::remove("x.big");
     EXPECT_EQ(RunCli({"--json", "--strict", "--on-duplicate=ok"}).status, 0);
+}
+
+// The messages that no archive or entry is the subject of get their kind from
+// where the run is: past the 99th archive, a capacity warning.
+TEST(CliJsonRunTest, GivesTheKindOfEveryMessage) {
+    ScopedTempDir dir;
+    for (int i = 0; i < 100; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "a%03d.big", i);
+        dir.Put(name, i == 0 ? BigBuilder().Add("a.fsh").Add("readme.md").Build()
+                             : BigBuilder().Add("a.fsh").Build());
+    }
+
+    const CliResult result = RunCli({"--json"});
+    EXPECT_EQ(result.status, 0) << Describe(result);
+    const std::vector<Json> lines = JsonLines(result.out);
+    const std::vector<Json> messages = OfType(lines, "message");
+    // readme.md, 98 duplicates of a.fsh, the capacity, the closing message.
+    ASSERT_EQ(messages.size(), 101u) << result.out;
+    EXPECT_EQ(messages[0]["kind"], "unsupported");
+    EXPECT_EQ(messages[0]["archive"], "a000.big");
+    EXPECT_EQ(messages[0]["slot"], 0);
+    EXPECT_EQ(messages[0]["entry"], 1);
+    EXPECT_EQ(messages[0]["name"], "readme.md");
+    EXPECT_EQ(messages[0]["reason"], messages[0]["text"]);
+    for (std::size_t i = 1; i <= 98; ++i) EXPECT_EQ(messages[i]["kind"], "duplicate") << i;
+    EXPECT_EQ(messages[98]["archive"], "a098.big");
+    EXPECT_EQ(messages[99]["kind"], "capacity");
+    EXPECT_EQ(messages[99]["text"], kCapacityText);
+    EXPECT_FALSE(messages[99].contains("archive"));
+    EXPECT_EQ(messages[100]["kind"], "complete");
+    const Json& run = lines.back();
+    EXPECT_EQ(run["archives"], 99);
+    EXPECT_EQ(run["left_out"], 1);
+    EXPECT_EQ(run["duplicates"], 98);
+    EXPECT_EQ(run["unsupported"], 1);
+    EXPECT_EQ(run["records"], 1);
+    EXPECT_EQ(run["duplicate_pairs"].size(), 98u);
+    EXPECT_EQ(run["duplicate_pairs"][97],
+              Json::parse(R"({"archive":"a098.big","slot":98,"kept_by":"a000.big","kept_slot":0,
+                              "count":1})"));
 }
 
 TEST(CliJsonRunTest, KeepsTheExitStatusOfAFailedRun) {
