@@ -145,6 +145,25 @@ TEST(CliQuietTest, TellsErrorsAndTheClosingLine) {
     EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
 }
 
+// Quiet at a terminal: no question by default, no progress line, no summary:
+// the terminal is sent nothing.
+TEST(CliQuietTest, AsksNothingAtATerminal) {
+    if (!TerminalsAvailable()) GTEST_SKIP() << "no pseudo-terminals here";
+    ScopedTempDir dir;
+    PutModdedGame(dir, "mymod.big");
+
+    CliRun run;
+    run.args = {"-q"};
+    run.stdinTerminal = true;
+    run.stderrTerminal = true;
+    run.input = "c\n";  // left unread
+    const CliResult result = RunProgram(run);
+
+    EXPECT_EQ(result.status, 0) << Describe(result);
+    EXPECT_EQ(result.out, kCompleteLine);
+    EXPECT_EQ(result.err, "");
+}
+
 struct HintCase {
     const char* name;
     std::string kept, lost;
