@@ -1,5 +1,8 @@
 #include "cli/answering_view.h"
 
+#include "cli/command_support.h"
+#include "cli/write_failure.h"
+
 namespace {
 
 ShownMessage Answered(const std::string& text, const std::string& caption, MessageIcon icon,
@@ -30,6 +33,7 @@ MessageAnswer AnsweringView::ShowMessage(const std::string& text, const std::str
 MessageAnswer JsonView::ShowMessage(const std::string& text, const std::string& caption,
                                     MessageIcon icon, MessageButtons buttons) {
     const ShownMessage message = Answered(text, caption, icon, buttons, answer_);
+    if (fatNotWritten_ && icon == MessageIcon::IconInformation) return message.answer;
     if (icon == MessageIcon::IconWarning) ++warningCount_;
     if (buttons == MessageButtons::ButtonsOkCancel && message.answer == MessageAnswer::AnswerOk &&
         onPurpose_) {
@@ -52,12 +56,18 @@ MessageAnswer JsonView::ShowMessage(const std::string& text, const std::string& 
     } else if (json["kind"] == "write-failed") {
         PutText(json, "reason", text);
     }
+    if (writeError_ && text == *writeError_) {
+        writeError_.reset();
+        json["detail"] = DetailJson(writeDetail_);
+        json["hint"] = WriteFailureHint(writeDetail_);
+    }
     WriteJsonLine(out_, json, true);
     return message.answer;
 }
 
-void JsonView::ArchiveRefused(const std::string& name, const std::string& reason) {
-    RunCounter::ArchiveRefused(name, reason);
+void JsonView::ArchiveRefused(const std::string& name, const std::string& reason,
+                              const FormatDetail& detail) {
+    RunCounter::ArchiveRefused(name, reason, detail);
     about_ = Json();
     about_["kind"] = "refused";
     PutText(about_, "archive", name);
@@ -91,6 +101,12 @@ void JsonView::RunEnding(RunOutcome outcome) {
     about_ = Json();
     // A fat written has no error: its closing message is "complete".
     closingKind_ = outcome == RunOutcome::FatWritten ? "complete" : OutcomeName(outcome);
+}
+
+void JsonView::FatNotWritten(const std::string& message, const FormatDetail& detail) {
+    fatNotWritten_ = true;
+    writeError_ = message;
+    writeDetail_ = detail;
 }
 
 const char* OutcomeName(RunOutcome outcome) {

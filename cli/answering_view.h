@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "cli/json_output.h"
@@ -43,7 +44,9 @@ class AnsweringView : public RunView {
 // "unsupported", "refused", "capacity", "nothing-read", "write-failed",
 // "out-of-memory" or "complete"; a duplicate or unsupported entry has
 // "archive", "slot", "entry" and "name"; a refused archive "archive"; a
-// refusal, an unsupported entry and a failed write "reason".
+// refusal, an unsupported entry and a failed write "reason". After a failed
+// write, the error carries the reason ("detail") and what to do ("hint"), and
+// the closing message that would say the run is complete is left out.
 class JsonView : public RunView, public RunCounter {
   public:
     // `onPurpose`: the answer was chosen (with --on-duplicate).
@@ -56,12 +59,17 @@ class JsonView : public RunView, public RunCounter {
     MessageAnswer ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
                               MessageButtons buttons) override;
 
-    void ArchiveRefused(const std::string& name, const std::string& reason) override;
+    void ArchiveRefused(const std::string& name, const std::string& reason,
+                        const FormatDetail& detail) override;
     void DuplicateRefused(int slot, std::uint32_t entryIndex, const FatRecord& record,
                           std::string_view entryName) override;
     void EntryUnsupported(int slot, std::uint32_t entryIndex, std::string_view entryName,
                           const std::string& reason) override;
     void RunEnding(RunOutcome outcome) override;
+    void FatNotWritten(const std::string& message, const FormatDetail& detail) override;
+
+    // Archives refused so far.
+    std::uint64_t refusedCount() const { return tally_.archivesRefused; }
 
     // Messages with the warning icon so far.
     std::uint64_t warningCount() const { return warningCount_; }
@@ -73,6 +81,9 @@ class JsonView : public RunView, public RunCounter {
     std::uint64_t warningCount_ = 0;
     Json about_;               // the fields of the next message beside its own, "kind" first
     std::string closingKind_;  // of the closing messages, once told
+    bool fatNotWritten_ = false;
+    std::optional<std::string> writeError_;  // the error still to be shown
+    FormatDetail writeDetail_;
 };
 
 // "fat-written", "nothing-read", "write-failed" or "out-of-memory".

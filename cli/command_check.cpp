@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "cli/check_finding.h"
 #include "cli/command_support.h"
 #include "cli/exit_status.h"
 #include "cli/folder_archives.h"
+#include "cli/observer_pair.h"
 #include "cli/platform.h"
 #include "cli/printable.h"
 #include "formats/format_error.h"
@@ -17,6 +19,10 @@
 namespace {
 
 constexpr std::size_t kNamesShown = 5;
+
+constexpr char kNothingReadText[] = "No archive can be read: a run would write no fifa.fat.";
+constexpr char kUpToDateText[] = "fifa.fat is up to date: a run would write it as it is.";
+constexpr char kStaleText[] = "fifa.fat is stale: a run would write another fat now.";
 
 struct SlotChange {
     int slot = 0;
@@ -166,33 +172,34 @@ std::string NotesText(const RecordChanges& changes) {
     return text;
 }
 
-void PrintAccount(const CommandContext& context, const Account& account, int status) {
-    if (context.json) {
-        Json json;
-        json["type"] = "check";
-        json["state"] = "stale";
-        json["status"] = status;
-        json["slots"] = Json::array();
-        for (const SlotChange& change : account.slots) {
-            Json slot;
-            slot["slot"] = change.slot;
-            slot["change"] = change.change;
-            if (!change.was.empty()) PutText(slot, "was", change.was);
-            if (!change.now.empty()) PutText(slot, "now", change.now);
-            json["slots"].push_back(slot);
-        }
-        const auto counts = [&](const char* key, const RecordChanges& changes) {
-            json["records_" + std::string(key)] = changes.count;
-            json["first_" + std::string(key)] = NotesJson(changes);
-        };
-        counts("added", account.added);
-        counts("removed", account.removed);
-        counts("changed", account.changed);
-        json["records_reordered"] = account.reordered;
-        WriteJsonLine(context.out, json);
-        return;
+Json AccountJson(const Account& account, int status) {
+    Json json;
+    json["type"] = "check";
+    json["state"] = "stale";
+    json["status"] = status;
+    json["slots"] = Json::array();
+    for (const SlotChange& change : account.slots) {
+        Json slot;
+        slot["slot"] = change.slot;
+        slot["change"] = change.change;
+        if (!change.was.empty()) PutText(slot, "was", change.was);
+        if (!change.now.empty()) PutText(slot, "now", change.now);
+        json["slots"].push_back(slot);
     }
-    PrintLine(context, "fifa.fat is stale: a run would write another fat now.");
+    const auto counts = [&](const char* key, const RecordChanges& changes) {
+        json["records_" + std::string(key)] = changes.count;
+        json["first_" + std::string(key)] = NotesJson(changes);
+    };
+    counts("added", account.added);
+    counts("removed", account.removed);
+    counts("changed", account.changed);
+    json["records_reordered"] = account.reordered;
+    return json;
+}
+
+// The account as text, a line each, names printable.
+std::vector<std::string> AccountLines(const Account& account) {
+    std::vector<std::string> lines{kStaleText};
     for (const SlotChange& change : account.slots) {
         std::string line = "  slot " + std::to_string(change.slot) + ": ";
         if (std::string_view(change.change) == "added") {
@@ -202,24 +209,33 @@ void PrintAccount(const CommandContext& context, const Account& account, int sta
         } else {
             line += Printable(change.was) + " renamed to " + Printable(change.now);
         }
-        PrintLine(context, line);
+        lines.push_back(line);
     }
     if (account.reordered) {
-        PrintLine(context, "  records: the same, in another order");
-        return;
+        lines.push_back("  records: the same, in another order");
+        return lines;
     }
     const bool recordsDiffer =
         account.added.count > 0 || account.removed.count > 0 || account.changed.count > 0;
     if (!recordsDiffer && account.slots.empty()) {
-        PrintLine(context, "  the archive slots hold other bytes after their names");
+        lines.push_back("  the archive slots hold other bytes after their names");
+        return lines;
+    }
+    lines.push_back("  records: " + std::to_string(account.added.count) + " added, " +
+                    std::to_string(account.removed.count) + " removed, " +
+                    std::to_string(account.changed.count) + " changed");
+    if (account.added.count > 0) lines.push_back("    added: " + NotesText(account.added));
+    if (account.removed.count > 0) lines.push_back("    removed: " + NotesText(account.removed));
+    if (account.changed.count > 0) lines.push_back("    changed: " + NotesText(account.changed));
+    return lines;
+}
+
+void PrintAccount(const CommandContext& context, const Account& account, int status) {
+    if (context.json) {
+        WriteJsonLine(context.out, AccountJson(account, status));
         return;
     }
-    PrintLine(context, "  records: " + std::to_string(account.added.count) + " added, " +
-                           std::to_string(account.removed.count) + " removed, " +
-                           std::to_string(account.changed.count) + " changed");
-    if (account.added.count > 0) PrintLine(context, "    added: " + NotesText(account.added));
-    if (account.removed.count > 0) PrintLine(context, "    removed: " + NotesText(account.removed));
-    if (account.changed.count > 0) PrintLine(context, "    changed: " + NotesText(account.changed));
+    for (const std::string& line : AccountLines(account)) PrintLine(context, line);
 }
 
 void PrintState(const CommandContext& context, const char* state, int status,
@@ -262,7 +278,8 @@ class Checker : public RunObserver {
             upToDate_ = same;
             if (!same) Compare(ReadFat(filePath->c_str()), table, account_, places_);
         } catch (const FormatError& error) {
-            failure_ = error.message();
+            const std::string& why = error.detail().why;
+            failure_ = error.message() + (why.empty() ? "" : " (" + why + ")");
         }
     }
 
@@ -302,23 +319,50 @@ void NameNotes(const CommandContext& context, std::vector<NotePlace>& places) {
     }
 }
 
+// check's dry run, with `beside` observing it too; when the fat is stale, the
+// names of the account put in.
+RunOutcome RunCheck(const CommandContext& context, Checker& checker, RunObserver& beside) {
+    ObserverPair both(checker, beside);
+    const RunOutcome outcome = ObserveDryRun(context, both);
+    if (checker.tableComplete() && !checker.failure() && !checker.upToDate()) {
+        NameNotes(context, checker.places());
+    }
+    return outcome;
+}
+
 }  // namespace
+
+CheckFinding FindFatState(const CommandContext& context, RunObserver& beside) {
+    Checker checker;
+    CheckFinding finding;
+    finding.outcome = RunCheck(context, checker, beside);
+    if (!checker.tableComplete()) {
+        finding.state = "nothing-read";
+        finding.lines = {kNothingReadText};
+    } else if (checker.failure()) {
+        finding.failure = checker.failure();
+    } else if (checker.upToDate()) {
+        finding.state = "up-to-date";
+        finding.lines = {kUpToDateText};
+    } else {
+        finding.state = "stale";
+        finding.lines = AccountLines(checker.account());
+    }
+    return finding;
+}
 
 int CheckCommand(const CommandContext& context) {
     Checker checker;
-    ObserveDryRun(context, checker);
+    RunCheck(context, checker, NoObserver());
     if (!checker.tableComplete()) {
-        PrintState(context, "nothing-read", kExitNothingRead,
-                   "No archive can be read: a run would write no fifa.fat.");
+        PrintState(context, "nothing-read", kExitNothingRead, kNothingReadText);
         return kExitNothingRead;
     }
     if (checker.failure()) throw CommandFailure{*checker.failure(), kExitNoFat};
     if (checker.upToDate()) {
-        PrintState(context, "up-to-date", kExitOk,
-                   "fifa.fat is up to date: a run would write it as it is.");
+        PrintState(context, "up-to-date", kExitOk, kUpToDateText);
         return kExitOk;
     }
-    NameNotes(context, checker.places());
     PrintAccount(context, checker.account(), kExitStale);
     return kExitStale;
 }

@@ -180,7 +180,7 @@ int ListCommand(const CommandContext& context) {
     ObserveDryRun(context, folder);
     FatReader fat = OpenFatFor(path);
     Listing listing(context, fat, folder);
-    listing.Head(path);
+    listing.Head(FilePathOf(path).value_or(path));  // as the system names it
     ForEachRecord(
         fat, [&](std::uint32_t index, const FatRecord& record) { listing.Record(index, record); });
     return kExitOk;

@@ -9,6 +9,7 @@
 #include "cli/command_support.h"
 #include "cli/exit_status.h"
 #include "cli/printable.h"
+#include "cli/searched_folder.h"
 
 namespace {
 
@@ -27,7 +28,8 @@ struct PlannedArchive {
 
 struct Refusal {
     std::string name;
-    std::string reason;  // the warning the run shows
+    std::string reason;   // the warning the run shows
+    FormatDetail detail;  // why and where the reader refused it
 };
 
 // The record a run keeps for a name, and the entries refused because of it.
@@ -58,8 +60,9 @@ class Plan : public RunObserver {
         archives.back() = {name, std::string(slotName),
                            static_cast<std::uint32_t>(archive.entries.size())};
     }
-    void ArchiveRefused(const std::string& name, const std::string& reason) override {
-        refused.push_back({name, reason});
+    void ArchiveRefused(const std::string& name, const std::string& reason,
+                        const FormatDetail& detail) override {
+        refused.push_back({name, reason, detail});
     }
     void ArchiveLeftOut(const std::string& name) override { leftOut.push_back(name); }
     void DuplicateRefused(int slot, std::uint32_t entryIndex, const FatRecord& record,
@@ -157,6 +160,7 @@ void PrintJson(const CommandContext& context, const Plan& plan, int status) {
         json["type"] = "refused";
         PutText(json, "name", refusal.name);
         PutText(json, "reason", refusal.reason);
+        if (!refusal.detail.why.empty()) json["detail"] = DetailJson(refusal.detail);
         WriteJsonLine(context.out, json);
     }
     for (const std::string& name : plan.leftOut) {
@@ -200,6 +204,7 @@ void PrintJson(const CommandContext& context, const Plan& plan, int status) {
     json["left_out"] = plan.leftOut.size();
     json["duplicates"] = plan.duplicateCount;
     json["unsupported"] = plan.unsupported.size();
+    if (!plan.writesFat) PutText(json, "folder", SearchedFolder());
     WriteJsonLine(context.out, json);
 }
 
@@ -221,7 +226,9 @@ void PrintText(const CommandContext& context, const Plan& plan) {
     if (!plan.refused.empty()) {
         PrintLine(context, "Refused:");
         for (const Refusal& refusal : plan.refused) {
-            PrintLine(context, "  " + Printable(refusal.name) + ": " + Printable(refusal.reason));
+            std::string line = "  " + Printable(refusal.name) + ": " + Printable(refusal.reason);
+            if (!refusal.detail.why.empty()) line += " (" + Printable(refusal.detail.why) + ")";
+            PrintLine(context, line);
         }
     }
     if (!plan.leftOut.empty()) {
@@ -256,6 +263,7 @@ void PrintText(const CommandContext& context, const Plan& plan) {
     }
     if (!plan.writesFat) {
         PrintLine(context, "No archive can be read: a run would write no fifa.fat.");
+        PrintLine(context, "Hint: " + NothingReadHint(plan.refused.size()));
     } else {
         PrintLine(context, "A run would write fifa.fat with " +
                                std::to_string(plan.archives.size()) + " archives and " +

@@ -1,11 +1,14 @@
 #include "cli/command_support.h"
 
+#include <cstdio>
+
 #include "cli/answering_view.h"
 #include "cli/colour.h"
 #include "cli/exit_status.h"
 #include "cli/platform.h"
 #include "cli/printable.h"
 #include "formats/format_error.h"
+#include "run/system_names.h"
 
 std::uint64_t KeyOf(std::uint32_t bucket, std::uint32_t nameHash) {
     return (std::uint64_t{bucket} << 32) | nameHash;
@@ -32,12 +35,20 @@ RunOutcome ObserveDryRun(const CommandContext& context, RunObserver& observer) {
 FatReader OpenFatFor(const std::string& path) {
     const std::optional<std::string> filePath = FilePathOf(path);
     if (!filePath) {
-        throw CommandFailure{path + ": a name that the ANSI code page cannot hold", kExitNoFat};
+        // The name as the code page can show it, "?" for each character it
+        // lacks, and the first of these.
+        char32_t unheld = 0;
+        const std::string shown = SystemNameShown(path, unheld);
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(unheld));
+        throw CommandFailure{shown + ": a name that the ANSI code page cannot hold (" + code + ")",
+                             kExitNoFat};
     }
     try {
         return FatReader(filePath->c_str());
     } catch (const FormatError& error) {
-        throw CommandFailure{error.message(), kExitNoFat};
+        const std::string& why = error.detail().why;
+        throw CommandFailure{error.message() + (why.empty() ? "" : " (" + why + ")"), kExitNoFat};
     }
 }
 
@@ -62,7 +73,21 @@ void PutRecord(Json& json, std::string_view slotName, const FatRecord& record,
     }
 }
 
+Json DetailJson(const FormatDetail& detail) {
+    Json json = Json::object();
+    if (!detail.why.empty()) PutText(json, "why", detail.why);
+    if (detail.offset >= 0) json["offset"] = detail.offset;
+    if (detail.entry >= 0) json["entry"] = detail.entry;
+    if (!detail.expected.empty()) PutText(json, "expected", detail.expected);
+    if (!detail.found.empty()) PutText(json, "found", detail.found);
+    if (detail.systemError != 0) json["system_error"] = detail.systemError;
+    return json;
+}
+
 std::string Padded(std::string text, std::size_t width) {
-    if (text.size() < width) text.append(width - text.size(), ' ');
+    // Characters, not bytes: the text is UTF-8 (continuation bytes are 10xxxxxx).
+    std::size_t shown = 0;
+    for (const char c : text) shown += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    if (shown < width) text.append(width - shown, ' ');
     return text;
 }

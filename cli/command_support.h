@@ -12,6 +12,7 @@
 #include "cli/folder_archives.h"
 #include "cli/json_output.h"
 #include "formats/fat_file.h"
+#include "formats/format_error.h"
 #include "run/regeneration.h"
 #include "run/run_observer.h"
 
@@ -53,5 +54,9 @@ void ForEachRecord(FatReader& fat, Each each) {
 void PutRecord(Json& json, std::string_view slotName, const FatRecord& record,
                const EntryLookup& lookup);
 
-// Pads `text` with spaces to `width` bytes.
+// The fields of `detail` that are known, as a JSON object: "why", "offset",
+// "entry", "expected", "found", "system_error" (errno). Empty when nothing is.
+Json DetailJson(const FormatDetail& detail);
+
+// Pads `text` (UTF-8) with spaces to `width` characters.
 std::string Padded(std::string text, std::size_t width);

@@ -11,6 +11,7 @@
 #include "cli/printable.h"
 #include "formats/fat_keys.h"
 #include "formats/format_error.h"
+#include "run/system_names.h"
 
 namespace {
 
@@ -86,12 +87,19 @@ void PrintText(const CommandContext& context, const std::string& name, const Ans
 }  // namespace
 
 int WhichCommand(const CommandContext& context) {
+    std::vector<std::string> names;
     std::vector<Answer> answers;
+    names.reserve(context.operands.size());
     answers.reserve(context.operands.size());
     // The names by their keys: the fat is read once, whatever their number.
     std::unordered_map<std::uint64_t, std::vector<std::size_t>> byKey;
-    for (const std::string& name : context.operands) {
-        answers.push_back(Keys(name));
+    for (const std::string& operand : context.operands) {
+        // Names in archives are bytes of the ANSI code page on Windows; a
+        // character that it lacks is looked up, and shown, as "?".
+        const std::optional<std::string> held = SystemNameOf(operand);
+        char32_t unheld = 0;
+        names.push_back(held ? *held : SystemNameShown(operand, unheld));
+        answers.push_back(Keys(names.back()));
         const Answer& answer = answers.back();
         if (answer.bucket) byKey[KeyOf(*answer.bucket, answer.hash)].push_back(answers.size() - 1);
     }
@@ -128,9 +136,9 @@ int WhichCommand(const CommandContext& context) {
             status = kExitNotServed;
         }
         if (context.json) {
-            PrintJson(context, context.operands[k], answer, fat.head(), lookup);
+            PrintJson(context, names[k], answer, fat.head(), lookup);
         } else {
-            PrintText(context, context.operands[k], answer, fat.head(), lookup);
+            PrintText(context, names[k], answer, fat.head(), lookup);
         }
     }
     return status;

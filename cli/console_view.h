@@ -61,11 +61,16 @@ class ConsoleView : public RunView, public RunCounter {
     void ArchiveCutShort(int slot, std::uint32_t entryIndex, std::uint32_t entriesLeftOut) override;
     void TableComplete(const FatTable& table) override;
     void RunEnding(RunOutcome outcome) override;
+    // After it, the error is followed by the reason and what to do, and the
+    // run's closing message, which would say the run is complete, is not shown.
+    void FatNotWritten(const std::string& message, const FormatDetail& detail) override;
 
     // How many warnings and errors the run told, shown or summed up or not.
     std::uint64_t warningCount() const { return warningCount_; }
     // Prints the summary of the run on the error stream.
     void ShowSummary(RunOutcome outcome);
+    // Prints "Hint: text" on the error stream.
+    void ShowHint(const std::string& text);
 
   private:
     // The answer to a question that nobody is asked, and why; none when asked.
@@ -95,6 +100,9 @@ class ConsoleView : public RunView, public RunCounter {
     std::uint64_t summedAnswers_ = 0;  // questions answered OK without asking nor a line
     std::string summedWhy_;            // the reason of their answer
     std::string archiveName_;          // of the archive being read
+    bool fatNotWritten_ = false;
+    std::optional<std::string> writeError_;  // the error still to be shown, then explained
+    FormatDetail writeDetail_;
     std::string archiveLabel_;
     std::uint64_t entryCount_ = 0;   // entries of the current archive so far
     bool countShown_ = false;        // whether the line has shown a count for this archive

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "cli/utf8.h"
+#include "run/utf8.h"
 
 namespace {
 
@@ -44,9 +44,10 @@ Unit UnitAt(std::string_view text, std::size_t at) {
         IsHexDigit(text[at + 3])) {
         return {4, 4};
     }
-    const std::size_t length = Utf8SequenceLength(text, at);
-    if (length == 0) return {1, 1};
-    return {length, WidthOf(Utf8CodePoint(text, at, length))};
+    char32_t point = 0;
+    const std::size_t length = Utf8SequenceAt(text, at, point);
+    if (length <= 1) return {1, 1};  // ASCII, or a byte outside valid UTF-8
+    return {length, WidthOf(point)};
 }
 
 }  // namespace

@@ -72,14 +72,14 @@ std::string DuplicatePairText(const DuplicatePair& pair, const std::string& lost
                               const std::string& kept, const std::string& lostSlotName) {
     if (pair.lost == pair.kept) {
         return Printable(lost) + " holds " + Names(pair.count) +
-               " more than once; its first entry of each is kept";
+               " twice or more; the first of each is kept";
     }
-    std::string text = Printable(lost) + " lost " + Names(pair.count) + " to " + Printable(kept) +
-                       ", read before it; ";
+    std::string text =
+        Printable(lost) + " lost " + Names(pair.count) + " to " + Printable(kept) + "; ";
     const std::string name = WinningName(lost, kept, lostSlotName.size());
     if (name.empty()) {
-        return text + "a name of at most " + std::to_string(kMaxName) +
-               " characters that sorts before " + Printable(kept) + " makes it win";
+        return text + "under a name of at most " + std::to_string(kMaxName) +
+               " characters that sorts before " + Printable(kept) + " it would win";
     }
-    return text + "a name that sorts first, such as " + Printable(name) + ", makes it win";
+    return text + "as " + Printable(name) + " it would win";
 }

@@ -36,8 +36,8 @@ class DuplicatePairs {
 };
 
 // The line that tells `pair` on the console, without a line feed: how many names
-// the archive `lost` lost to `kept` (their names as a run opened them; their
-// slot names to judge the length of a new name) and which name would make it
-// win.
+// the archive `lost` lost to `kept` (their names as a run opened them; its
+// slot name to judge the length of a new name) and the name, sorting first,
+// under which it would win.
 std::string DuplicatePairText(const DuplicatePair& pair, const std::string& lost,
                               const std::string& kept, const std::string& lostSlotName);

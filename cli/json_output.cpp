@@ -4,7 +4,8 @@
 #include <charconv>
 
 #include "cli/platform.h"
-#include "run/windows_1252.h"
+#include "run/system_names.h"
+#include "run/utf8.h"
 
 namespace {
 
@@ -23,8 +24,9 @@ std::string Hex(std::string_view bytes) {
 }  // namespace
 
 void PutText(Json& object, const std::string& key, std::string_view bytes) {
-    object[key] = std::string(bytes);
-    if (!DecodeUtf8(bytes)) object[key + "_hex"] = Hex(bytes);
+    const std::string text = Utf8OfName(bytes);
+    object[key] = text;
+    if (text != bytes || !DecodeUtf8(bytes)) object[key + "_hex"] = Hex(bytes);
 }
 
 namespace {

@@ -1,12 +1,14 @@
 // zelvor-cli's machine-readable output: one JSON object a line.
 //
-// Names and texts are byte strings. Each goes into a JSON string; when its
-// bytes are not valid UTF-8, U+FFFD stands where they are not (one for each
-// stray byte and for each sequence cut short, as the JSON library replaces
-// them), and a second field, named like the first
-// with "_hex" appended, holds all its bytes exactly as two lower-case hex
-// digits each. Every line is plain ASCII: characters beyond it and control
-// characters are written as \u escapes.
+// Names and texts are byte strings, as the system keeps names. Each goes into
+// a JSON string: on Windows as the characters that the ANSI code page gives
+// its bytes, on POSIX as its bytes. Where they are not valid UTF-8 there,
+// U+FFFD stands for them (on POSIX one for each stray byte and for each
+// sequence cut short, as the JSON library replaces them). Whenever the string
+// does not hold the bytes themselves (on Windows: any byte beyond ASCII
+// outside code page 65001), a second field, named like the first with "_hex"
+// appended, holds all the bytes exactly as two lower-case hex digits each. Every line is plain
+// ASCII: characters beyond it and control characters are written as \u escapes.
 #pragma once
 
 #include <cstdint>

@@ -16,6 +16,7 @@
 #include "cli/options.h"
 #include "cli/platform.h"
 #include "cli/printable.h"
+#include "cli/searched_folder.h"
 #include "run/regeneration.h"
 #include "zelvor_version.h"
 
@@ -47,7 +48,8 @@ void EnterDirectories(const CliOptions& options) {
         if (!ChangeDirectory(directory)) {
             const int error = errno;
             throw CommandFailure{
-                "cannot enter directory " + directory + ": " + std::strerror(error), kExitUsage};
+                "cannot enter directory " + PrintableUtf8(directory) + ": " + std::strerror(error),
+                kExitUsage};
         }
     }
 }
@@ -72,6 +74,9 @@ int Regenerate(const CliOptions& options) {
 
     ConsoleView view(console, answering);
     const RunOutcome outcome = RunRegeneration(view, view);
+    if (outcome == RunOutcome::NothingRead) {
+        view.ShowHint(NothingReadHint(view.tally().archivesRefused));
+    }
     // After running out of memory, only the message is shown.
     if ((options.summary || (console.errIsTerminal && !options.quiet)) &&
         outcome != RunOutcome::OutOfMemory) {
@@ -101,6 +106,7 @@ int Main(int argc, char** argv) {
     context.json = options.json;
     context.strict = options.strict;
     context.answerChosen = options.onDuplicate.has_value();
+    context.output = options.output.value_or("");
     // JSON has no colour; its errors go to standard output.
     context.colour = !options.json && ColourOn(options.colour, stderr);
     context.answer = options.onDuplicate == QuestionPolicy::Cancel ? MessageAnswer::AnswerCancel

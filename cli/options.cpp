@@ -14,7 +14,7 @@ constexpr char kUsageHead[] =
     "Archives are read in name order, letter case aside; of a name several hold,\n"
     "the first read wins: name a mod !mymod.big to win over data.big.\n"
     "\n"
-    "Commands, which write nothing:\n";
+    "Commands, which write no fat:\n";
 
 constexpr char kUsageOptions[] =
     "\n"
@@ -43,11 +43,14 @@ constexpr char kUsageOptions[] =
     "                         default: when error output is a terminal and\n"
     "                         NO_COLOR is unset or empty), always (--color\n"
     "                         alone) or never\n"
+    "  -o FILE                report: write the page to FILE (- for standard\n"
+    "                         output) instead of zelvor-report.html\n"
     "  -h, --help             show this help and exit\n"
     "  --version              show the version and exit\n"
     "\n"
     "Messages with information go to standard output, warnings, errors, answers\n"
-    "and the summary to standard error.\n"
+    "and the summary to standard error. When fifa.fat cannot be written, or no\n"
+    "archive can be read, Reason and Hint lines there say why and what to do.\n"
     "\n"
     "Exit status:\n";
 
@@ -77,6 +80,13 @@ std::string UsageText() {
         number.append(number.size() < 4 ? 4 - number.size() : 0, ' ');
         text += "  " + number + status.text + "\n";
     }
+    return text;
+}
+
+std::string CommandUsageText(const CommandInfo& spec) {
+    std::string text = "Usage: zelvor-cli [-C DIR] [--json] " + std::string(spec.usage) + "\n";
+    text.append(spec.help);
+    text += "\n\nThe options and exit statuses: zelvor-cli --help\n";
     return text;
 }
 
@@ -116,6 +126,7 @@ bool IsOption(std::string_view arg, std::string_view name) {
 
 // What is wrong with the options for the command, if anything.
 std::string CheckCommandOptions(const CliOptions& options) {
+    if (options.output && options.command != Command::Report) return "-o is for report";
     if (options.command == Command::Run && !options.json) return {};
     std::string error = CheckOperands(options.command, options.operands.size());
     if (!error.empty()) return error;
@@ -126,6 +137,9 @@ std::string CheckCommandOptions(const CliOptions& options) {
     if (options.summary) return "--summary is for a plain run without --json";
     if (options.quiet) return "--quiet is for a plain run without --json";
     if (options.strict && options.command != Command::Run) return "--strict is for a plain run";
+    if (options.json && options.command == Command::Report) {
+        return "report writes HTML; plan --json gives the same as JSON";
+    }
     return {};
 }
 
@@ -146,8 +160,12 @@ ParsedArguments ParseArguments(const std::vector<std::string_view>& args) {
             options.command = FindCommand(arg)->command;
             continue;
         }
+        if (operand && !optionsEnded && NearestCommand(arg)) {
+            parsed.error = UnknownCommandText(arg);
+            return parsed;
+        }
         if (operand) {
-            parsed.error = "unexpected argument: " + Printable(arg) +
+            parsed.error = "unexpected argument: " + PrintableUtf8(arg) +
                            " (zelvor-cli reads the archives of the current folder; for another "
                            "folder, use -C DIR)";
             return parsed;
@@ -175,6 +193,15 @@ ParsedArguments ParseArguments(const std::vector<std::string_view>& args) {
                 parsed.error = "option -C needs a directory";
                 return parsed;
             }
+        } else if (arg.starts_with("-o")) {
+            if (arg.size() > 2) {
+                options.output.emplace(arg.substr(2));
+            } else if (i + 1 < args.size()) {
+                options.output.emplace(args[++i]);
+            } else {
+                parsed.error = "option -o needs a file";
+                return parsed;
+            }
         } else if (IsOption(arg, kOnDuplicate)) {
             std::string_view value;
             if (arg.size() > kOnDuplicate.size()) {
@@ -187,7 +214,7 @@ ParsedArguments ParseArguments(const std::vector<std::string_view>& args) {
             }
             options.onDuplicate = PolicyNamed(value);
             if (!options.onDuplicate) {
-                parsed.error = "invalid value for --on-duplicate: '" + Printable(value) +
+                parsed.error = "invalid value for --on-duplicate: '" + PrintableUtf8(value) +
                                "' (use ask, ok or cancel)";
                 return parsed;
             }
@@ -204,7 +231,7 @@ ParsedArguments ParseArguments(const std::vector<std::string_view>& args) {
             }
             options.colour = *when;
         } else {
-            parsed.error = "unknown option: " + Printable(arg);
+            parsed.error = "unknown option: " + PrintableUtf8(arg);
             return parsed;
         }
     }

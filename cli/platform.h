@@ -43,12 +43,15 @@ bool ChangeDirectory(const std::string& directory);
 
 // `argument` (as ProgramArguments gives it) as the path that the file
 // functions take: on Windows in the ANSI code page, converted without best
-// fit; nothing when that code page cannot hold it exactly.
+// fit (SystemNameOf); nothing when that code page cannot hold it exactly.
 std::optional<std::string> FilePathOf(const std::string& argument);
 
 // Makes a write to a pipe or socket that nobody reads fail (EPIPE) instead of
 // ending the process, so that a run finishes whether or not its messages are read.
 void IgnoreBrokenPipes();
 
-// Writes `text` to `stream` exactly as it is, NUL bytes and all.
+// Writes `text` (UTF-8, as Printable makes names) to `stream`: exactly as it
+// is, NUL bytes and all, to a file, a pipe or a POSIX terminal; on a Windows
+// console through the wide API, so that every character shows whatever the
+// console's code page (an invalid byte as U+FFFD).
 void WriteText(std::FILE* stream, std::string_view text);

@@ -65,3 +65,7 @@ std::optional<std::string> FilePathOf(const std::string& argument) {
 void IgnoreBrokenPipes() {
     ::signal(SIGPIPE, SIG_IGN);
 }
+
+void WriteText(std::FILE* stream, std::string_view text) {
+    if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stream);
+}

@@ -10,15 +10,26 @@
 #include <vector>
 
 #include "cli/platform.h"
+#include "run/system_names.h"
+#include "run/wide_text_win32.h"
+
+namespace {
+
+// The console that `stream` writes to, or null when it goes to a file, a pipe
+// or a device that is no console.
+HANDLE ConsoleOf(std::FILE* stream) {
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    DWORD mode = 0;
+    if (handle == INVALID_HANDLE_VALUE || GetConsoleMode(handle, &mode) == 0) return nullptr;
+    return handle;
+}
+
+}  // namespace
 
 bool IsTerminal(std::FILE* stream) {
     // _isatty holds for every character device, NUL included; only a console
     // has a console mode.
-    const int fd = _fileno(stream);
-    if (_isatty(fd) == 0) return false;
-    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-    DWORD mode = 0;
-    return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
+    return _isatty(_fileno(stream)) != 0 && ConsoleOf(stream) != nullptr;
 }
 
 bool ShowsColour(std::FILE* stream) {
@@ -49,42 +60,18 @@ bool TerminalMayHaveResized() {
     return true;
 }
 
-namespace {
-
-std::string Utf8Of(const wchar_t* wide) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 1) return {};
-    std::string text(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide, -1, text.data(), size, nullptr, nullptr);
-    text.pop_back();  // the NUL
-    return text;
-}
-
-// `text` (UTF-8) in UTF-16; nothing when it is not valid UTF-8.
-std::optional<std::wstring> WideOf(const std::string& text) {
-    const int size =
-        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.c_str(), -1, nullptr, 0);
-    if (size <= 0) return std::nullopt;
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.c_str(), -1, wide.data(), size);
-    wide.pop_back();  // the NUL
-    return wide;
-}
-
-}  // namespace
-
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
     int count = 0;
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
     if (wide == nullptr) return std::vector<std::string>(argv + std::min(argc, 1), argv + argc);
     std::vector<std::string> arguments;
-    for (int i = 1; i < count; ++i) arguments.push_back(Utf8Of(wide[i]));
+    for (int i = 1; i < count; ++i) arguments.push_back(Utf8OfWide(wide[i]));
     LocalFree(wide);
     return arguments;
 }
 
 bool ChangeDirectory(const std::string& directory) {
-    const std::optional<std::wstring> wide = WideOf(directory);
+    const std::optional<std::wstring> wide = WideOfUtf8(directory);
     if (!wide || wide->empty()) {
         errno = wide ? ENOENT : EINVAL;
         return false;
@@ -113,19 +100,23 @@ bool ChangeDirectory(const std::string& directory) {
 }
 
 std::optional<std::string> FilePathOf(const std::string& argument) {
-    const std::optional<std::wstring> wide = WideOf(argument);
-    if (!wide) return std::nullopt;
-    BOOL lacking = FALSE;
-    const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide->c_str(), -1, nullptr,
-                                           0, nullptr, &lacking);
-    if (length <= 0 || lacking) return std::nullopt;
-    std::string path(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide->c_str(), -1, path.data(), length,
-                        nullptr, nullptr);
-    path.pop_back();  // the NUL
-    return path;
+    return SystemNameOf(argument);
 }
 
 void IgnoreBrokenPipes() {
     // Nothing to do: a write to a closed pipe fails without a signal here.
+}
+
+void WriteText(std::FILE* stream, std::string_view text) {
+    if (text.empty()) return;
+    // A console shows every character through the wide API, whatever its code
+    // page; anything else takes the UTF-8 bytes.
+    if (HANDLE console = ConsoleOf(stream)) {
+        std::fflush(stream);
+        const std::wstring wide = WideOfUtf8Replacing(text);
+        DWORD written = 0;
+        WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+        return;
+    }
+    std::fwrite(text.data(), 1, text.size(), stream);
 }

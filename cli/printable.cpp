@@ -1,53 +1,54 @@
 #include "cli/printable.h"
 
-#include <cstddef>
+#include <vector>
 
-#include "cli/utf8.h"
+#include "run/system_names.h"
+#include "run/utf8.h"
 
 namespace {
 
-void AppendEscaped(std::string& out, unsigned char byte) {
+bool IsControl(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+void AppendEscaped(std::string& out, std::string_view bytes) {
     constexpr char kHex[] = "0123456789abcdef";
-    out += "\\x";
-    out += kHex[byte >> 4];
-    out += kHex[byte & 0x0F];
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        out += "\\x";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 0x0F];
+    }
+}
+
+// `text` by the rule of printable.h, its characters as `characters` gives them.
+std::string PrintableOf(std::string_view text, const std::vector<NameCharacter>& characters,
+                        bool escapeEveryStrayByte) {
+    std::string out;
+    out.reserve(text.size());
+    for (const NameCharacter& c : characters) {
+        const std::string_view bytes = text.substr(c.at, c.length);
+        if (c.character) {
+            if (IsControl(*c.character)) {
+                AppendEscaped(out, bytes);
+            } else {
+                AppendUtf8(out, *c.character);
+            }
+        } else if (escapeEveryStrayByte || static_cast<unsigned char>(bytes[0]) <= 0x9F) {
+            AppendEscaped(out, bytes);  // a raw C1 control, or no character at all
+        } else {
+            out.append(bytes);
+        }
+    }
+    return out;
 }
 
 }  // namespace
 
 std::string Printable(std::string_view name) {
-    std::string out;
-    out.reserve(name.size());
-    std::size_t at = 0;
-    while (at < name.size()) {
-        const auto byte = static_cast<unsigned char>(name[at]);
-        if (byte < 0x20 || byte == 0x7F) {
-            AppendEscaped(out, byte);
-            ++at;
-            continue;
-        }
-        if (byte < 0x80) {
-            out += name[at++];
-            continue;
-        }
-        const std::size_t length = Utf8SequenceLength(name, at);
-        if (length == 0) {
-            // A byte outside any valid sequence: a raw C1 control or other bytes of
-            // another encoding.
-            if (byte <= 0x9F) {
-                AppendEscaped(out, byte);
-            } else {
-                out += name[at];
-            }
-            ++at;
-        } else if (byte == 0xC2 && static_cast<unsigned char>(name[at + 1]) <= 0x9F) {
-            AppendEscaped(out, byte);  // U+0080-U+009F
-            AppendEscaped(out, static_cast<unsigned char>(name[at + 1]));
-            at += 2;
-        } else {
-            out.append(name.substr(at, length));
-            at += length;
-        }
-    }
-    return out;
+    return PrintableOf(name, CharactersOf(name), NamesHaveAnEncoding());
+}
+
+std::string PrintableUtf8(std::string_view text) {
+    return PrintableOf(text, Utf8CharactersOf(text), NamesHaveAnEncoding());
 }

@@ -9,7 +9,7 @@ void RunCounter::ArchiveRead(int slot, const std::string& name, std::string_view
     archives_.back() = {name, std::string(slotName)};
 }
 
-void RunCounter::ArchiveRefused(const std::string&, const std::string&) {
+void RunCounter::ArchiveRefused(const std::string&, const std::string&, const FormatDetail&) {
     ++tally_.archivesRefused;
 }
 

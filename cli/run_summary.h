@@ -28,7 +28,8 @@ class RunCounter : public RunObserver {
   public:
     void ArchiveRead(int slot, const std::string& name, std::string_view slotName,
                      const BigArchive& archive) override;
-    void ArchiveRefused(const std::string& name, const std::string& reason) override;
+    void ArchiveRefused(const std::string& name, const std::string& reason,
+                        const FormatDetail& detail) override;
     void ArchiveLeftOut(const std::string& name) override;
     void DuplicateRefused(int slot, std::uint32_t entryIndex, const FatRecord& record,
                           std::string_view entryName) override;

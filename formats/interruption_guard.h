@@ -3,6 +3,9 @@
 // would end the process) first remove the file that is being watched and then
 // end the process as they would have; SIGXFSZ is ignored, so that a file-size
 // limit fails the write (EFBIG) instead of ending the process without a word.
+// On Windows a console control handler does the same for Ctrl+C, Ctrl+Break,
+// the closing of the console, logoff and shutdown, and ends the process with
+// STATUS_CONTROL_C_EXIT (interruption_guard_win32.h).
 // One source file a platform (interruption_guard_posix.cpp,
 // interruption_guard_win32.cpp), picked by CMake.
 #pragma once

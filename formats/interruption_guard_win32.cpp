@@ -1,12 +1,56 @@
+#include "formats/interruption_guard_win32.h"
+
+#include <atomic>
+
 #include "formats/interruption_guard.h"
 
-// Windows has no hang-up signal and no file-size limit. A console program
-// stopped with Ctrl+C is ended by the system's default handler, which this
-// guard does not replace: the watched file may then stay behind.
-InterruptionGuard::InterruptionGuard() = default;
+// Windows has no hang-up signal and no file-size limit. The console control
+// handler runs on a thread of its own while the run goes on; it removes the
+// watched file and ends the process, as the POSIX signal handler does.
+namespace {
 
-InterruptionGuard::~InterruptionGuard() = default;
+// Guards do not nest in practice; the outermost one does the work.
+int activeGuards = 0;
+bool handlerAdded = false;
 
-void InterruptionGuard::Watch(const std::string&) {}
+std::atomic<const char*> watchedName{nullptr};
+static_assert(std::atomic<const char*>::is_always_lock_free);
 
-void InterruptionGuard::Unwatch() {}
+}  // namespace
+
+BOOL WINAPI EndOnConsoleEvent(DWORD event) {
+    switch (event) {
+        case CTRL_C_EVENT:
+        case CTRL_BREAK_EVENT:
+        case CTRL_CLOSE_EVENT:
+        case CTRL_LOGOFF_EVENT:
+        case CTRL_SHUTDOWN_EVENT:
+            break;
+        default:
+            return FALSE;
+    }
+    // The temporary file is opened sharing deletion: removed now, it is gone
+    // once the process ends, and it can no longer be renamed over the fat.
+    if (const char* name = watchedName.exchange(nullptr)) DeleteFileA(name);
+    ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+}
+
+InterruptionGuard::InterruptionGuard() {
+    if (activeGuards++ > 0) return;
+    handlerAdded = SetConsoleCtrlHandler(EndOnConsoleEvent, TRUE) != 0;
+}
+
+InterruptionGuard::~InterruptionGuard() {
+    if (--activeGuards > 0) return;
+    watchedName.store(nullptr);
+    if (handlerAdded) SetConsoleCtrlHandler(EndOnConsoleEvent, FALSE);
+    handlerAdded = false;
+}
+
+void InterruptionGuard::Watch(const std::string& name) {
+    watchedName.store(name.c_str());
+}
+
+void InterruptionGuard::Unwatch() {
+    watchedName.store(nullptr);
+}

@@ -4,8 +4,9 @@
 // is then flushed too, so that the rename outlasts a power cut. Where the
 // system allows it the temporary file has no name until it is complete, so a
 // crash or a power cut leaves nothing behind; a named one is removed on any
-// failure and when the process is stopped by SIGINT, SIGTERM or SIGHUP. Only
-// where the directory takes no new file, or refuses the rename (a file of
+// failure and when the process is stopped by SIGINT, SIGTERM or SIGHUP (on
+// Windows: Ctrl+C, Ctrl+Break or the closing of the console). Only where the
+// directory takes no new file, or refuses the rename (a file of
 // another user in a shared folder), but the target itself is writable is the
 // target overwritten in place. A target that exists but is no regular file
 // is never written to or replaced. A target with other hard links is split off
@@ -45,6 +46,7 @@ class ReplacementFile final : public OutputFile {
     bool Commit() override;
 
     const std::string& error() const override { return error_; }
+    int errorNumber() const override { return errorNumber_; }
 
   private:
     // The operating system's side: one source file a platform
@@ -54,7 +56,8 @@ class ReplacementFile final : public OutputFile {
     static int CurrentProcessId();
     // Whether `path` is a file that can be opened for writing (not when it is
     // read-only, locked by another program or no regular file: a directory, a
-    // device, a FIFO), or does not exist.
+    // device, a FIFO), or does not exist. When it is not writable, errno says
+    // why: EISDIR for a directory, 0 for anything else that is no regular file.
     static TargetState ProbeTarget(const char* path);
     // The file that is really replaced when `path` names it. Where `path` is a
     // link that is not to be followed, returns an empty name and sets `refusal` to
@@ -102,4 +105,5 @@ class ReplacementFile final : public OutputFile {
     bool committed_ = false;
     bool inPlace_ = false;
     std::string error_;
+    int errorNumber_ = 0;
 };

@@ -89,7 +89,15 @@ ReplacementFile::TargetState ReplacementFile::ProbeTarget(const char* path) {
         CloseHandle(handle);
         return TargetState::Writable;
     }
-    return GetLastError() == ERROR_FILE_NOT_FOUND ? TargetState::Missing : TargetState::NotWritable;
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) return TargetState::Missing;
+    const DWORD attributes = GetFileAttributesA(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        errno = EISDIR;
+    } else {
+        SetErrnoFrom(error);
+    }
+    return TargetState::NotWritable;
 }
 
 std::string ReplacementFile::ResolvedTarget(const char* path, std::string&) {
@@ -107,8 +115,28 @@ bool ReplacementFile::GiveName(std::FILE*, const std::string&) {
     return false;
 }
 
+// Shares deletion, so that a console control handler can remove it while it
+// is open (InterruptionGuard): it goes when the last handle closes.
 int ReplacementFile::CreateExclusive(const std::string& name) {
-    return _open(name.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
+    HANDLE handle = CreateFileA(name.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
+            errno = EEXIST;
+        } else if (error == ERROR_PATH_NOT_FOUND || error == ERROR_FILE_NOT_FOUND) {
+            errno = ENOENT;
+        } else {
+            SetErrnoFrom(error);
+        }
+        return -1;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(handle);
+        errno = EIO;
+    }
+    return fd;
 }
 
 void ReplacementFile::CopyPermissions(int, const char*) {}

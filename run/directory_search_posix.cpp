@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "run/directory_search.h"
+#include "run/utf8.h"
 #include "run/windows_1252.h"
 
 namespace {

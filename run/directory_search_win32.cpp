@@ -10,61 +10,14 @@
 #include <string_view>
 
 #include "run/directory_search.h"
+#include "run/wide_text_win32.h"
 
 namespace {
 
-// `wide` in the ANSI code page, when it converts there and back unchanged.
-bool ToAnsiExactly(std::wstring_view wide, std::string& ansi) {
-    ansi.clear();
-    if (wide.empty()) return true;
-    const UINT codePage = GetACP();
-    // UTF-8 takes neither the best-fit flag nor the default-character test.
-    const DWORD flags = codePage == CP_UTF8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
-    BOOL usedDefault = FALSE;
-    BOOL* usedDefaultOut = codePage == CP_UTF8 ? nullptr : &usedDefault;
-    const int wideLength = static_cast<int>(wide.size());
-    const int size =
-        WideCharToMultiByte(CP_ACP, flags, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
-    if (size <= 0) return false;
-    ansi.resize(static_cast<std::size_t>(size));
-    if (WideCharToMultiByte(CP_ACP, flags, wide.data(), wideLength, ansi.data(), size, nullptr,
-                            usedDefaultOut) != size ||
-        usedDefault) {
-        return false;
-    }
-    std::wstring back(wide.size(), L'\0');
-    const int backLength = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, ansi.data(), size,
-                                               back.data(), wideLength);
-    return backLength == wideLength && back == wide;
-}
-
 FoundName FoundNameOf(std::wstring_view wide) {
     FoundName found;
-    if (ToAnsiExactly(wide, found.name)) {
-        found.slotName = found.name;
-        return found;
-    }
-    // Character by character: those the code page holds as they are, the
-    // others as "?"; the first of these is the one reported.
-    found.name.clear();
-    std::string piece;
-    for (std::size_t i = 0; i < wide.size();) {
-        const bool pair =
-            i + 1 < wide.size() && IS_HIGH_SURROGATE(wide[i]) && IS_LOW_SURROGATE(wide[i + 1]);
-        const std::size_t length = pair ? 2 : 1;
-        if (ToAnsiExactly(wide.substr(i, length), piece)) {
-            found.name += piece;
-        } else {
-            found.name += '?';
-            if (found.unheld == 0) {
-                found.unheld = pair
-                                   ? 0x10000 + ((wide[i] - 0xD800u) << 10) + (wide[i + 1] - 0xDC00u)
-                                   : static_cast<char32_t>(wide[i]);
-            }
-        }
-        i += length;
-    }
-    if (found.unheld == 0) found.unheld = 0xFFFD;  // holds piece by piece, not as a whole
+    found.name = AnsiShownOfWide(wide, found.unheld);
+    if (found.unheld == 0) found.slotName = found.name;
     return found;
 }
 

@@ -228,14 +228,14 @@ RunOutcome Regenerate(RunView& view, RunObserver& observer, FatOutput output, Fi
         if (found.unheld != 0 || found.slotName.size() > kMaxNameLength) {
             const std::string message =
                 found.unheld != 0 ? UnheldCharacterMessage(found) : NameTooLongMessage(name);
-            observer.ArchiveRefused(name, message);
+            observer.ArchiveRefused(name, message, {});
             Warn(view, message);
             continue;
         }
         std::u32string key = SlotNameKey(found.slotName);
         if (const TakenSlot* twin = FindTwin(taken, key)) {
             const std::string message = TwinNameMessage(name, twin->name);
-            observer.ArchiveRefused(name, message);
+            observer.ArchiveRefused(name, message, {});
             Warn(view, message);
             continue;
         }
@@ -246,7 +246,7 @@ RunOutcome Regenerate(RunView& view, RunObserver& observer, FatOutput output, Fi
         try {
             archive = std::make_unique<BigArchive>(name.c_str(), files);
         } catch (const FormatError& error) {
-            observer.ArchiveRefused(name, error.message());
+            observer.ArchiveRefused(name, error.message(), error.detail());
             Warn(view, error.message());
             continue;
         }
@@ -280,6 +280,7 @@ RunOutcome Regenerate(RunView& view, RunObserver& observer, FatOutput output, Fi
     } catch (const FormatError& error) {
         writeOutcome = RunOutcome::WriteFailed;
         observer.RunEnding(*writeOutcome);
+        observer.FatNotWritten(error.message(), error.detail());
         view.ShowMessage(error.message(), kCaptionError, MessageIcon::IconWarning,
                          MessageButtons::ButtonsOk);
     }

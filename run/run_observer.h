@@ -13,6 +13,7 @@
 
 #include "formats/big_archive.h"
 #include "formats/fat_table.h"
+#include "formats/format_error.h"
 
 enum class RunOutcome;  // regeneration.h
 
@@ -24,8 +25,11 @@ class RunObserver {
     // `slot`, whose name in the fat is `slotName`.
     virtual void ArchiveRead(int /*slot*/, const std::string& /*name*/,
                              std::string_view /*slotName*/, const BigArchive& /*archive*/) {}
-    // The match `name` was not read; `reason` is the warning the run shows.
-    virtual void ArchiveRefused(const std::string& /*name*/, const std::string& /*reason*/) {}
+    // The match `name` was not read; `reason` is the warning the run shows,
+    // `detail` why and where the reader refused it (empty for a refusal by
+    // name).
+    virtual void ArchiveRefused(const std::string& /*name*/, const std::string& /*reason*/,
+                                const FormatDetail& /*detail*/) {}
     // A match after the 99th archive; the run does not look at it.
     virtual void ArchiveLeftOut(const std::string& /*name*/) {}
     // `record` was added to the table for the entry `entryName` (of the
@@ -50,6 +54,10 @@ class RunObserver {
     // The run ends with `outcome`: told before its closing messages (an error,
     // if any, then the closing message of a run that got as far as the table).
     virtual void RunEnding(RunOutcome /*outcome*/) {}
+    // The fat could not be written: `message` is the error the run shows next,
+    // `detail` the system's reason where it is known. Told before the error
+    // is shown.
+    virtual void FatNotWritten(const std::string& /*message*/, const FormatDetail& /*detail*/) {}
 };
 
 // The observer of a run that nobody observes: it does nothing.

@@ -4,12 +4,6 @@
 #pragma once
 
 #include <optional>
-#include <string>
-#include <string_view>
-
-// The characters of `text` when it is valid UTF-8 (no overlong forms, no
-// surrogates, nothing above U+10FFFF), else nothing.
-std::optional<std::u32string> DecodeUtf8(std::string_view text);
 
 // The Windows-1252 byte of `c` as Windows converts it without best fit
 // (0x81, 0x8D, 0x8F, 0x90 and 0x9D stand for U+0081 and so on), or nothing

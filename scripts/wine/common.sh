@@ -4,6 +4,8 @@
 #   prefix/   the Wine prefix, 32-bit or 64-bit
 #   arch      win32 or win64: the kind of prefix and of programs (win32 when absent)
 #   tmp/      TMPDIR of every call (wineserver's socket is found through it)
+#   locales/  the locales of the code pages beyond 1252 (ru_RU: 1251, ja_JP: 932,
+#             hi_IN: 65001)
 #   display   the X display number, while the environment's Xvfb runs
 #   xvfb.pid  the process id of that Xvfb
 # Source it after setting zelvor_wine_home.
@@ -39,7 +41,13 @@ zelvor_wine_env() {
     export WINEARCH="$zelvor_wine_arch"
     export WINEDEBUG=-all,err+module,err+winediag
     export WINEDLLOVERRIDES="mscoree,mshtml="
-    export LC_ALL=C.UTF-8
+    # The ANSI code page of a Wine process comes from its locale: C.UTF-8 gives
+    # 1252; a test of another code page names its locale in ZELVOR_WINE_LOCALE,
+    # found among those that `environment start` makes in locales/.
+    if [ -n "${ZELVOR_WINE_LOCALE:-}" ]; then
+        export LOCPATH="$zelvor_wine_home/locales"
+    fi
+    export LC_ALL="${ZELVOR_WINE_LOCALE:-C.UTF-8}"
     export TMPDIR="$zelvor_wine_home/tmp"
     mkdir -p "$TMPDIR"
     if [ -s "$zelvor_wine_home/display" ]; then

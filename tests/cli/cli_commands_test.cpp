@@ -1,4 +1,4 @@
-// The commands plan, check, list and which, end to end over small folders, in
+// The commands plan, check, list, which and inspect, end to end over small folders, in
 // text and as JSON parsed back; plan and check against what a run then writes.
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "tests/cli/cli_json.h"
 #include "tests/cli/cli_process.h"
 #include "tests/support/big_builder.h"
+#include "tests/support/damaged_archives.h"
 #include "tests/support/fat_image.h"
 #include "tests/support/temp_dir.h"
 
@@ -72,6 +73,11 @@ TEST(CliPlanTest, TellsOrderRefusalsAndWhoKeepsEachName) {
     EXPECT_EQ(Names(refused), (Strings{"a_name_far_too_long.big", "d.big"}));
     EXPECT_TRUE(Contains(refused.at(0)["reason"], "larger than 15 characters"));
     EXPECT_EQ(refused.at(1)["reason"], NotValidText("d.big"));
+    // Beside the run's text, the reader's detail; none for a refusal by name.
+    EXPECT_FALSE(refused.at(0).contains("detail"));
+    EXPECT_EQ(refused.at(1)["detail"],
+              Json::parse(R"({"why":"starts with BIGG, not BIGF","offset":0,"expected":"BIGF",)"
+                          R"("found":"BIGG"})"));
 
     const std::vector<Json> duplicates = OfType(plan, "duplicate");
     ASSERT_EQ(duplicates.size(), 2u);
@@ -98,7 +104,9 @@ TEST(CliPlanTest, TellsOrderRefusalsAndWhoKeepsEachName) {
                          "aB.txt: from a.big (entry 0); not from b.big (entry 1, as "
                          "b!.txt)\n"))
         << text.out;
-    EXPECT_TRUE(Contains(text.out, "  d.big: " + NotValidText("d.big") + "\n")) << text.out;
+    EXPECT_TRUE(
+        Contains(text.out, "  d.big: " + NotValidText("d.big") + " (starts with BIGG, not BIGF)\n"))
+        << text.out;
     EXPECT_TRUE(Contains(text.out, "A run would write fifa.fat with 3 archives and 4 records.\n"));
     EXPECT_FALSE(fs::exists("fifa.fat"));
 }
@@ -240,7 +248,8 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const ScopedTempDir&) { fs::remove("fifa.fat"); },
                   6,
                   "error",
-                  {"zelvor-cli: check: " + CannotOpenText("fifa.fat") + "\n"}},
+                  {"zelvor-cli: check: " + CannotOpenText("fifa.fat") + " (" +
+                   std::strerror(ENOENT) + ")\n"}},
         CheckCase{"FatIsAFolder",
                   [](const ScopedTempDir&) {
                       fs::remove("fifa.fat");
@@ -248,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   6,
                   "error",
-                  {CannotOpenText("fifa.fat")}},
+                  {CannotOpenText("fifa.fat") + " (a folder, not a file)"}},
         CheckCase{"NothingToRead",
                   [](const ScopedTempDir&) {
                       for (const char* name : {"a.big", "b.big", "c.big"}) fs::remove(name);
@@ -355,9 +364,20 @@ TEST(CliListTest, RefusesAFileThatIsNoFat) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err,
               "zelvor-cli: list: bad.fat is not a fat file: it does not begin with \"BFAT\"\n");
+    // A fat that cannot be opened is told with the system's reason.
     const CliResult missing = Cli({"list"});
     EXPECT_EQ(missing.status, 6);
-    EXPECT_EQ(missing.err, "zelvor-cli: list: " + CannotOpenText("fifa.fat") + "\n");
+    EXPECT_EQ(missing.err, "zelvor-cli: list: " + CannotOpenText("fifa.fat") + " (" +
+                               std::strerror(ENOENT) + ")\n");
+    fs::create_directory("folder.fat");
+    for (const Strings& args :
+         {Strings{"list", "folder.fat"}, Strings{"--json", "list", "folder.fat"}}) {
+        const CliResult folder = Cli(args);
+        EXPECT_EQ(folder.status, 6);
+        EXPECT_TRUE(Contains(folder.err + folder.out,
+                             CannotOpenText("folder.fat") + " (a folder, not a file)"))
+            << Describe(folder);
+    }
 }
 
 TEST(CliWhichTest, TellsKeysAndTheRecordThatServesEachName) {
@@ -415,6 +435,81 @@ TEST(CliCommandOutputTest, ThatCannotBeWrittenExitsWith74) {
     }
 }
 
+// inspect shows an archive as the reader takes it: the header fields as stored
+// (set here to values a run does not use) and every entry with its data's
+// place, its compression and whether its type gets a record.
+TEST(CliInspectTest, ShowsTheHeaderAndEveryEntry) {
+    ScopedTempDir dir;
+    dir.Put("a.big", BigBuilder()
+                         .Add("a.fsh", ToBytes("plain data"))
+                         .Add("readme.md", CompressedData(99))
+                         .ArchiveSize(7)
+                         .HeaderSize(3)
+                         .Build());
+
+    const CliResult text = Cli({"inspect", "a.big"});
+    EXPECT_EQ(text.status, 0) << Describe(text);
+    EXPECT_EQ(text.err, "");
+    // Directory: 16 + (8 + 6) + (8 + 10) = 48; the data follows in order.
+    EXPECT_EQ(text.out,
+              "a.big: BIGF, 2 entries, archive size 7 (as stored, not used), header size 3 (not "
+              "used)\n"
+              "   entry      offset        size  compressed    unpacked  record  name\n"
+              "       0          48          10          no          10  yes     a.fsh\n"
+              "       1          58          16         yes          99  no      readme.md\n");
+
+    const std::vector<Json> json = JsonOf({"inspect", "a.big"}, 0);
+    ASSERT_EQ(json.size(), 4u);
+    EXPECT_EQ(json[0], Json::parse(R"({"type":"archive","path":"a.big","magic":"BIGF",)"
+                                   R"("archive_size":7,"entry_count":2,"header_size":3})"));
+    EXPECT_EQ(json[2], Json::parse(R"({"type":"entry","index":1,"offset":58,"size":16,)"
+                                   R"("name":"readme.md","compressed":true,"unpacked_size":99,)"
+                                   R"("gets_record":false,"type_code":null})"));
+    EXPECT_EQ(json[1]["type_code"], 0);
+    EXPECT_EQ(json[3], Json::parse(R"({"type":"inspect","archives":1,"refused":0,"status":0})"));
+}
+
+// Every archive the reader refuses: the run's text, and why and where.
+TEST(CliInspectTest, SaysWhyAndWhereEachDamagedArchiveIsRefused) {
+    ScopedTempDir dir;
+    for (const DamagedArchive& c : DamagedArchives()) {
+        dir.Put("bad.big", c.bytes);
+        const CliResult text = Cli({"inspect", "bad.big"});
+        if (!c.refused) {
+            EXPECT_EQ(text.status, 0) << c.label << "\n" << Describe(text);
+            continue;
+        }
+        EXPECT_EQ(text.status, 7) << c.label << "\n" << Describe(text);
+        EXPECT_TRUE(text.out.starts_with("bad.big: refused: " + NotValidText("bad.big") +
+                                         "\n  why:      " + c.why + "\n"))
+            << c.label << "\n"
+            << text.out;
+        const std::vector<Json> json = JsonOf({"inspect", "bad.big"}, 7);
+        ASSERT_EQ(json.size(), 2u) << c.label;
+        EXPECT_EQ(json[0]["reason"], NotValidText("bad.big"));
+        EXPECT_EQ(json[0]["detail"]["why"], c.why) << c.label;
+        EXPECT_EQ(json[0]["detail"]["offset"], c.offset) << c.label;
+        EXPECT_EQ(json[0]["detail"].value("entry", -1LL), c.entry) << c.label;
+    }
+}
+
+// Files that cannot be opened, beside one that is read: each told, and the
+// status says an archive was refused.
+TEST(CliInspectTest, TellsFilesThatCannotBeOpened) {
+    ScopedTempDir dir;
+    dir.Put("a.big", BigBuilder().Add("a.fsh").Build());
+    fs::create_directory("folder.big");
+    const CliResult result = Cli({"inspect", "folder.big", "a.big", "missing.big"});
+    EXPECT_EQ(result.status, 7) << Describe(result);
+    EXPECT_TRUE(Contains(result.out, "folder.big: refused: " + CannotOpenText("folder.big") +
+                                         "\n  why:      a folder, not a file\n"))
+        << result.out;
+    EXPECT_TRUE(Contains(result.out, "\na.big: BIGF, 1 entry,")) << result.out;
+    EXPECT_TRUE(Contains(result.out, "missing.big: refused: " + CannotOpenText("missing.big") +
+                                         "\n  why:      " + std::strerror(ENOENT) + "\n"))
+        << result.out;
+}
+
 struct UsageCase {
     const char* name;
     Strings args;
@@ -437,6 +532,7 @@ INSTANTIATE_TEST_SUITE_P(BadUsage, CliCommandUsageTest,
                                            UsageCase{"PlanWithArgument", {"plan", "a.big"}},
                                            UsageCase{"CheckWithArgument", {"check", "fifa.fat"}},
                                            UsageCase{"UnknownCommand", {"explain"}},
+                                           UsageCase{"InspectWithoutArchive", {"inspect"}},
                                            UsageCase{"CommandAfterDoubleDash", {"--", "plan"}},
                                            UsageCase{"PlanAsks", {"plan", "--on-duplicate=ask"}},
                                            UsageCase{"JsonAsks", {"--json", "--on-duplicate=ask"}},

@@ -1,5 +1,7 @@
 #include "tests/cli/cli_expectations.h"
 
+#include <filesystem>
+
 ::testing::AssertionResult SameBytes(const Bytes& actual, const Bytes& expected) {
     std::size_t at = 0;
     while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
@@ -29,17 +31,17 @@ std::string SummedOkLine(std::uint64_t count, const std::string& why, bool more)
 std::string DuplicatePairLine(const std::string& lost, std::uint64_t count, const std::string& kept,
                               const std::string& winningName) {
     std::string line = "Duplicates: " + lost + " lost " + std::to_string(count) +
-                       (count == 1 ? " name" : " names") + " to " + kept + ", read before it; ";
+                       (count == 1 ? " name" : " names") + " to " + kept + "; ";
     if (winningName.empty()) {
-        return line + "a name of at most 15 characters that sorts before " + kept +
-               " makes it win\n";
+        return line + "under a name of at most 15 characters that sorts before " + kept +
+               " it would win\n";
     }
-    return line + "a name that sorts first, such as " + winningName + ", makes it win\n";
+    return line + "as " + winningName + " it would win\n";
 }
 
 std::string SelfDuplicateLine(const std::string& archive, std::uint64_t count) {
     return "Duplicates: " + archive + " holds " + std::to_string(count) +
-           (count == 1 ? " name" : " names") + " more than once; its first entry of each is kept\n";
+           (count == 1 ? " name" : " names") + " twice or more; the first of each is kept\n";
 }
 
 void PutDuplicateFolder(const ScopedTempDir& dir) {
@@ -57,4 +59,16 @@ Bytes DuplicateFolderFat(Answer answer) {
                                            {kUpperFshHash, kUpperFshBucket, 0, 65536, 1, 1}};
     if (answer == Answer::Ok) records.push_back({kLowerFshHash, kLowerFshBucket, 2, 10, 1, 0});
     return ExpectedFat({"a.big", "b.big"}, records);
+}
+
+std::string NothingReadHintLine(unsigned refused) {
+    const std::string folder = std::filesystem::current_path().string();
+    if (refused == 0) {
+        return "Hint: " + folder +
+               " holds no *.big archive; to work in the game's folder, give it with -C DIR\n";
+    }
+    if (refused == 1)
+        return "Hint: the one archive of " + folder + " could not be read (see above)\n";
+    return "Hint: none of the " + std::to_string(refused) + " archives of " + folder +
+           " could be read (see above)\n";
 }

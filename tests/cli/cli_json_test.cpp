@@ -210,10 +210,10 @@ TEST(CliJsonRunTest, KeepsTheExitStatusOfAFailedRun) {
     EXPECT_EQ(failed.back()["outcome"], "write-failed");
     EXPECT_EQ(failed.back()["records"], 0);  // none written
     const std::vector<Json> messages = OfType(failed, "message");
-    ASSERT_EQ(messages.size(), 2u) << unwritable.out;
+    // No closing message: the run is not complete.
+    ASSERT_EQ(messages.size(), 1u) << unwritable.out;
     EXPECT_EQ(messages[0]["kind"], "write-failed");
     EXPECT_EQ(messages[0]["reason"], messages[0]["text"]);
-    EXPECT_EQ(messages[1]["kind"], "complete");
 }
 
 }  // namespace

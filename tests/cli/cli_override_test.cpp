@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
         OverrideCase{"QuietAsks", "mymod.big", {"-q", "--on-duplicate=ask"}, "a\n", 0, kQuestion}),
     ByName());
 
-// Quiet, an error is still told, and the closing line; the warnings are not.
+// Quiet, an error is still told; the warnings are not.
 TEST(CliQuietTest, TellsErrorsAndTheClosingLine) {
     ScopedTempDir dir;
     dir.Put("a.big", BigBuilder().Add("readme.md").Build());
@@ -140,9 +140,11 @@ TEST(CliQuietTest, TellsErrorsAndTheClosingLine) {
     const CliResult result = RunCli({"-q"});
 
     EXPECT_EQ(result.status, 2) << Describe(result);
-    EXPECT_EQ(result.out, kCompleteLine);
+    EXPECT_EQ(result.out, "");  // not complete
+    // The error, with its reason and what to do; no warning before it.
     EXPECT_TRUE(result.err.starts_with("Error: ")) << result.err;
-    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+    EXPECT_NE(result.err.find("\nHint: "), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("Warning"), std::string::npos) << result.err;
 }
 
 // Quiet at a terminal: no question by default, no progress line, no summary:

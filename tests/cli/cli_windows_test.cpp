@@ -136,6 +136,35 @@ TEST(CliListTest, OpensAFatNamedBeyondAscii) {
     lacking.CloseInput();
     EXPECT_EQ(lacking.ReadLine(), "");
     EXPECT_EQ(lacking.Wait(), 6);
+
+    // The name as the code page shows it, and the character that it lacks.
+    ChildProcess told(kCli + L" list --json saved-\u0101.fat");
+    ASSERT_TRUE(told.started());
+    told.CloseInput();
+    const std::string expected =
+        R"x({"type":"error","command":"list","text":"saved-?.fat: a name that the ANSI )x"
+        R"x(code page cannot hold (U+0101)","status":6})x";
+    EXPECT_EQ(told.ReadLine(), expected);
+    EXPECT_EQ(told.Wait(), 6);
+}
+
+TEST(CliWhichTest, FindsANameTypedBeyondAscii) {
+    if (GetACP() != 1252) GTEST_SKIP() << "the ANSI code page is not 1252";
+    ScopedTempDir dir;
+    // The entry's name in the bytes of code page 1252, as a Windows tool stores it.
+    ASSERT_TRUE(PutFile(L"a.big", BigBuilder().Add("data/\xE9quipe.fsh").Build()));
+    ChildProcess run(kCli);
+    ASSERT_TRUE(run.started());
+    run.CloseInput();
+    ASSERT_EQ(run.Wait(), 0);
+
+    ChildProcess which(kCli + L" which data/\u00e9quipe.fsh");
+    ASSERT_TRUE(which.started());
+    which.CloseInput();
+    const std::string line = which.ReadLine();
+    EXPECT_EQ(line.substr(0, 23), "data/\xC3\xA9quipe.fsh: hash ") << line;
+    EXPECT_NE(line.find("; record 0: a.big, entry 0"), std::string::npos) << line;
+    EXPECT_EQ(which.Wait(), 0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "run/directory_search.h"
 #include "run/regeneration.h"
+#include "run/utf8.h"
 #include "run/windows_1252.h"
 #include "tests/support/big_builder.h"
 #include "tests/support/expected_texts.h"

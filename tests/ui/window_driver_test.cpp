@@ -267,6 +267,13 @@ TEST_F(MainWindowTest, AboutBoxOpensFromItsButtonAndFromTheSystemMenu) {
 
 TEST_F(MainWindowTest, OutOfMemoryIsToldAndTheWindowStaysUsable) {
     // A sparse archive whose directory claims more entries than memory holds.
+    // Only a 32-bit address space is sure to end before them, and soon: a
+    // 64-bit program (the same build as this driver) would first take what the
+    // machine has.
+    if constexpr (sizeof(void*) > 4) {
+        GTEST_SKIP() << "a 64-bit Zelvor.exe runs out of memory only once the machine "
+                        "does: this case needs the 32-bit build";
+    }
     const fs::path archive = folder_.path() / "huge.big";
     WriteFile(archive.string(), BigBuilder().Add("x.fsh").EntryCount(INT32_MAX).Build());
     std::error_code error;

@@ -1,0 +1,238 @@
+// zelvor-cli.exe under the ANSI code pages 1252, 1251, 932 and 65001: a folder
+// with Western, Cyrillic and Japanese archive names gives slots in that code
+// page's bytes, as Windows stores them, and refuses the names it cannot hold
+// with the warning that names the character. Its output, to a file or a pipe,
+// is UTF-8, and --json holds the characters, with the slot's bytes in "_hex"
+// where they are not those of the UTF-8. The test runs under whatever code
+// page the process has (under Wine: its locale, see tests/cli/CMakeLists.txt)
+// and says so when it has none of these.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/big_builder.h"
+#include "tests/support/bytes.h"
+#include "tests/support/child_process_win32.h"
+#include "tests/support/fat_image.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+const std::wstring kCli = Quoted(Widened(ZELVOR_CLI_EXE_PATH));
+
+// The archives, in the order Windows returns them.
+const std::wstring kSport = L"sport\u20ac.big";                  // €: 1252, 1251, 65001
+const std::wstring kStade = L"stad\u00e9.big";                   // é: 1252, 65001
+const std::wstring kCyrillic = L"\u0441\u0442\u0430\u0434.big";  // стад: 1251, 932, 65001
+const std::wstring kJapanese = L"\u8a66\u5408.big";              // 試合: 932, 65001
+
+struct CodePageCase {
+    unsigned codePage;
+    std::vector<std::string> slots;     // the bytes of the named slots, in order
+    std::vector<std::string> lines;     // lines that `plan` prints, UTF-8
+    std::vector<std::string> json;      // parts of the lines of `plan --json`
+    std::vector<std::string> warnings;  // lines of a run's error stream, UTF-8
+};
+
+std::string Warning(const std::string& shown, const char* code, unsigned codePage) {
+    return "File \"" + shown + "\" has a character in its name (" + code + ") that code page " +
+           std::to_string(codePage) +
+           " cannot hold, which is not supported by the fat format and therefore will not be "
+           "added.";
+}
+
+std::string Refusal(const std::string& shown, const char* code, unsigned codePage) {
+    return "  " + shown + ": " + Warning(shown, code, codePage);
+}
+
+const std::vector<CodePageCase> kCases = {
+    {1252,
+     {"sport\x80.big", "stad\xE9.big"},
+     {"  slot 0  sport\xE2\x82\xAC.big", "  slot 1  stad\xC3\xA9.big",
+      Refusal("????.big", "U+0441", 1252), Refusal("??.big", "U+8A66", 1252)},
+     {R"("name":"sport\u20ac.big","name_hex":"73706f7274802e626967")",
+      R"("name":"stad\u00e9.big","name_hex":"73746164e92e626967")"},
+     {"Warning: " + Warning("????.big", "U+0441", 1252),
+      "Warning: " + Warning("??.big", "U+8A66", 1252)}},
+    {1251,
+     {"sport\x88.big", "\xF1\xF2\xE0\xE4.big"},
+     {"  slot 0  sport\xE2\x82\xAC.big", "  slot 1  \xD1\x81\xD1\x82\xD0\xB0\xD0\xB4.big",
+      Refusal("stad?.big", "U+00E9", 1251), Refusal("??.big", "U+8A66", 1251)},
+     {R"("name":"sport\u20ac.big","name_hex":"73706f7274882e626967")",
+      R"("name":"\u0441\u0442\u0430\u0434.big","name_hex":"f1f2e0e42e626967")"},
+     {"Warning: " + Warning("stad?.big", "U+00E9", 1251),
+      "Warning: " + Warning("??.big", "U+8A66", 1251)}},
+    {932,
+     {"\x84\x83\x84\x84\x84\x70\x84\x74.big", "\x8E\x8E\x8D\x87.big"},
+     {"  slot 0  \xD1\x81\xD1\x82\xD0\xB0\xD0\xB4.big", "  slot 1  \xE8\xA9\xA6\xE5\x90\x88.big",
+      Refusal("sport?.big", "U+20AC", 932), Refusal("stad?.big", "U+00E9", 932)},
+     {R"("name":"\u0441\u0442\u0430\u0434.big","name_hex":"84838484847084742e626967")",
+      R"("name":"\u8a66\u5408.big","name_hex":"8e8e8d872e626967")"},
+     {"Warning: " + Warning("sport?.big", "U+20AC", 932),
+      "Warning: " + Warning("stad?.big", "U+00E9", 932)}},
+    // UTF-8 as the ANSI code page holds every name; the JSON strings are then
+    // the bytes themselves, without "_hex".
+    {65001,
+     {"sport\xE2\x82\xAC.big", "stad\xC3\xA9.big", "\xD1\x81\xD1\x82\xD0\xB0\xD0\xB4.big",
+      "\xE8\xA9\xA6\xE5\x90\x88.big"},
+     {"  slot 0  sport\xE2\x82\xAC.big", "  slot 1  stad\xC3\xA9.big",
+      "  slot 2  \xD1\x81\xD1\x82\xD0\xB0\xD0\xB4.big", "  slot 3  \xE8\xA9\xA6\xE5\x90\x88.big"},
+     {R"("name":"sport\u20ac.big","slot_name":"sport\u20ac.big","entries")",
+      R"("name":"\u8a66\u5408.big","slot_name":"\u8a66\u5408.big","entries")"},
+     {}},
+};
+
+bool PutFile(const std::wstring& path, const Bytes& bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const bool ok =
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+        written == bytes.size();
+    CloseHandle(file);
+    return ok;
+}
+
+// Whether a file made under `name` is found under that name again: under
+// Wine a locale that the system lacks turns names into other bytes.
+bool NamesRoundTrip(const std::wstring& name) {
+    if (!PutFile(name, ToBytes("probe"))) return false;
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW(L"*.probe", &found);
+    const bool same = search != INVALID_HANDLE_VALUE && name == found.cFileName;
+    if (search != INVALID_HANDLE_VALUE) FindClose(search);
+    DeleteFileW(name.c_str());
+    return same;
+}
+
+// Every line of `command` run by zelvor-cli.exe, up to the end of its output.
+std::vector<std::string> LinesOf(const std::wstring& command, int& status) {
+    ChildProcess run(kCli + L" " + command);
+    std::vector<std::string> lines;
+    if (!run.started()) return lines;
+    run.CloseInput();
+    for (std::string line = run.ReadLine(); !line.empty(); line = run.ReadLine()) {
+        lines.push_back(line);
+    }
+    status = run.Wait();
+    return lines;
+}
+
+// The lines of `bytes` without their CR LF or LF.
+std::vector<std::string> LinesIn(const Bytes& bytes) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (const unsigned char byte : bytes) {
+        if (byte == '\n') {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += static_cast<char>(byte);
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+// Runs zelvor-cli.exe with `arguments`, its output and error streams to the
+// files `out` and `err`; returns its exit status.
+int RunToFiles(const std::wstring& arguments, const wchar_t* out, const wchar_t* err) {
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    HANDLE outFile = CreateFileW(out, GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE errFile = CreateFileW(err, GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE nul = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                             OPEN_EXISTING, 0, nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nul;
+    startup.hStdOutput = outFile;
+    startup.hStdError = errFile;
+    std::wstring line = kCli + L" " + arguments;
+    PROCESS_INFORMATION process{};
+    DWORD status = static_cast<DWORD>(-1);
+    if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                       &process)) {
+        WaitForSingleObject(process.hProcess, INFINITE);
+        GetExitCodeProcess(process.hProcess, &status);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    for (HANDLE handle : {outFile, errFile, nul}) {
+        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    }
+    return static_cast<int>(status);
+}
+
+bool HasLineStartingWith(const std::vector<std::string>& lines, const std::string& start) {
+    for (const std::string& line : lines) {
+        if (line.compare(0, start.size(), start) == 0) return true;
+    }
+    return false;
+}
+
+bool HasLineHolding(const std::vector<std::string>& lines, const std::string& part) {
+    for (const std::string& line : lines) {
+        if (line.find(part) != std::string::npos) return true;
+    }
+    return false;
+}
+
+TEST(CliCodePageTest, NamesAsTheCodePageHoldsThem) {
+    const unsigned codePage = GetACP();
+    const CodePageCase* expected = nullptr;
+    for (const CodePageCase& c : kCases) {
+        if (c.codePage == codePage) expected = &c;
+    }
+    if (expected == nullptr) {
+        GTEST_SKIP() << "the ANSI code page is " << codePage
+                     << ", none of 1252, 1251, 932 and 65001";
+    }
+    ScopedTempDir dir;
+    if (!NamesRoundTrip(kCyrillic + L".probe") || !NamesRoundTrip(kJapanese + L".probe")) {
+        GTEST_SKIP() << "file names beyond ASCII do not round-trip: the system lacks the "
+                        "locale behind code page "
+                     << codePage;
+    }
+    ASSERT_TRUE(PutFile(kSport, BigBuilder().Add("a/sport.fsh").Build()));
+    ASSERT_TRUE(PutFile(kStade, BigBuilder().Add("a/stade.fsh").Build()));
+    ASSERT_TRUE(PutFile(kCyrillic, BigBuilder().Add("a/cyrillic.fsh").Build()));
+    ASSERT_TRUE(PutFile(kJapanese, BigBuilder().Add("a/japanese.fsh").Build()));
+
+    int status = -1;
+    const std::vector<std::string> plan = LinesOf(L"plan", status);
+    EXPECT_EQ(status, 0);
+    for (const std::string& line : expected->lines) {
+        EXPECT_TRUE(HasLineStartingWith(plan, line)) << line << "\nin:\n"
+                                                     << testing::PrintToString(plan);
+    }
+    const std::vector<std::string> json = LinesOf(L"plan --json", status);
+    EXPECT_EQ(status, 0);
+    for (const std::string& part : expected->json) {
+        EXPECT_TRUE(HasLineHolding(json, part)) << part << "\nin:\n"
+                                                << testing::PrintToString(json);
+    }
+
+    EXPECT_EQ(RunToFiles(L"", L"run.out", L"run.err"), 0);
+    EXPECT_EQ(LinesIn(ReadFile("run.out")),
+              std::vector<std::string>{"Zelvor: Fat Regeneration Complete."});
+    EXPECT_EQ(LinesIn(ReadFile("run.err")), expected->warnings);
+    const FatImage fat = ReadFatImage(ReadFile("fifa.fat"));
+    ASSERT_TRUE(fat.wellFormed);
+    EXPECT_EQ(fat.NamedSlots(), expected->slots);
+
+    // The fat is opened through the same conversion, in every code page.
+    const std::vector<std::string> list = LinesOf(L"list", status);
+    EXPECT_EQ(status, 0);
+    ASSERT_FALSE(list.empty());
+    EXPECT_EQ(list[0].substr(0, 10), "fifa.fat: ");
+}
+
+}  // namespace
