@@ -21,9 +21,9 @@ struct CliOptions {
     // --strict: a warning makes a written fat exit non-zero, but a duplicate
     // answered OK on purpose
     bool strict = false;
-    bool json = false;                     // --json: every message and result a JSON line
-    ColourWhen colour = ColourWhen::Auto;  // --color
-    std::vector<std::string> archives;     // list --archive=ARCHIVE, each given
+    bool json = false;                      // --json: every message and result a JSON line
+    ColourWhen colour = ColourWhen::Auto;   // --color
+    std::vector<std::string> archives;      // list --archive=ARCHIVE, each given
     std::vector<std::string> namePatterns;  // list --name=PATTERN, each given
     Command command = Command::Run;         // the command word, if one was given
     std::vector<std::string> operands;      // the arguments after the command word
