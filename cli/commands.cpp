@@ -184,24 +184,41 @@ std::string CheckOperands(Command command, std::size_t count) {
 }
 
 int RunJson(const CommandContext& context) {
-    RunOutcome outcome;
-    std::uint64_t warnings = 0;
-    std::uint64_t refused = 0;
-    {
-        ProgressLine progress(context.err, context.errIsTerminal);
-        JsonView view(context.out, context.answer, &progress);
-        ProgressObserver observed(progress, view);
-        outcome = RunRegeneration(view, observed);
-        warnings = view.warningCount();
-        refused = view.refusedCount();
-    }  // the progress line erased before the last line
-    const int status = RunExitStatus(outcome, context.strict, warnings);
+    ProgressLine progress(context.err, context.errIsTerminal);
+    JsonView view(context.out, context.answer, context.answerChosen, &progress);
+    ProgressObserver observed(progress, view);
+    const RunOutcome outcome = RunRegeneration(view, observed);
+    progress.Erase();  // before the last line
+    const RunTally& tally = view.tally();
+    const int status =
+        RunExitStatus(outcome, context.strict, view.warningCount() - tally.duplicatesAccepted);
     Json json;
     json["type"] = "run";
     json["status"] = status;
+    json["outcome"] = OutcomeName(outcome);
     if (outcome == RunOutcome::NothingRead) {
         PutText(json, "folder", SearchedFolder());
-        json["hint"] = NothingReadHint(refused);
+        json["hint"] = NothingReadHint(view.refusedCount());
+    }
+    json["archives"] = tally.archivesRead;
+    // As the summary counts them: records only in a fat written.
+    json["records"] = outcome == RunOutcome::FatWritten ? tally.records.value_or(0) : 0;
+    json["refused"] = tally.archivesRefused;
+    json["left_out"] = tally.archivesLeftOut.size();
+    json["duplicates"] = tally.duplicates;
+    json["duplicates_accepted"] = tally.duplicatesAccepted;
+    json["unsupported"] = tally.unsupported;
+    json["entries_skipped"] = tally.entriesSkipped;
+    json["warnings"] = view.warningCount();
+    json["duplicate_pairs"] = Json::array();
+    for (const DuplicatePair& pair : view.duplicatePairs().pairs()) {
+        Json pairJson;
+        PutText(pairJson, "archive", view.ArchiveName(pair.lost));
+        pairJson["slot"] = pair.lost;
+        PutText(pairJson, "kept_by", view.ArchiveName(pair.kept));
+        pairJson["kept_slot"] = pair.kept;
+        pairJson["count"] = pair.count;
+        json["duplicate_pairs"].push_back(pairJson);
     }
     WriteJsonLine(context.out, json, true);
     return status;

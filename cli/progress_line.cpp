@@ -143,6 +143,10 @@ void ProgressObserver::TableComplete(const FatTable& table) {
     inner_.TableComplete(table);
 }
 
+void ProgressObserver::RunEnding(RunOutcome outcome) {
+    inner_.RunEnding(outcome);
+}
+
 void ProgressObserver::FatNotWritten(const std::string& message, const FormatDetail& detail) {
     inner_.FatNotWritten(message, detail);
 }

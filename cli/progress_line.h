@@ -69,6 +69,7 @@ class ProgressObserver : public RunObserver {
                           const std::string& reason) override;
     void ArchiveCutShort(int slot, std::uint32_t entryIndex, std::uint32_t entriesLeftOut) override;
     void TableComplete(const FatTable& table) override;
+    void RunEnding(RunOutcome outcome) override;
     void FatNotWritten(const std::string& message, const FormatDetail& detail) override;
 
   private:

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "cli/answering_view.h"
 #include "cli/progress_line.h"
 #include "run/regeneration.h"
 #include "tests/support/big_builder.h"
-#include "tests/support/recording_view.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -51,14 +51,16 @@ class Recorder : public RunObserver {
         calls.push_back("cut " + std::to_string(slot) + ":" + std::to_string(entryIndex) + ", " +
                         std::to_string(left));
     }
+    void RunEnding(RunOutcome outcome) override {
+        calls.push_back("ending " + std::to_string(static_cast<int>(outcome)));
+    }
     void TableComplete(const FatTable& table) override {
         calls.push_back("complete " + std::to_string(table.recordList().size()));
     }
 };
 
 std::vector<std::string> CallsOfRun(bool throughProgress) {
-    RecordingView view;
-    view.answers.push_back(MessageAnswer::AnswerCancel);
+    AnsweringView view(MessageAnswer::AnswerCancel);
     Recorder recorder;
     ProgressLine line(stderr, false);
     ProgressObserver progress(line, recorder);
