@@ -13,6 +13,8 @@
 #include "cli/run_summary.h"
 #include "run/run_view.h"
 
+namespace zelvor {
+
 struct ShownMessage {
     std::string text;
     std::string caption;
@@ -88,3 +90,5 @@ class JsonView : public RunView, public RunCounter {
 
 // "fat-written", "nothing-read", "write-failed" or "out-of-memory".
 const char* OutcomeName(RunOutcome outcome);
+
+}  // namespace zelvor

@@ -16,6 +16,8 @@
 #include "cli/printable.h"
 #include "run/system_names.h"
 
+namespace zelvor {
+
 namespace {
 
 // Appends Printable(name); a name in printable ASCII as it is, without a copy.
@@ -263,3 +265,5 @@ int ListCommand(const CommandContext& context) {
     listing.Tail();
     return kExitOk;
 }
+
+}  // namespace zelvor

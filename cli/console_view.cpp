@@ -12,6 +12,8 @@
 #include "cli/printable.h"
 #include "cli/write_failure.h"
 
+namespace zelvor {
+
 namespace {
 
 // The clock is looked at once every this many entries, and the line redrawn
@@ -333,3 +335,5 @@ void ConsoleView::EraseProgress() {
     std::fflush(console_.err);
     progressWidth_ = 0;
 }
+
+}  // namespace zelvor

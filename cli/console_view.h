@@ -15,6 +15,8 @@
 #include "run/run_observer.h"
 #include "run/run_view.h"
 
+namespace zelvor {
+
 // The three standard streams and what they are connected to.
 struct Console {
     std::FILE* out = nullptr;
@@ -110,3 +112,5 @@ class ConsoleView : public RunView, public RunCounter {
     std::optional<std::size_t> terminalWidth_;  // of the terminal on the error stream, when known
     std::chrono::steady_clock::time_point lastDraw_;
 };
+
+}  // namespace zelvor

@@ -7,6 +7,8 @@
 #include "run/system_names.h"
 #include "run/utf8.h"
 
+namespace zelvor {
+
 namespace {
 
 std::string Hex(std::string_view bytes) {
@@ -119,3 +121,5 @@ void WriteJsonLine(std::FILE* stream, const Json& object, bool flush) {
     WriteText(stream, Dumped(object) + "\n");
     if (flush) std::fflush(stream);
 }
+
+}  // namespace zelvor

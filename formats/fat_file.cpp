@@ -11,6 +11,8 @@
 #include "formats/file_system.h"
 #include "formats/format_error.h"
 
+namespace zelvor {
+
 std::string Hex32(std::uint32_t value) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string text = "0x";
@@ -222,3 +224,5 @@ std::span<const FatRecord> FatReader::Next() {
     }
     return chunk_;
 }
+
+}  // namespace zelvor

@@ -17,6 +17,8 @@
 #include "run/utf8.h"
 #include "run/windows_1252.h"
 
+namespace zelvor {
+
 namespace {
 
 struct Match {
@@ -107,3 +109,5 @@ const FoundName& DirectorySearch::Current() const {
 void DirectorySearch::End() {
     state_.reset();
 }
+
+}  // namespace zelvor

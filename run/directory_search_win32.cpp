@@ -12,6 +12,8 @@
 #include "run/directory_search.h"
 #include "run/wide_text_win32.h"
 
+namespace zelvor {
+
 namespace {
 
 FoundName FoundNameOf(std::wstring_view wide) {
@@ -86,3 +88,5 @@ const FoundName& DirectorySearch::Current() const {
 void DirectorySearch::End() {
     state_.reset();
 }
+
+}  // namespace zelvor

@@ -20,6 +20,8 @@
 #include "tests/support/temp_dir.h"
 #include "tests/ui/window_probe.h"
 
+namespace zelvor {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -523,3 +525,5 @@ TEST_F(MainWindowTest, RunsTellEveryMessageAndWriteWhatTheConsoleWrites) {
 }
 
 }  // namespace
+
+}  // namespace zelvor

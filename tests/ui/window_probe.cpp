@@ -5,6 +5,8 @@
 #include <optional>
 #include <stdexcept>
 
+namespace zelvor {
+
 namespace {
 
 constexpr DWORD kPollMs = 20;
@@ -325,3 +327,5 @@ int RunConsoleProgram(const std::filesystem::path& program, const std::string& a
     CloseHandle(nul);
     return status;
 }
+
+}  // namespace zelvor

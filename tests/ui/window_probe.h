@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace zelvor {
+
 // How long a wait for the program may take before the test gives up on it.
 constexpr DWORD kDeadlineMs = 20000;
 
@@ -85,3 +87,5 @@ class DialogProgram {
 // exit code, or -1 when it could not be started or did not end in time.
 int RunConsoleProgram(const std::filesystem::path& program, const std::string& arguments,
                       const std::filesystem::path& folder);
+
+}  // namespace zelvor
