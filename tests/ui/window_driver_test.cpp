@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -266,19 +267,20 @@ TEST_F(MainWindowTest, AboutBoxOpensFromItsButtonAndFromTheSystemMenu) {
 }
 
 TEST_F(MainWindowTest, OutOfMemoryIsToldAndTheWindowStaysUsable) {
-    // A sparse archive whose directory claims more entries than memory holds.
-    // Only a 32-bit address space is sure to end before them, and soon: a
-    // 64-bit program (the same build as this driver) would first take what the
-    // machine has.
+    // A sparse archive whose directory claims more entries than memory holds,
+    // read by a program left with little free address space: it runs out after
+    // about a million entries.
     if constexpr (sizeof(void*) > 4) {
-        GTEST_SKIP() << "a 64-bit Zelvor.exe runs out of memory only once the machine "
-                        "does: this case needs the 32-bit build";
+        GTEST_SKIP() << "Wine cannot reserve a 64-bit address space whole in reasonable "
+                        "time, and the machine's memory would end first: this case needs "
+                        "the 32-bit build";
     }
     const fs::path archive = folder_.path() / "huge.big";
     WriteFile(archive.string(), BigBuilder().Add("x.fsh").EntryCount(INT32_MAX).Build());
     std::error_code error;
     fs::resize_file(archive, std::uintmax_t{20} << 30, error);
     if (error) GTEST_SKIP() << "cannot make a sparse file here: " << error.message();
+    program_->LeaveFreeAddressSpace(std::size_t{16} << 20);
 
     ClickButton(main_, 1002);
     HWND box = OwnedDialog();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 
@@ -128,6 +130,27 @@ std::optional<HWND> IconControl(HWND box) {
         }
     }
     return std::nullopt;
+}
+
+// Reserves all the address space that `process` could still get but `left`
+// bytes in one piece. It asks the process's own allocator for ever smaller
+// blocks, as its heap would, rather than trusting a map of the free space:
+// Wine keeps parts of that for itself.
+void ReserveAllBut(HANDLE process, std::size_t left) {
+    void* kept = VirtualAllocEx(process, nullptr, left, MEM_RESERVE, PAGE_NOACCESS);
+    if (kept == nullptr) throw std::runtime_error("cannot reserve address space in the program");
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    const std::size_t smallest = system.dwAllocationGranularity;
+    const auto span = reinterpret_cast<std::uintptr_t>(system.lpMaximumApplicationAddress) -
+                      reinterpret_cast<std::uintptr_t>(system.lpMinimumApplicationAddress);
+    std::size_t size = std::bit_floor(span);
+    while (size >= smallest) {
+        if (VirtualAllocEx(process, nullptr, size, MEM_RESERVE, PAGE_NOACCESS) == nullptr) {
+            size /= 2;
+        }
+    }
+    VirtualFreeEx(process, kept, 0, MEM_RELEASE);
 }
 
 }  // namespace
@@ -290,6 +313,10 @@ bool DialogProgram::WaitForExit(DWORD* exitCode) const {
     if (WaitForSingleObject(info_.hProcess, kDeadlineMs) != WAIT_OBJECT_0) return false;
     if (exitCode != nullptr) GetExitCodeProcess(info_.hProcess, exitCode);
     return true;
+}
+
+void DialogProgram::LeaveFreeAddressSpace(std::size_t bytes) const {
+    ReserveAllBut(info_.hProcess, bytes);
 }
 
 bool DialogProgram::IsRunning() const {

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -75,6 +76,11 @@ class DialogProgram {
     // Waits for the program to end; false after the deadline.
     bool WaitForExit(DWORD* exitCode = nullptr) const;
     bool IsRunning() const;
+    // Reserves (never commits) all of the program's free address space but
+    // `bytes` of one piece, so that from now on it runs out of memory soon and
+    // at the same point whatever the machine has. Meant for a 32-bit program
+    // idle in its window: Wine takes minutes over a 64-bit address space.
+    void LeaveFreeAddressSpace(std::size_t bytes) const;
 
   private:
     PROCESS_INFORMATION info_{};
