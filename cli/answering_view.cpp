@@ -1,5 +1,8 @@
 #include "cli/answering_view.h"
 
+#include "cli/command_support.h"
+#include "cli/write_failure.h"
+
 namespace {
 
 ShownMessage Answered(const std::string& text, const std::string& caption, MessageIcon icon,
@@ -30,7 +33,20 @@ MessageAnswer AnsweringView::ShowMessage(const std::string& text, const std::str
 MessageAnswer JsonView::ShowMessage(const std::string& text, const std::string& caption,
                                     MessageIcon icon, MessageButtons buttons) {
     const ShownMessage message = Answered(text, caption, icon, buttons, answer_);
+    if (fatNotWritten_ && icon == MessageIcon::IconInformation) return message.answer;
     if (icon == MessageIcon::IconWarning) ++warningCount_;
-    WriteJsonLine(out_, MessageJson(message), true);
+    Json json = MessageJson(message);
+    if (writeError_ && text == *writeError_) {
+        writeError_.reset();
+        json["detail"] = DetailJson(writeDetail_);
+        json["hint"] = WriteFailureHint(writeDetail_);
+    }
+    WriteJsonLine(out_, json, true);
     return message.answer;
+}
+
+void JsonView::FatNotWritten(const std::string& message, const FormatDetail& detail) {
+    fatNotWritten_ = true;
+    writeError_ = message;
+    writeDetail_ = detail;
 }

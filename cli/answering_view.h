@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "cli/json_output.h"
+#include "run/run_observer.h"
 #include "run/run_view.h"
 
 struct ShownMessage {
@@ -36,7 +38,10 @@ class AnsweringView : public RunView {
     MessageAnswer answer_;
 };
 
-class JsonView : public RunView {
+// Also the run's observer: after a failed write, the error carries the reason
+// ("detail") and what to do ("hint"), and the closing message that would say
+// the run is complete is left out.
+class JsonView : public RunView, public RunObserver {
   public:
     JsonView(std::FILE* out, MessageAnswer answer) : out_(out), answer_(answer) {}
 
@@ -46,6 +51,14 @@ class JsonView : public RunView {
     MessageAnswer ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
                               MessageButtons buttons) override;
 
+    void FatNotWritten(const std::string& message, const FormatDetail& detail) override;
+    void ArchiveRefused(const std::string&, const std::string&, const FormatDetail&) override {
+        ++refused_;
+    }
+
+    // Archives refused so far.
+    std::uint64_t refusedCount() const { return refused_; }
+
     // Messages with the warning icon so far.
     std::uint64_t warningCount() const { return warningCount_; }
 
@@ -53,4 +66,8 @@ class JsonView : public RunView {
     std::FILE* out_;
     MessageAnswer answer_;
     std::uint64_t warningCount_ = 0;
+    std::uint64_t refused_ = 0;
+    bool fatNotWritten_ = false;
+    std::optional<std::string> writeError_;  // the error still to be shown
+    FormatDetail writeDetail_;
 };

@@ -1,16 +1,20 @@
 // list [FAT]: the slots and records of a fat (fifa.fat unless named), each
 // record with the name of its entry wherever the archive that a run reads into
 // that slot still has, in that place, an entry with the record's keys. The
-// records are read and written out a chunk at a time.
+// records are read and written out a chunk at a time; --archive and --name
+// keep only those of some slots, or of entries whose names match a pattern.
 #include <array>
 #include <charconv>
 #include <string>
+#include <vector>
 
 #include "cli/command_support.h"
 #include "cli/exit_status.h"
 #include "cli/folder_archives.h"
+#include "cli/name_pattern.h"
 #include "cli/platform.h"
 #include "cli/printable.h"
+#include "run/system_names.h"
 
 namespace {
 
@@ -50,14 +54,32 @@ int SlotsNamed(const FatFile& head) {
     return used;
 }
 
+bool SameLetters(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+        if (lower(a[k]) != lower(b[k])) return false;
+    }
+    return true;
+}
+
 class Listing {
   public:
     Listing(const CommandContext& context, FatReader& fat, const FolderArchives& folder)
         : context_(context), fat_(fat), folder_(folder) {
         for (int slot = 0; slot < FatLayout::kSlotCount; ++slot) {
             archiveOf_[slot] = folder.ArchiveNamed(fat.head().SlotName(slot));
-            if (!context.json) printableSlot_[slot] = Printable(fat.head().SlotName(slot));
+            if (!context.json) {
+                printableSlot_[slot] = PrintableSlot(fat.head().SlotName(slot));
+                slotColumn_[slot] = Padded(printableSlot_[slot], kArchiveColumn);
+            }
         }
+        // The names of archives and entries are the system's (on Windows in the
+        // ANSI code page); a name or pattern that it cannot hold matches none.
+        for (const std::string& pattern : context.namePatterns) {
+            if (const auto held = SystemNameOf(pattern)) patterns_.push_back(*held);
+        }
+        SelectSlots();
     }
 
     void Head(const std::string& path) const {
@@ -100,8 +122,23 @@ class Listing {
                   "  record hash       bucket archive         entry unpacked compressed name");
     }
 
+    // With --archive or --name, how many records were listed.
+    void Tail() {
+        if (!filtered()) return;
+        if (context_.json) {
+            json_.Text("type", "listed").Number("records", listed_);
+            Emit(json_.End());
+            return;
+        }
+        Emit("  " + std::to_string(listed_) + " of " + std::to_string(fat_.recordCount()) +
+             " records match --archive and --name\n");
+    }
+
     void Record(std::uint32_t index, const FatRecord& record) {
+        if (!wanted_[record.archiveIndex]) return;
         const EntryLookup lookup = folder_.LookUp(archiveOf_[record.archiveIndex], record);
+        if (!context_.namePatterns.empty() && !NameMatches(lookup)) return;
+        ++listed_;
         if (context_.json) {
             // The fields of PutRecord, laid out without a Json for each record.
             json_.Text("type", "record")
@@ -128,10 +165,7 @@ class Listing {
         line_ += ' ';
         PutRight(line_, record.bucket, 6);
         line_ += ' ';
-        line_ += printableSlot_[record.archiveIndex];
-        if (printableSlot_[record.archiveIndex].size() < 15) {
-            line_.append(15 - printableSlot_[record.archiveIndex].size(), ' ');
-        }
+        line_ += slotColumn_[record.archiveIndex];
         PutRight(line_, record.entryIndex, 6);
         PutRight(line_, record.unpackedSize, 9);
         line_ += record.compressed ? " yes        " : " no         ";
@@ -146,6 +180,44 @@ class Listing {
     Listing& operator=(const Listing&) = delete;
 
   private:
+    bool filtered() const { return !context_.archives.empty() || !context_.namePatterns.empty(); }
+
+    // The slots of --archive: a number, or a name that the slot holds or that
+    // the archive a run reads into it has, letter case aside.
+    void SelectSlots() {
+        wanted_.fill(context_.archives.empty());
+        for (const std::string& argument : context_.archives) {
+            bool found = false;
+            const bool number = argument.find_first_not_of("0123456789") == std::string::npos;
+            const std::string archive = SystemNameOf(argument).value_or("");
+            for (int slot = 0; slot < FatLayout::kSlotCount; ++slot) {
+                if (fat_.head().SlotUnused(slot)) continue;
+                const bool named =
+                    number ? std::stoi(argument) == slot
+                           : SameLetters(fat_.head().SlotName(slot), archive) ||
+                                 (archiveOf_[slot] != FolderArchives::kNoArchive &&
+                                  SameLetters(folder_.ArchiveName(archiveOf_[slot]), archive));
+                if (named) wanted_[slot] = found = true;
+            }
+            if (!found) {
+                throw CommandFailure{"--archive=" + PrintableUtf8(argument) + ": " +
+                                         (number ? "that slot of the fat is unused"
+                                                 : "no slot of the fat names that archive"),
+                                     kExitUsage};
+            }
+        }
+    }
+
+    bool NameMatches(const EntryLookup& lookup) const {
+        if (lookup.state != EntryState::Matches && lookup.state != EntryState::OtherData) {
+            return false;
+        }
+        for (const std::string& pattern : patterns_) {
+            if (MatchesPattern(pattern, lookup.name)) return true;
+        }
+        return false;
+    }
+
     // The record lines are written in blocks of kOutputBlock bytes or so.
     static constexpr std::size_t kOutputBlock = std::size_t{1} << 16;
 
@@ -162,9 +234,14 @@ class Listing {
     const FolderArchives& folder_;
     std::array<int, FatLayout::kSlotCount> archiveOf_{};
     std::array<std::string, FatLayout::kSlotCount> printableSlot_;
+    static constexpr std::size_t kArchiveColumn = 15;
+    std::array<std::string, FatLayout::kSlotCount> slotColumn_;  // padded to kArchiveColumn
     std::string line_;
     JsonLine json_;
     std::string out_;
+    std::array<bool, FatLayout::kSlotCount> wanted_{};  // the slots whose records are listed
+    std::uint64_t listed_ = 0;
+    std::vector<std::string> patterns_;  // of --name, as the system holds names
 };
 
 }  // namespace
@@ -183,5 +260,6 @@ int ListCommand(const CommandContext& context) {
     listing.Head(FilePathOf(path).value_or(path));  // as the system names it
     ForEachRecord(
         fat, [&](std::uint32_t index, const FatRecord& record) { listing.Record(index, record); });
+    listing.Tail();
     return kExitOk;
 }

@@ -7,10 +7,18 @@
 #include <vector>
 
 #include "cli/command_support.h"
+#include "cli/display_width.h"
 #include "cli/exit_status.h"
+#include "cli/platform.h"
 #include "cli/printable.h"
+#include "cli/searched_folder.h"
+#include "run/directory_search.h"
 
 namespace {
+
+// Where the entry counts of the archives start: after the longest name a slot
+// holds (15 bytes), as it is shown.
+constexpr std::size_t kNameColumn = 16;
 
 // An entry of an archive read, by its slot and position, with its name.
 struct Place {
@@ -27,7 +35,8 @@ struct PlannedArchive {
 
 struct Refusal {
     std::string name;
-    std::string reason;  // the warning the run shows
+    std::string reason;   // the warning the run shows
+    FormatDetail detail;  // why and where the reader refused it
 };
 
 // The record a run keeps for a name, and the entries refused because of it.
@@ -58,8 +67,9 @@ class Plan : public RunObserver {
         archives.back() = {name, std::string(slotName),
                            static_cast<std::uint32_t>(archive.entries.size())};
     }
-    void ArchiveRefused(const std::string& name, const std::string& reason) override {
-        refused.push_back({name, reason});
+    void ArchiveRefused(const std::string& name, const std::string& reason,
+                        const FormatDetail& detail) override {
+        refused.push_back({name, reason, detail});
     }
     void ArchiveLeftOut(const std::string& name) override { leftOut.push_back(name); }
     void DuplicateRefused(int slot, std::uint32_t entryIndex, const FatRecord& record,
@@ -157,6 +167,7 @@ void PrintJson(const CommandContext& context, const Plan& plan, int status) {
         json["type"] = "refused";
         PutText(json, "name", refusal.name);
         PutText(json, "reason", refusal.reason);
+        if (!refusal.detail.why.empty()) json["detail"] = DetailJson(refusal.detail);
         WriteJsonLine(context.out, json);
     }
     for (const std::string& name : plan.leftOut) {
@@ -200,6 +211,7 @@ void PrintJson(const CommandContext& context, const Plan& plan, int status) {
     json["left_out"] = plan.leftOut.size();
     json["duplicates"] = plan.duplicateCount;
     json["unsupported"] = plan.unsupported.size();
+    if (!plan.writesFat) PutText(json, "folder", SearchedFolder());
     WriteJsonLine(context.out, json);
 }
 
@@ -210,10 +222,11 @@ void PrintText(const CommandContext& context, const Plan& plan) {
             const PlannedArchive& archive = plan.archives[slot];
             const std::size_t count = archive.entries;
             std::string line = "  slot " + Padded(std::to_string(slot), 3) +
-                               Padded(Printable(archive.name), 16) + std::to_string(count) +
-                               (count == 1 ? " entry" : " entries");
+                               Padded(Printable(archive.name), kNameColumn) +
+                               std::to_string(count) + (count == 1 ? " entry" : " entries");
             if (archive.slotName != archive.name) {
-                line += " (in the fat as \"" + Printable(archive.slotName) + "\")";
+                line += " (in the fat as \"" + Printable(SlotNameText(archive.slotName)) +
+                        "\", in Windows-" + std::to_string(SlotCodePage()) + ")";
             }
             PrintLine(context, line);
         }
@@ -221,7 +234,9 @@ void PrintText(const CommandContext& context, const Plan& plan) {
     if (!plan.refused.empty()) {
         PrintLine(context, "Refused:");
         for (const Refusal& refusal : plan.refused) {
-            PrintLine(context, "  " + Printable(refusal.name) + ": " + Printable(refusal.reason));
+            std::string line = "  " + Printable(refusal.name) + ": " + Printable(refusal.reason);
+            if (!refusal.detail.why.empty()) line += " (" + Printable(refusal.detail.why) + ")";
+            PrintLine(context, line);
         }
     }
     if (!plan.leftOut.empty()) {
@@ -256,6 +271,7 @@ void PrintText(const CommandContext& context, const Plan& plan) {
     }
     if (!plan.writesFat) {
         PrintLine(context, "No archive can be read: a run would write no fifa.fat.");
+        PrintLine(context, "Hint: " + NothingReadHint(plan.refused.size()));
     } else {
         PrintLine(context, "A run would write fifa.fat with " +
                                std::to_string(plan.archives.size()) + " archives and " +

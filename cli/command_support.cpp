@@ -4,6 +4,7 @@
 
 #include "cli/answering_view.h"
 #include "cli/colour.h"
+#include "cli/display_width.h"
 #include "cli/exit_status.h"
 #include "cli/platform.h"
 #include "cli/printable.h"
@@ -47,7 +48,8 @@ FatReader OpenFatFor(const std::string& path) {
     try {
         return FatReader(filePath->c_str());
     } catch (const FormatError& error) {
-        throw CommandFailure{error.message(), kExitNoFat};
+        const std::string& why = error.detail().why;
+        throw CommandFailure{error.message() + (why.empty() ? "" : " (" + why + ")"), kExitNoFat};
     }
 }
 
@@ -72,10 +74,23 @@ void PutRecord(Json& json, std::string_view slotName, const FatRecord& record,
     }
 }
 
+std::string PrintableSlot(std::string_view slotName) {
+    return Printable(SlotNameText(slotName));
+}
+
+Json DetailJson(const FormatDetail& detail) {
+    Json json = Json::object();
+    if (!detail.why.empty()) PutText(json, "why", detail.why);
+    if (detail.offset >= 0) json["offset"] = detail.offset;
+    if (detail.entry >= 0) json["entry"] = detail.entry;
+    if (!detail.expected.empty()) PutText(json, "expected", detail.expected);
+    if (!detail.found.empty()) PutText(json, "found", detail.found);
+    if (detail.systemError != 0) json["system_error"] = detail.systemError;
+    return json;
+}
+
 std::string Padded(std::string text, std::size_t width) {
-    // Characters, not bytes: the text is UTF-8 (continuation bytes are 10xxxxxx).
-    std::size_t shown = 0;
-    for (const char c : text) shown += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    const std::size_t shown = DisplayWidth(text);
     if (shown < width) text.append(width - shown, ' ');
     return text;
 }

@@ -12,6 +12,7 @@
 #include "cli/folder_archives.h"
 #include "cli/json_output.h"
 #include "formats/fat_file.h"
+#include "formats/format_error.h"
 #include "run/regeneration.h"
 #include "run/run_observer.h"
 
@@ -53,5 +54,14 @@ void ForEachRecord(FatReader& fat, Each each) {
 void PutRecord(Json& json, std::string_view slotName, const FatRecord& record,
                const EntryLookup& lookup);
 
-// Pads `text` (UTF-8) with spaces to `width` characters.
+// The fields of `detail` that are known, as a JSON object: "why", "offset",
+// "entry", "expected", "found", "system_error" (errno). Empty when nothing is.
+Json DetailJson(const FormatDetail& detail);
+
+// The name in a slot of a fat, made safe to print, as the characters its
+// bytes stand for (SlotNameText).
+std::string PrintableSlot(std::string_view slotName);
+
+// Pads `text` (as Printable gives it) with spaces to `width` columns, as a
+// terminal shows it (cli/display_width.h).
 std::string Padded(std::string text, std::size_t width);

@@ -1,11 +1,13 @@
 #include "cli/commands.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "cli/answering_view.h"
 #include "cli/colour.h"
@@ -13,12 +15,13 @@
 #include "cli/json_output.h"
 #include "cli/platform.h"
 #include "cli/printable.h"
+#include "cli/searched_folder.h"
 
 namespace {
 
 constexpr std::size_t kAnyNumber = static_cast<std::size_t>(-1);
 
-constexpr std::array<CommandInfo, 4> kCommands = {{
+constexpr std::array<CommandInfo, 7> kCommands = {{
     {Command::Plan, "plan", "plan",
      "what a run would do: the archives in the order they\n"
      "are read, those refused or left out, and which\n"
@@ -28,11 +31,25 @@ constexpr std::array<CommandInfo, 4> kCommands = {{
      "this command takes no arguments", CheckCommand},
     {Command::List, "list", "list [FAT]",
      "the slots and records of a fat (default fifa.fat), with\n"
-     "the names of their entries",
+     "the names of their entries; --archive and --name keep\n"
+     "only some of the records",
      0, 1, "list takes at most one fat file", ListCommand},
     {Command::Which, "which", "which NAME...",
-     "the keys of each name and the record that serves it", 1, kAnyNumber,
-     "which needs at least one name", WhichCommand},
+     "the keys of each name and the record that serves it,\n"
+     "with the entries that lose it, or the names near it\n"
+     "(letter case, \\ for /) when none does",
+     1, kAnyNumber, "which needs at least one name", WhichCommand},
+    {Command::Report, "report", "report [-o FILE]",
+     "one HTML page of the archives, which loses how many\n"
+     "names to which, and the state of fifa.fat, written to\n"
+     "zelvor-report.html in the folder (-o - for the output)",
+     0, 0, "report takes no arguments but -o FILE", ReportCommand},
+    {Command::Inspect, "inspect", "inspect ARCHIVE...",
+     "each archive as a run reads it: its header and\n"
+     "entries, or exactly why and where it is refused",
+     1, kAnyNumber, "inspect needs at least one archive", InspectCommand},
+    {Command::Help, "help", "help [COMMAND]", "this help, or that of one command", 0, 1,
+     "help takes at most one command", HelpCommand},
 }};
 
 const CommandInfo* InfoOf(Command command) {
@@ -101,6 +118,62 @@ const CommandInfo* FindCommand(std::string_view word) {
     return nullptr;
 }
 
+namespace {
+
+// The optimal string alignment distance of `a` and `b`: the letters replaced,
+// left out, added or swapped with their neighbour.
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+            }
+        }
+    }
+    return d[a.size()][b.size()];
+}
+
+// The most edits a word may be from a command's name and still be taken for
+// a misspelling of it: fewer than half its letters.
+constexpr std::size_t kMaxEdits = 2;
+
+}  // namespace
+
+const CommandInfo* NearestCommand(std::string_view word) {
+    // Only a word of letters can be a command mistyped; a name or a path is
+    // something else.
+    if (word.empty() || word.size() > 16) return nullptr;
+    std::string lower;
+    for (const char c : word) {
+        const char l = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        if (l < 'a' || l > 'z') return nullptr;
+        lower += l;
+    }
+    const CommandInfo* nearest = nullptr;
+    std::size_t best = kMaxEdits + 1;
+    for (const CommandInfo& spec : kCommands) {
+        const std::size_t edits = EditDistance(lower, spec.name);
+        if (edits < best && 2 * edits < spec.name.size()) {
+            best = edits;
+            nearest = &spec;
+        }
+    }
+    return nearest;
+}
+
+std::string UnknownCommandText(std::string_view word) {
+    std::string text = "unknown command: " + Printable(word);
+    if (const CommandInfo* spec = NearestCommand(word)) {
+        text += " (did you mean " + std::string(spec->name) + "?)";
+    }
+    return text;
+}
+
 std::string CheckOperands(Command command, std::size_t count) {
     const CommandInfo* info = InfoOf(command);
     if (info == nullptr) return count > 0 ? "this command takes no arguments" : "";
@@ -112,11 +185,15 @@ std::string CheckOperands(Command command, std::size_t count) {
 
 int RunJson(const CommandContext& context) {
     JsonView view(context.out, context.answer);
-    const RunOutcome outcome = RunRegeneration(view);
+    const RunOutcome outcome = RunRegeneration(view, view);
     const int status = RunExitStatus(outcome, context.strict, view.warningCount());
     Json json;
     json["type"] = "run";
     json["status"] = status;
+    if (outcome == RunOutcome::NothingRead) {
+        PutText(json, "folder", SearchedFolder());
+        json["hint"] = NothingReadHint(view.refusedCount());
+    }
     WriteJsonLine(context.out, json, true);
     return status;
 }

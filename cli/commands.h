@@ -1,8 +1,8 @@
-// The commands of zelvor-cli beside the plain run: plan, check, list and which,
-// and the plain run with its messages as JSON, all in one table (kCommands)
-// that parsing, --help, dispatch and the tests read. Each returns the exit
-// status (cli/exit_status.h). They run in the current directory, which -C has
-// set.
+// The commands of zelvor-cli beside the plain run: plan, check, list, which,
+// report, inspect and help, and the plain run with its messages as JSON, all in
+// one table (kCommands) that parsing, --help, dispatch and the tests read. Each
+// returns the exit status (cli/exit_status.h). They run in the current
+// directory, which -C has set.
 #pragma once
 
 #include <cstddef>
@@ -14,14 +14,19 @@
 
 #include "run/run_view.h"
 
-enum class Command { Run, Plan, Check, List, Which };
+enum class Command { Run, Plan, Check, List, Which, Report, Inspect, Help };
 
 struct CommandContext {
     std::vector<std::string> operands;  // the arguments after the command word
     bool json = false;
     bool strict = false;  // a plain run: a written fat with a warning exits with its own status
     bool colour = false;  // a failure told on the error stream starts in colour
+    // list: only the records of these archives (slot numbers or names), and of
+    // entries whose names match one of these patterns (cli/name_pattern.h).
+    std::vector<std::string> archives;
+    std::vector<std::string> namePatterns;
     MessageAnswer answer = MessageAnswer::AnswerOk;  // to every duplicate question
+    std::string output;  // report: -o FILE ("-" for the output); empty for the default
     std::FILE* out = stdout;
     std::FILE* err = stderr;
 };
@@ -57,6 +62,13 @@ std::span<const CommandInfo> CommandTable();
 // The command named `word`, or null.
 const CommandInfo* FindCommand(std::string_view word);
 
+// The command whose name `word` most likely misspells (a letter wrong, missing,
+// added, or two letters swapped, at most twice), or null.
+const CommandInfo* NearestCommand(std::string_view word);
+
+// "unknown command: WORD", with "(did you mean NAME?)" when one is near.
+std::string UnknownCommandText(std::string_view word);
+
 // An error text when `command` cannot take `count` operands; empty when it can.
 std::string CheckOperands(Command command, std::size_t count);
 
@@ -65,6 +77,9 @@ int PlanCommand(const CommandContext& context);
 int CheckCommand(const CommandContext& context);
 int ListCommand(const CommandContext& context);
 int WhichCommand(const CommandContext& context);
+int ReportCommand(const CommandContext& context);
+int InspectCommand(const CommandContext& context);
+int HelpCommand(const CommandContext& context);
 
 // Runs `command`. A failure is told by ReportFailure, running out of memory
 // included; a command whose output cannot be written (a full device) exits

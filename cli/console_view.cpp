@@ -10,6 +10,7 @@
 #include "cli/display_width.h"
 #include "cli/platform.h"
 #include "cli/printable.h"
+#include "cli/write_failure.h"
 
 namespace {
 
@@ -21,8 +22,9 @@ constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
 constexpr std::size_t kMaxShownLabel = 50;  // columns
 
 constexpr char kPrompt[] = "OK, Cancel, OK to all or Cancel for all? [O/c/a/n] ";
+// In lines that fit a terminal of 80 columns.
 constexpr char kAnswers[] =
-    "Answer o or Enter (OK), c (Cancel), a (OK to all) or n (Cancel for all); "
+    "Answer o or Enter (OK), c (Cancel), a (OK to all) or n (Cancel for all);\n"
     "--on-duplicate=ok|cancel answers without asking.\n";
 constexpr char kAnswerCaption[] = "Answer";
 
@@ -125,6 +127,8 @@ void ConsoleView::RepaintFileLabel() {
 
 MessageAnswer ConsoleView::ShowMessage(const std::string& text, const std::string& caption,
                                        MessageIcon icon, MessageButtons buttons) {
+    // "Fat Regeneration Complete." would not be true.
+    if (fatNotWritten_ && icon == MessageIcon::IconInformation) return MessageAnswer::AnswerOk;
     EraseProgress();
     std::FILE* stream = icon == MessageIcon::IconInformation ? console_.out : console_.err;
     if (icon == MessageIcon::IconWarning) ++warningCount_;
@@ -133,6 +137,12 @@ MessageAnswer ConsoleView::ShowMessage(const std::string& text, const std::strin
     WriteText(stream, PrintableMessage(text, buttons));
     WriteText(stream, "\n");
     std::fflush(stream);
+    if (writeError_ && text == *writeError_) {
+        writeError_.reset();
+        const std::string reason = WriteFailureReason(text, writeDetail_);
+        if (!reason.empty()) WriteLine("Reason: " + Printable(reason));
+        WriteLine("Hint: " + WriteFailureHint(writeDetail_));
+    }
 
     if (buttons == MessageButtons::ButtonsOk) return MessageAnswer::AnswerOk;
     return Answer();
@@ -186,7 +196,7 @@ MessageAnswer ConsoleView::AskOkOrCancel() {
         }
         const std::optional<Reply> reply = ReplyTo(Normalized(line));
         if (!reply) {
-            WriteText(console_.err, "Not understood: " + Printable(line) + ". " + kAnswers);
+            WriteText(console_.err, "Not understood: " + Printable(line) + ".\n" + kAnswers);
             continue;
         }
         if (reply->forAll) answerForAll_ = reply->answer;
@@ -209,7 +219,7 @@ void ConsoleView::ArchiveRead(int, const std::string& name, std::string_view, co
     archiveName_ = name;
 }
 
-void ConsoleView::ArchiveRefused(const std::string&, const std::string&) {
+void ConsoleView::ArchiveRefused(const std::string&, const std::string&, const FormatDetail&) {
     ++tally_.archivesRefused;
 }
 
@@ -236,10 +246,20 @@ void ConsoleView::TableComplete(const FatTable& table) {
     tally_.records = table.recordList().size();
 }
 
+void ConsoleView::FatNotWritten(const std::string& message, const FormatDetail& detail) {
+    fatNotWritten_ = true;
+    writeError_ = message;
+    writeDetail_ = detail;
+}
+
 void ConsoleView::ShowSummary(RunOutcome outcome) {
     EraseProgress();
     WriteText(console_.err, SummaryText(tally_, outcome));
     std::fflush(console_.err);
+}
+
+void ConsoleView::ShowHint(const std::string& text) {
+    WriteLine("Hint: " + text);
 }
 
 void ConsoleView::WriteLine(const std::string& line) {

@@ -51,7 +51,8 @@ class ConsoleView : public RunView, public RunObserver {
 
     void ArchiveRead(int slot, const std::string& name, std::string_view slotName,
                      const BigArchive& archive) override;
-    void ArchiveRefused(const std::string& name, const std::string& reason) override;
+    void ArchiveRefused(const std::string& name, const std::string& reason,
+                        const FormatDetail& detail) override;
     void ArchiveLeftOut(const std::string& name) override;
     void DuplicateRefused(int slot, std::uint32_t entryIndex, const FatRecord& record,
                           std::string_view entryName) override;
@@ -59,12 +60,17 @@ class ConsoleView : public RunView, public RunObserver {
                           const std::string& reason) override;
     void ArchiveCutShort(int slot, std::uint32_t entryIndex, std::uint32_t entriesLeftOut) override;
     void TableComplete(const FatTable& table) override;
+    // After it, the error is followed by the reason and what to do, and the
+    // run's closing message, which would say the run is complete, is not shown.
+    void FatNotWritten(const std::string& message, const FormatDetail& detail) override;
 
     // How many warnings and errors have been shown.
     std::uint64_t warningCount() const { return warningCount_; }
     const RunTally& tally() const { return tally_; }
     // Prints the summary of the run on the error stream.
     void ShowSummary(RunOutcome outcome);
+    // Prints "Hint: text" on the error stream.
+    void ShowHint(const std::string& text);
 
   private:
     MessageAnswer Answer();
@@ -81,6 +87,9 @@ class ConsoleView : public RunView, public RunObserver {
     bool hintShown_ = false;
     std::uint64_t warningCount_ = 0;
     RunTally tally_;
+    bool fatNotWritten_ = false;
+    std::optional<std::string> writeError_;  // the error still to be shown, then explained
+    FormatDetail writeDetail_;
     std::string archiveName_;  // of the archive being read
     std::string archiveLabel_;
     std::uint64_t entryCount_ = 0;   // entries of the current archive so far

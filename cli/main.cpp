@@ -16,6 +16,7 @@
 #include "cli/options.h"
 #include "cli/platform.h"
 #include "cli/printable.h"
+#include "cli/searched_folder.h"
 #include "run/regeneration.h"
 #include "zelvor_version.h"
 
@@ -70,6 +71,9 @@ int Regenerate(const CliOptions& options) {
 
     ConsoleView view(console, answering);
     const RunOutcome outcome = RunRegeneration(view, view);
+    if (outcome == RunOutcome::NothingRead) {
+        view.ShowHint(NothingReadHint(view.tally().archivesRefused));
+    }
     // After running out of memory, only the message is shown.
     if ((options.summary || console.errIsTerminal) && outcome != RunOutcome::OutOfMemory) {
         view.ShowSummary(outcome);
@@ -96,6 +100,9 @@ int Main(int argc, char** argv) {
     context.operands = options.operands;
     context.json = options.json;
     context.strict = options.strict;
+    context.archives = options.archives;
+    context.namePatterns = options.namePatterns;
+    context.output = options.output.value_or("");
     // JSON has no colour; its errors go to standard output.
     context.colour = !options.json && ColourOn(options.colour, stderr);
     context.answer = options.onDuplicate == QuestionPolicy::Cancel ? MessageAnswer::AnswerCancel

@@ -1,9 +1,11 @@
 #include "cli/options.h"
 
 #include <algorithm>
+#include <string>
 
 #include "cli/exit_status.h"
 #include "cli/printable.h"
+#include "formats/fat_table.h"
 
 namespace {
 
@@ -12,7 +14,7 @@ constexpr char kUsageHead[] =
     "                  [--json] [--color[=WHEN]] [COMMAND [ARGUMENT...]]\n"
     "Regenerates fifa.fat from the *.big archives of the current folder.\n"
     "\n"
-    "Commands, which write nothing:\n";
+    "Commands, which write no fat:\n";
 
 constexpr char kUsageOptions[] =
     "\n"
@@ -34,11 +36,21 @@ constexpr char kUsageOptions[] =
     "                         default: when error output is a terminal and\n"
     "                         NO_COLOR is unset or empty), always (--color\n"
     "                         alone) or never\n"
+    "  --archive=ARCHIVE      list: only the records of ARCHIVE, a slot number or\n"
+    "                         the name of an archive in a slot (in any letter\n"
+    "                         case); given again, of those archives too\n"
+    "  --name=PATTERN         list: only the records whose entry's name matches\n"
+    "                         PATTERN, byte for byte: * any bytes, / too, ? one\n"
+    "                         byte, [...] one byte of a set, \\ quotes the byte\n"
+    "                         after it; given again, also those that match it\n"
+    "  -o FILE                report: write the page to FILE (- for standard\n"
+    "                         output) instead of zelvor-report.html\n"
     "  -h, --help             show this help and exit\n"
     "  --version              show the version and exit\n"
     "\n"
     "Messages with information go to standard output, warnings, errors, answers\n"
-    "and the summary to standard error.\n"
+    "and the summary to standard error. When fifa.fat cannot be written, or no\n"
+    "archive can be read, Reason and Hint lines there say why and what to do.\n"
     "\n"
     "Exit status:\n";
 
@@ -71,10 +83,19 @@ std::string UsageText() {
     return text;
 }
 
+std::string CommandUsageText(const CommandInfo& spec) {
+    std::string text = "Usage: zelvor-cli [-C DIR] [--json] " + std::string(spec.usage) + "\n";
+    text.append(spec.help);
+    text += "\n\nThe options and exit statuses: zelvor-cli --help\n";
+    return text;
+}
+
 namespace {
 
 constexpr std::string_view kOnDuplicate = "--on-duplicate";
 constexpr std::string_view kColour = "--color";
+constexpr std::string_view kArchive = "--archive";
+constexpr std::string_view kName = "--name";
 
 std::string LowerCase(std::string_view name) {
     std::string word(name);
@@ -107,6 +128,11 @@ bool IsOption(std::string_view arg, std::string_view name) {
 
 // What is wrong with the options for the command, if anything.
 std::string CheckCommandOptions(const CliOptions& options) {
+    if ((!options.archives.empty() || !options.namePatterns.empty()) &&
+        options.command != Command::List) {
+        return "--archive and --name are for list";
+    }
+    if (options.output && options.command != Command::Report) return "-o is for report";
     if (options.command == Command::Run && !options.json) return {};
     std::string error = CheckOperands(options.command, options.operands.size());
     if (!error.empty()) return error;
@@ -115,7 +141,32 @@ std::string CheckCommandOptions(const CliOptions& options) {
                             : "this command asks no question: use --on-duplicate=ok or cancel";
     }
     if (options.summary) return "--summary is for a plain run without --json";
+
     if (options.strict && options.command != Command::Run) return "--strict is for a plain run";
+    if (options.json && options.command == Command::Report) {
+        return "report writes HTML; plan --json gives the same as JSON";
+    }
+    return {};
+}
+
+// The value of the long option `name` in `args[i]`, given as NAME=VALUE or as
+// NAME and the next argument (then `i` moves on to it); nothing when none is.
+std::optional<std::string_view> ValueOf(const std::vector<std::string_view>& args, std::size_t& i,
+                                        std::string_view name) {
+    const std::string_view arg = args[i];
+    if (arg.size() > name.size()) return arg.substr(name.size() + 1);
+    if (i + 1 < args.size()) return args[++i];
+    return std::nullopt;
+}
+
+// What is wrong with --archive=`value`, if anything: a slot number must be one.
+std::string CheckArchive(std::string_view value) {
+    if (value.empty()) return "option --archive needs a slot number or an archive name";
+    if (value.find_first_not_of("0123456789") != std::string_view::npos) return {};
+    if (value.size() > 2 || std::stoi(std::string(value)) >= FatLayout::kSlotCount) {
+        return "invalid slot for --archive: '" + Printable(value) + "' (slots are 0 to " +
+               std::to_string(FatLayout::kSlotCount - 1) + ")";
+    }
     return {};
 }
 
@@ -135,6 +186,10 @@ ParsedArguments ParseArguments(const std::vector<std::string_view>& args) {
         if (operand && !optionsEnded && FindCommand(arg)) {
             options.command = FindCommand(arg)->command;
             continue;
+        }
+        if (operand && !optionsEnded && NearestCommand(arg)) {
+            parsed.error = UnknownCommandText(arg);
+            return parsed;
         }
         if (operand) {
             parsed.error = "unexpected argument: " + PrintableUtf8(arg) +
@@ -161,6 +216,15 @@ ParsedArguments ParseArguments(const std::vector<std::string_view>& args) {
                 options.directories.emplace_back(args[++i]);
             } else {
                 parsed.error = "option -C needs a directory";
+                return parsed;
+            }
+        } else if (arg.starts_with("-o")) {
+            if (arg.size() > 2) {
+                options.output.emplace(arg.substr(2));
+            } else if (i + 1 < args.size()) {
+                options.output.emplace(args[++i]);
+            } else {
+                parsed.error = "option -o needs a file";
                 return parsed;
             }
         } else if (IsOption(arg, kOnDuplicate)) {
@@ -191,6 +255,18 @@ ParsedArguments ParseArguments(const std::vector<std::string_view>& args) {
                 return parsed;
             }
             options.colour = *when;
+        } else if (IsOption(arg, kArchive)) {
+            const std::optional<std::string_view> value = ValueOf(args, i, kArchive);
+            parsed.error = CheckArchive(value.value_or(""));
+            if (!parsed.error.empty()) return parsed;
+            options.archives.emplace_back(*value);
+        } else if (IsOption(arg, kName)) {
+            const std::optional<std::string_view> value = ValueOf(args, i, kName);
+            if (!value) {
+                parsed.error = "option --name needs a pattern";
+                return parsed;
+            }
+            options.namePatterns.emplace_back(*value);
         } else {
             parsed.error = "unknown option: " + PrintableUtf8(arg);
             return parsed;

@@ -20,8 +20,11 @@ struct CliOptions {
     bool strict = false;                   // --strict: a warning makes a written fat exit non-zero
     bool json = false;                     // --json: every message and result a JSON line
     ColourWhen colour = ColourWhen::Auto;  // --color
-    Command command = Command::Run;        // the command word, if one was given
-    std::vector<std::string> operands;     // the arguments after the command word
+    std::vector<std::string> archives;     // list --archive=ARCHIVE, each given
+    std::vector<std::string> namePatterns;  // list --name=PATTERN, each given
+    Command command = Command::Run;         // the command word, if one was given
+    std::vector<std::string> operands;      // the arguments after the command word
+    std::optional<std::string> output;      // -o FILE: where report writes its page
     bool showHelp = false;
     bool showVersion = false;
 };
@@ -37,3 +40,7 @@ ParsedArguments ParseArguments(const std::vector<std::string_view>& args);
 // The text that --help prints: the commands of the command table and the exit
 // statuses of kExitStatusHelp among the options.
 std::string UsageText();
+
+// What `zelvor-cli help COMMAND` prints: the command's usage line and what it
+// does.
+std::string CommandUsageText(const CommandInfo& spec);

@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "cli/platform.h"
+#include "run/utf8.h"
+#include "run/windows_1252.h"
 
 bool IsTerminal(std::FILE* stream) {
     return isatty(fileno(stream)) != 0;
@@ -60,6 +62,13 @@ bool ChangeDirectory(const std::string& directory) {
 
 std::optional<std::string> FilePathOf(const std::string& argument) {
     return argument;
+}
+
+std::string SlotNameText(std::string_view slotName) {
+    std::string text;
+    text.reserve(slotName.size());
+    for (const char byte : slotName) AppendUtf8(text, Windows1252CharacterOf(byte));
+    return text;
 }
 
 void IgnoreBrokenPipes() {

@@ -1,6 +1,7 @@
 #include "formats/big_archive.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <span>
 #include <string>
@@ -29,8 +30,53 @@ constexpr std::size_t kEntriesPerBatch = 1024;
 // than a read of its own.
 constexpr std::int64_t kProbeGap = 4096;
 
-[[noreturn]] void FailNotValid(const char* path) {
-    throw FormatError(std::string("Not a valid big file: ") + path);
+[[noreturn]] void FailNotValid(const char* path, FormatDetail detail) {
+    throw FormatError(std::string("Not a valid big file: ") + path, std::move(detail));
+}
+
+std::string Number(std::int64_t value) {
+    return std::to_string(value);
+}
+
+// Bytes as text that any terminal shows: printable ASCII as it is, every
+// other byte (and the backslash) as \xHH.
+std::string Shown(std::span<const unsigned char> bytes) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    for (const unsigned char byte : bytes) {
+        if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+            text += static_cast<char>(byte);
+        } else {
+            text.append("\\x").append(1, kDigits[byte >> 4]).append(1, kDigits[byte & 0xF]);
+        }
+    }
+    return text;
+}
+
+// "entry 2 of 3"
+std::string EntryOf(std::size_t index, std::size_t count) {
+    return "entry " + std::to_string(index) + " of " + std::to_string(count);
+}
+
+// A header that is not one: too short, or without the signature.
+FormatDetail BadHeader(std::span<const unsigned char> header) {
+    FormatDetail detail;
+    detail.offset = 0;
+    if (header.size() >= 4 && std::memcmp(header.data(), "BIGF", 4) != 0) {
+        detail.expected = "BIGF";
+        detail.found = Shown(header.first(4));
+        detail.why = "starts with " + detail.found + ", not BIGF";
+        return detail;
+    }
+    const std::string size = Number(static_cast<std::int64_t>(header.size()));
+    detail.expected = "a header of " + Number(kHeaderSize) + " bytes";
+    detail.found = size + " bytes";
+    detail.offset = static_cast<std::int64_t>(header.size());
+    detail.why =
+        header.empty()
+            ? "empty: 0 bytes, where a header of " + Number(kHeaderSize) + " bytes starts"
+            : "ends at byte " + size + ", inside the header of " + Number(kHeaderSize) + " bytes";
+    return detail;
 }
 
 // The directory, read front to back through a buffer: the parser looks at the
@@ -48,6 +94,8 @@ class DirectoryReader {
     }
     // Steps over `count` of the bytes that Peek gave.
     void Skip(std::size_t count) { begin_ += count; }
+    // Where in the file the next bytes that Peek gives start.
+    std::int64_t position() const { return next_ - static_cast<std::int64_t>(end_ - begin_); }
 
   private:
     void Refill() {
@@ -66,17 +114,42 @@ class DirectoryReader {
     std::int64_t next_ = kHeaderSize;  // where the next read starts in the file
 };
 
-// Reads the two numbers and the name of one entry. False when the file ends
-// inside the entry or the name has no NUL within its 100-byte field.
-bool ReadEntry(DirectoryReader& directory, BigEntry& entry) {
+// Reads the two numbers and the name of entry `index` of `count`. Fails
+// (`detail` says why and where) when the file ends inside the entry or the
+// name has no NUL within its 100-byte field.
+bool ReadEntry(DirectoryReader& directory, BigEntry& entry, std::size_t index, std::size_t count,
+               FormatDetail& detail) {
+    const std::int64_t start = directory.position();
     const std::span<const unsigned char> bytes = directory.Peek(kNumbersSize + kNameFieldSize);
-    if (bytes.size() < kNumbersSize) return false;
+    if (bytes.size() < kNumbersSize) {
+        detail.offset = start + static_cast<std::int64_t>(bytes.size());
+        detail.entry = static_cast<std::int64_t>(index);
+        detail.expected = "its offset and size, 8 bytes at byte " + Number(start);
+        detail.found = Number(static_cast<std::int64_t>(bytes.size())) + " bytes";
+        detail.why = "ends inside " + EntryOf(index, count) + " at byte " + Number(detail.offset);
+        return false;
+    }
     entry.offset = static_cast<std::int32_t>(LoadBigEndian32(bytes.data()));
     entry.size = static_cast<std::int32_t>(LoadBigEndian32(bytes.data() + 4));
     const unsigned char* name = bytes.data() + kNumbersSize;
     const std::size_t field = std::min(bytes.size() - kNumbersSize, kNameFieldSize);
     const auto* nul = static_cast<const unsigned char*>(std::memchr(name, 0, field));
-    if (nul == nullptr) return false;
+    if (nul == nullptr) {
+        const std::int64_t nameStart = start + static_cast<std::int64_t>(kNumbersSize);
+        detail.entry = static_cast<std::int64_t>(index);
+        detail.expected = "a name ended by a NUL within " + Number(kNameFieldSize) + " bytes";
+        detail.found = Number(static_cast<std::int64_t>(field)) + " bytes without a NUL";
+        if (field < kNameFieldSize) {
+            detail.offset = nameStart + static_cast<std::int64_t>(field);
+            detail.why = "ends inside the name of " + EntryOf(index, count) + " at byte " +
+                         Number(detail.offset);
+        } else {
+            detail.offset = nameStart;
+            detail.why = "the name of " + EntryOf(index, count) + " at byte " + Number(nameStart) +
+                         " has no NUL within " + Number(kNameFieldSize) + " bytes";
+        }
+        return false;
+    }
     const auto length = static_cast<std::size_t>(nul - name);
     std::memcpy(entry.name, name, length + 1);
     directory.Skip(kNumbersSize + length + 1);
@@ -152,16 +225,26 @@ void PlanProbeReads(std::span<BigEntry> entries, std::size_t bufferSize,
     }
 }
 
+// Where a probe failed: the entry of the batch, and how many of its probe bytes
+// the file holds.
+struct ProbeFailure {
+    std::size_t entry = 0;
+    std::size_t available = 0;
+};
+
 // Fills in the probes of a planned read from the `got` bytes that arrived of
-// it. False as TakeProbe.
+// it. False as TakeProbe, with `failure` set.
 bool TakeProbes(std::span<BigEntry> entries, const ProbeRead& read, const FileRange& range,
-                const unsigned char* bytes, std::size_t got) {
+                const unsigned char* bytes, std::size_t got, ProbeFailure& failure) {
     for (std::size_t i = read.first; i < read.last; ++i) {
         BigEntry& entry = entries[i];
         if (!IsProbed(entry)) continue;
         const auto at = static_cast<std::size_t>(entry.offset - range.offset);
         const std::size_t available = got > at ? std::min(got - at, kProbeSize) : 0;
-        if (!TakeProbe(entry, bytes + at, available)) return false;
+        if (!TakeProbe(entry, bytes + at, available)) {
+            failure = {i, available};
+            return false;
+        }
     }
     return true;
 }
@@ -172,14 +255,15 @@ bool TakeProbes(std::span<BigEntry> entries, const ProbeRead& read, const FileRa
 // them together rather than one after the other. The outcome is that of
 // reading them one by one in directory order: a read served at once has all
 // its bytes, so only the others can fail, and they are read in that order.
-// False as TakeProbe.
+// False as TakeProbe, with `failure` set.
 bool ProbeEntries(InputFile& file, std::span<BigEntry> entries, std::span<unsigned char> buffer,
-                  std::vector<ProbeRead>& reads, std::vector<FileRange>& ranges) {
+                  std::vector<ProbeRead>& reads, std::vector<FileRange>& ranges,
+                  ProbeFailure& failure) {
     PlanProbeReads(entries, buffer.size(), reads, ranges);
     std::size_t waiting = 0;  // the reads not served at once, moved to the front
     for (std::size_t i = 0; i < reads.size(); ++i) {
         if (file.ReadIfCached(ranges[i].offset, buffer.data(), ranges[i].count)) {
-            TakeProbes(entries, reads[i], ranges[i], buffer.data(), ranges[i].count);
+            TakeProbes(entries, reads[i], ranges[i], buffer.data(), ranges[i].count, failure);
         } else {
             reads[waiting] = reads[i];
             ranges[waiting] = ranges[i];
@@ -190,9 +274,51 @@ bool ProbeEntries(InputFile& file, std::span<BigEntry> entries, std::span<unsign
     file.Prefetch(std::span<const FileRange>(ranges.data(), waiting));
     for (std::size_t i = 0; i < waiting; ++i) {
         const std::size_t got = file.ReadAt(ranges[i].offset, buffer.data(), ranges[i].count);
-        if (!TakeProbes(entries, reads[i], ranges[i], buffer.data(), got)) return false;
+        if (!TakeProbes(entries, reads[i], ranges[i], buffer.data(), got, failure)) return false;
     }
     return true;
+}
+
+// The data of entry `index` of `count` starts with the signature of compressed
+// data, but the file ends before the unpacked size that follows it.
+FormatDetail CutProbe(const BigEntry& entry, std::size_t index, std::size_t count,
+                      std::size_t available) {
+    FormatDetail detail;
+    detail.entry = static_cast<std::int64_t>(index);
+    detail.offset = std::int64_t{entry.offset} + static_cast<std::int64_t>(available);
+    detail.expected =
+        "the signature 10 FB and a 3-byte unpacked size at byte " + Number(entry.offset);
+    detail.found = Number(static_cast<std::int64_t>(available)) + " bytes";
+    detail.why = "ends at byte " + Number(detail.offset) + ", inside the compression header of " +
+                 EntryOf(index, count) + "'s data";
+    return detail;
+}
+
+// How far the directory is walked to tell where a file ends that is too short
+// for the entries its header counts.
+constexpr std::int64_t kMostWalked = 16 * 1024 * 1024;
+
+// The detail of a header that counts more entries than the file can hold:
+// where the file ends inside the directory, found by walking it entry by
+// entry without keeping them, or, where that is too far, the count itself.
+FormatDetail CountTooLarge(InputFile& file, std::size_t count) {
+    FormatDetail detail;
+    if (file.size() <= kMostWalked) {
+        const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(kBufferSize);
+        DirectoryReader directory(file, std::span<unsigned char>(buffer.get(), kBufferSize));
+        BigEntry entry;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!ReadEntry(directory, entry, i, count, detail)) return detail;
+        }
+    }
+    const std::int64_t most = (file.size() - kHeaderSize) / kSmallestEntrySize;
+    detail = {};
+    detail.offset = 8;
+    detail.expected = "at most " + Number(most) + " entries";
+    detail.found = Number(static_cast<std::int64_t>(count)) + " entries";
+    detail.why = "its header counts " + detail.found + ", more than the " + Number(file.size()) +
+                 " bytes of the file can hold";
+    return detail;
 }
 
 }  // namespace
@@ -277,14 +403,16 @@ std::size_t BigEntryList::BytesFor(std::size_t count, std::size_t nameBytes) {
 
 BigArchive::BigArchive(const char* path, FileSystem& files) {
     const std::unique_ptr<InputFile> opened = files.OpenInput(path);
-    if (!opened) throw FormatError(std::string("Cannot open file: ") + path);
+    if (!opened) throw FormatError(std::string("Cannot open file: ") + path, SystemFailure(errno));
     InputFile& file = *opened;
 
     // The header: magic, archive size (little-endian, kept as stored), entry
     // count and header size (both big-endian).
     unsigned char header[kHeaderSize];
     std::size_t got = file.ReadAt(0, header, sizeof header);
-    if (got < sizeof header || std::memcmp(header, "BIGF", 4) != 0) FailNotValid(path);
+    if (got < sizeof header || std::memcmp(header, "BIGF", 4) != 0) {
+        FailNotValid(path, BadHeader(std::span<const unsigned char>(header, got)));
+    }
     std::memcpy(magic, header, 4);
     archiveSize = LoadLittleEndian32(header + 4);
     entryCount = static_cast<std::int32_t>(LoadBigEndian32(header + 8));
@@ -294,7 +422,9 @@ BigArchive::BigArchive(const char* path, FileSystem& files) {
     // Refuse a count the file cannot hold before reading the directory. The
     // entries are kept as they are read: what is held grows with the directory
     // that is really there, not with the count.
-    if (entryCount > (file.size() - kHeaderSize) / kSmallestEntrySize) FailNotValid(path);
+    if (entryCount > (file.size() - kHeaderSize) / kSmallestEntrySize) {
+        FailNotValid(path, CountTooLarge(file, static_cast<std::size_t>(entryCount)));
+    }
     const auto count = static_cast<std::size_t>(entryCount);
     const std::size_t batchSize = std::min(kEntriesPerBatch, count);
     std::vector<BigEntry> batchEntries(batchSize);
@@ -315,10 +445,17 @@ BigArchive::BigArchive(const char* path, FileSystem& files) {
     for (std::size_t first = 0; first < count; first += kEntriesPerBatch) {
         const std::span<BigEntry> batch(batchEntries.data(),
                                         std::min(kEntriesPerBatch, count - first));
-        for (BigEntry& entry : batch) {
-            if (!ReadEntry(directory, entry)) FailNotValid(path);
+        FormatDetail detail;  // filled in only when an entry is refused
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            if (!ReadEntry(directory, batch[i], first + i, count, detail)) {
+                FailNotValid(path, std::move(detail));
+            }
         }
-        if (!ProbeEntries(file, batch, probeBuffer, reads, ranges)) FailNotValid(path);
+        ProbeFailure failure;
+        if (!ProbeEntries(file, batch, probeBuffer, reads, ranges, failure)) {
+            FailNotValid(path, CutProbe(batch[failure.entry], first + failure.entry, count,
+                                        failure.available));
+        }
         read.Append(batch);
     }
     entries = std::move(read);

@@ -1,6 +1,7 @@
 #include "formats/fat_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -152,7 +153,7 @@ FatFile ParseFat(std::span<const unsigned char> bytes, std::string_view what) {
 
 std::vector<unsigned char> ReadFatBytes(const char* path, FileSystem& files) {
     const std::unique_ptr<InputFile> opened = files.OpenInput(path);
-    if (!opened) throw FormatError(std::string("Cannot open file: ") + path);
+    if (!opened) throw FormatError(std::string("Cannot open file: ") + path, SystemFailure(errno));
     InputFile& file = *opened;
     const Refusal refuse(path);
     const std::uint64_t size = static_cast<std::uint64_t>(std::max<std::int64_t>(file.size(), 0));
@@ -185,7 +186,7 @@ FatFile ReadFat(const char* path, FileSystem& files) {
 
 FatReader::FatReader(const char* path, FileSystem& files)
     : path_(path), file_(files.OpenInput(path)) {
-    if (!file_) throw FormatError(std::string("Cannot open file: ") + path);
+    if (!file_) throw FormatError(std::string("Cannot open file: ") + path, SystemFailure(errno));
     const Refusal refuse(path_);
     size_ = static_cast<std::uint64_t>(std::max<std::int64_t>(file_->size(), 0));
     unsigned char head[L::kRecordsOffset];

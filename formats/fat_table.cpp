@@ -128,14 +128,19 @@ void FatTable::Write(const char* path, FileSystem& files) const {
     const std::unique_ptr<OutputFile> opened = files.ReplaceFile(path);
     OutputFile& file = *opened;
     auto fail = [&] {
+        FormatDetail detail;
+        detail.why = file.error();
+        detail.systemError = file.errorNumber();
         throw FormatError(std::string("Cannot write file: ") + path + " (" + file.error() + "). " +
-                          (file.inPlace() ? "The file is incomplete and must be written again."
-                                          : "The previous file was left unchanged."));
+                              (file.inPlace() ? "The file is incomplete and must be written again."
+                                              : "The previous file was left unchanged."),
+                          std::move(detail));
     };
     if (!file.isOpen()) {
         // A refusal with a reason (a link that is not followed) says why.
         if (!file.error().empty()) fail();
-        throw FormatError(std::string("Cannot open for writing: ") + path);
+        throw FormatError(std::string("Cannot open for writing: ") + path,
+                          SystemFailure(file.errorNumber()));
     }
 
     const bool written =

@@ -89,6 +89,10 @@ class OutputFile {
     virtual bool Commit() = 0;
 
     virtual const std::string& error() const = 0;
+    // errno of the system call that failed, once one has; 0 when none is
+    // known, when error() tells a refusal of its own, or for a target that is
+    // no regular file.
+    virtual int errorNumber() const { return 0; }
 };
 
 class FileSystem {
@@ -100,8 +104,9 @@ class FileSystem {
 
     // Opens `path` for reading, only if it is a regular file (a directory,
     // FIFO or device named like an archive is refused at once and never
-    // blocks). Null when it cannot be opened. Others may write, rename and
-    // delete the file meanwhile.
+    // blocks). Null when it cannot be opened, with errno saying why: EISDIR
+    // for a directory, 0 for anything else that is no regular file. Others may
+    // write, rename and delete the file meanwhile.
     virtual std::unique_ptr<InputFile> OpenInput(const char* path) = 0;
 
     // The entries of the current directory, at least all whose names `pattern`

@@ -98,7 +98,10 @@ class PosixFileSystem final : public FileSystem {
         if (fd < 0) return nullptr;
         struct stat info {};
         if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            const int error = errno;
+            const bool folder = S_ISDIR(info.st_mode);
             ::close(fd);
+            errno = folder ? EISDIR : S_ISREG(info.st_mode) ? error : 0;
             return nullptr;
         }
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -170,6 +171,28 @@ class WindowsListing final : public DirectoryListing {
     bool hasFound_ = true;
 };
 
+// errno for an open of `path` that failed with `error`, as OpenInput tells it.
+void SetErrnoOfOpen(const char* path, DWORD error) {
+    const DWORD attributes = GetFileAttributesA(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        errno = EISDIR;
+        return;
+    }
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+            errno = ENOENT;
+            break;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            errno = EACCES;
+            break;
+        default:
+            errno = EIO;
+    }
+}
+
 class WindowsFileSystem final : public FileSystem {
   public:
     std::unique_ptr<InputFile> OpenInput(const char* path) override {
@@ -178,11 +201,15 @@ class WindowsFileSystem final : public FileSystem {
         HANDLE handle =
             CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle == INVALID_HANDLE_VALUE) return nullptr;  // also a directory
+        if (handle == INVALID_HANDLE_VALUE) {  // also a directory
+            SetErrnoOfOpen(path, GetLastError());
+            return nullptr;
+        }
         // Only files on disk: not a console, printer or pipe behind a reserved name.
         LARGE_INTEGER size{};
         if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileSizeEx(handle, &size)) {
             CloseHandle(handle);
+            errno = 0;
             return nullptr;
         }
         try {

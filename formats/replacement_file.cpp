@@ -13,8 +13,12 @@ ReplacementFile::ReplacementFile(const char* path) {
     target_ = ResolvedTarget(path, error_);
     if (!error_.empty()) return;
     const TargetState state = ProbeTarget(target_.c_str());
-    if (state == TargetState::NotWritable) return;
+    if (state == TargetState::NotWritable) {
+        errorNumber_ = errno;
+        return;
+    }
     if (OpenUnnamed() || OpenTemporary()) return;
+    errorNumber_ = errno;
     // The folder may not take a new file although the file itself may be
     // written: then it is overwritten in place, the only way left. Not when the
     // disk is full: that would lose the old file for a new one that cannot fit.
@@ -22,6 +26,7 @@ ReplacementFile::ReplacementFile(const char* path) {
     if (state == TargetState::Writable && folderRefused) {
         stream_ = std::fopen(target_.c_str(), "wb");
         inPlace_ = stream_ != nullptr;
+        if (stream_ == nullptr) errorNumber_ = errno;
     }
 }
 
@@ -86,7 +91,10 @@ ReplacementFile::~ReplacementFile() {
 }
 
 bool ReplacementFile::Fail() {
-    if (error_.empty()) error_ = errno != 0 ? std::strerror(errno) : "write error";
+    if (error_.empty()) {
+        errorNumber_ = errno;
+        error_ = errno != 0 ? std::strerror(errno) : "write error";
+    }
     return false;
 }
 

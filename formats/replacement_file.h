@@ -46,6 +46,7 @@ class ReplacementFile final : public OutputFile {
     bool Commit() override;
 
     const std::string& error() const override { return error_; }
+    int errorNumber() const override { return errorNumber_; }
 
   private:
     // The operating system's side: one source file a platform
@@ -55,7 +56,8 @@ class ReplacementFile final : public OutputFile {
     static int CurrentProcessId();
     // Whether `path` is a file that can be opened for writing (not when it is
     // read-only, locked by another program or no regular file: a directory, a
-    // device, a FIFO), or does not exist.
+    // device, a FIFO), or does not exist. When it is not writable, errno says
+    // why: EISDIR for a directory, 0 for anything else that is no regular file.
     static TargetState ProbeTarget(const char* path);
     // The file that is really replaced when `path` names it. Where `path` is a
     // link that is not to be followed, returns an empty name and sets `refusal` to
@@ -103,4 +105,5 @@ class ReplacementFile final : public OutputFile {
     bool committed_ = false;
     bool inPlace_ = false;
     std::string error_;
+    int errorNumber_ = 0;
 };

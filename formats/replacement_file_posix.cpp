@@ -23,7 +23,10 @@ ReplacementFile::TargetState ReplacementFile::ProbeTarget(const char* path) {
     if (::stat(path, &info) != 0) {
         return errno == ENOENT ? TargetState::Missing : TargetState::NotWritable;
     }
-    if (!S_ISREG(info.st_mode)) return TargetState::NotWritable;
+    if (!S_ISREG(info.st_mode)) {
+        errno = S_ISDIR(info.st_mode) ? EISDIR : 0;
+        return TargetState::NotWritable;
+    }
     int fd = ::open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return TargetState::NotWritable;
     ::close(fd);

@@ -89,7 +89,15 @@ ReplacementFile::TargetState ReplacementFile::ProbeTarget(const char* path) {
         CloseHandle(handle);
         return TargetState::Writable;
     }
-    return GetLastError() == ERROR_FILE_NOT_FOUND ? TargetState::Missing : TargetState::NotWritable;
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) return TargetState::Missing;
+    const DWORD attributes = GetFileAttributesA(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        errno = EISDIR;
+    } else {
+        SetErrnoFrom(error);
+    }
+    return TargetState::NotWritable;
 }
 
 std::string ReplacementFile::ResolvedTarget(const char* path, std::string&) {

@@ -25,8 +25,9 @@ class Collector : public RunObserver {
             read.entries[j].compressed = entry.compressed != 0 ? 1 : 0;
         }
     }
-    void ArchiveRefused(const std::string& name, const std::string& reason) override {
-        run_.refused.push_back({name, reason});
+    void ArchiveRefused(const std::string& name, const std::string& reason,
+                        const FormatDetail& detail) override {
+        run_.refused.push_back({name, reason, detail});
     }
     void ArchiveLeftOut(const std::string& name) override { run_.leftOut.push_back(name); }
     void DuplicateRefused(int slot, std::uint32_t entryIndex, const FatRecord& record,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "formats/fat_table.h"
+#include "formats/format_error.h"
 #include "run/regeneration.h"
 #include "run/run_view.h"
 
@@ -25,7 +26,8 @@ struct DryRunArchive {
 
 struct DryRunRefusal {
     std::string name;
-    std::string reason;  // the warning the run showed
+    std::string reason;   // the warning the run showed
+    FormatDetail detail;  // why and where the reader refused it
 };
 
 struct DryRunPlace {

@@ -229,14 +229,14 @@ RunOutcome Regenerate(RunView& view, RunObserver& observer, FatOutput output, Fi
             const std::string message =
                 found.unheld != 0 ? UnheldCharacterMessage(found) : NameTooLongMessage(name);
             Warn(view, message);
-            observer.ArchiveRefused(name, message);
+            observer.ArchiveRefused(name, message, {});
             continue;
         }
         std::u32string key = SlotNameKey(found.slotName);
         if (const TakenSlot* twin = FindTwin(taken, key)) {
             const std::string message = TwinNameMessage(name, twin->name);
             Warn(view, message);
-            observer.ArchiveRefused(name, message);
+            observer.ArchiveRefused(name, message, {});
             continue;
         }
 
@@ -247,7 +247,7 @@ RunOutcome Regenerate(RunView& view, RunObserver& observer, FatOutput output, Fi
             archive = std::make_unique<BigArchive>(name.c_str(), files);
         } catch (const FormatError& error) {
             Warn(view, error.message());
-            observer.ArchiveRefused(name, error.message());
+            observer.ArchiveRefused(name, error.message(), error.detail());
             continue;
         }
 
@@ -278,6 +278,7 @@ RunOutcome Regenerate(RunView& view, RunObserver& observer, FatOutput output, Fi
         writeOutcome = RunOutcome::FatWritten;
     } catch (const FormatError& error) {
         writeOutcome = RunOutcome::WriteFailed;
+        observer.FatNotWritten(error.message(), error.detail());
         view.ShowMessage(error.message(), kCaptionError, MessageIcon::IconWarning,
                          MessageButtons::ButtonsOk);
     }

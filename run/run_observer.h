@@ -12,6 +12,7 @@
 
 #include "formats/big_archive.h"
 #include "formats/fat_table.h"
+#include "formats/format_error.h"
 
 class RunObserver {
   public:
@@ -21,8 +22,11 @@ class RunObserver {
     // `slot`, whose name in the fat is `slotName`.
     virtual void ArchiveRead(int /*slot*/, const std::string& /*name*/,
                              std::string_view /*slotName*/, const BigArchive& /*archive*/) {}
-    // The match `name` was not read; `reason` is the warning the run showed.
-    virtual void ArchiveRefused(const std::string& /*name*/, const std::string& /*reason*/) {}
+    // The match `name` was not read; `reason` is the warning the run showed,
+    // `detail` why and where the reader refused it (empty for a refusal by
+    // name).
+    virtual void ArchiveRefused(const std::string& /*name*/, const std::string& /*reason*/,
+                                const FormatDetail& /*detail*/) {}
     // A match after the 99th archive; the run does not look at it.
     virtual void ArchiveLeftOut(const std::string& /*name*/) {}
     // `record` was added to the table for the entry `entryName` (of the
@@ -44,6 +48,10 @@ class RunObserver {
     // is written (or, in a run that writes nothing, instead), and only when
     // an archive was read. The table lives until the call returns.
     virtual void TableComplete(const FatTable& /*table*/) {}
+    // The fat could not be written: `message` is the error the run shows next,
+    // `detail` the system's reason where it is known. Told before the error
+    // is shown.
+    virtual void FatNotWritten(const std::string& /*message*/, const FormatDetail& /*detail*/) {}
 };
 
 // The observer of a run that nobody observes: it does nothing.

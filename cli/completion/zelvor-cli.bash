@@ -4,8 +4,8 @@
 # takes an argument, one line in a case below).
 
 _zelvor_cli() {
-    local commands="plan check list which"
-    local options="-C --on-duplicate= --summary --strict --json --color= -h --help --version"
+    local commands="plan check list which report inspect help"
+    local options="-C --on-duplicate= --summary --strict --json --color= --archive= --name= -o -h --help --version"
     local cur=${COMP_WORDS[COMP_CWORD]} prev= option=
     ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
     COMPREPLY=()
@@ -18,13 +18,16 @@ _zelvor_cli() {
         option=${COMP_WORDS[COMP_CWORD - 2]}
     elif [[ $cur == --*=* ]]; then
         option=${cur%%=*} cur=${cur#*=}
-    elif [[ $prev == -C || $prev == --on-duplicate ]]; then
+    elif [[ $prev == -C || $prev == -o || $prev == --on-duplicate || $prev == --archive ||
+        $prev == --name ]]; then
         option=$prev  # an option whose value may be the next word
     fi
     case $option in
         -C) mapfile -t COMPREPLY < <(compgen -d -- "$cur") && compopt -o filenames 2>/dev/null ;;
         --on-duplicate) mapfile -t COMPREPLY < <(compgen -W "ask ok cancel" -- "$cur") ;;
         --color) mapfile -t COMPREPLY < <(compgen -W "auto always never" -- "$cur") ;;
+        -o) mapfile -t COMPREPLY < <(compgen -f -- "$cur") && compopt -o filenames 2>/dev/null ;;
+        --archive | --name) ;;  # a slot or a name of the fat; a pattern
     esac
     [[ -n $option ]] && return
 
@@ -35,7 +38,8 @@ _zelvor_cli() {
         word=${COMP_WORDS[i]}
         if [[ $word == = ]]; then
             ((i++))  # = and the value after it
-        elif [[ $word == -C || ($word == --on-duplicate && ${COMP_WORDS[i + 1]} != =) ]]; then
+        elif [[ $word == -C || $word == -o || ($word == --on-duplicate || $word == --archive ||
+            $word == --name) && ${COMP_WORDS[i + 1]} != = ]]; then
             ((i++))  # the value is the next word
         elif [[ $word != -* ]]; then
             command=$word
@@ -54,6 +58,11 @@ _zelvor_cli() {
                 mapfile -t COMPREPLY < <(compgen -d -- "$cur"; compgen -f -X '!*.[Ff][Aa][Tt]' -- "$cur")
                 compopt -o filenames 2>/dev/null
                 ;;
+            inspect)  # archives, or folders that hold them
+                mapfile -t COMPREPLY < <(compgen -d -- "$cur"; compgen -f -X '!*.[Bb][Ii][Gg]' -- "$cur")
+                compopt -o filenames 2>/dev/null
+                ;;
+            help) mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$cur") ;;
         esac
     fi
     return 0

@@ -2,7 +2,7 @@
 # /usr/share/fish/vendor_completions.d/zelvor-cli.fish. A command or an option
 # is one line here.
 
-set -l commands plan check list which
+set -l commands plan check list which report inspect help
 set -l no_command "not __fish_seen_subcommand_from $commands"
 
 complete -c zelvor-cli -f
@@ -10,6 +10,11 @@ complete -c zelvor-cli -n $no_command -a plan -d 'what a run would do'
 complete -c zelvor-cli -n $no_command -a check -d 'whether fifa.fat is what a run would write now'
 complete -c zelvor-cli -n $no_command -a list -d 'the slots and records of a fat'
 complete -c zelvor-cli -n $no_command -a which -d 'the keys of each name and the record that serves it'
+complete -c zelvor-cli -n $no_command -a report -d 'one HTML page of the archives, their conflicts and fifa.fat'
+complete -c zelvor-cli -n $no_command -a inspect -d 'each archive as a run reads it'
+complete -c zelvor-cli -n $no_command -a help -d 'this help, or that of one command'
+complete -c zelvor-cli -n '__fish_seen_subcommand_from inspect' -k -a '(__fish_complete_suffix .big | string match -rie -- \'\.big$|/$\')'
+complete -c zelvor-cli -n '__fish_seen_subcommand_from help' -a "$commands"
 complete -c zelvor-cli -n '__fish_seen_subcommand_from list' -k -a '(__fish_complete_suffix .fat | string match -rie -- \'\.fat$|/$\')'
 
 complete -c zelvor-cli -s C -x -a '(__fish_complete_directories (commandline -ct))' -d 'work in DIR instead of the current folder'
@@ -18,5 +23,8 @@ complete -c zelvor-cli -l summary -d 'end with a summary of the run'
 complete -c zelvor-cli -l strict -d 'exit with status 4 when the fat was written but a warning was shown'
 complete -c zelvor-cli -l json -d 'write every message and result as one JSON object a line'
 complete -c zelvor-cli -l color -f -a 'auto always never' -d 'colour the Warning and Error captions'
+complete -c zelvor-cli -l archive -x -d 'list: only the records of an archive (a slot or a name)'
+complete -c zelvor-cli -l name -x -d 'list: only the records whose names match a pattern'
+complete -c zelvor-cli -s o -r -F -d 'report: write the page to FILE'
 complete -c zelvor-cli -s h -l help -d 'show the help and exit'
 complete -c zelvor-cli -l version -d 'show the version and exit'

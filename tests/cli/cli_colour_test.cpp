@@ -86,7 +86,8 @@ TEST(CliColourTest, ColoursTheErrorCaption) {
     const CliResult result = RunProgram(run);
 
     EXPECT_EQ(result.status, 1) << Describe(result);
-    EXPECT_EQ(result.err, kRed + "Error" + kReset + ": " + kNothingReadText + "\n");
+    EXPECT_TRUE(result.err.starts_with(kRed + "Error" + kReset + ": " + kNothingReadText + "\n"))
+        << result.err;
 }
 
 TEST(CliColourTest, ColoursTheStartOfACommandsFailure) {

@@ -1,7 +1,8 @@
-// The commands plan, check, list and which, end to end over small folders, in
+// The commands plan, check, list, which and inspect, end to end over small folders, in
 // text and as JSON parsed back; plan and check against what a run then writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "tests/cli/cli_json.h"
 #include "tests/cli/cli_process.h"
 #include "tests/support/big_builder.h"
+#include "tests/support/damaged_archives.h"
 #include "tests/support/fat_image.h"
 #include "tests/support/temp_dir.h"
 
@@ -72,6 +74,11 @@ TEST(CliPlanTest, TellsOrderRefusalsAndWhoKeepsEachName) {
     EXPECT_EQ(Names(refused), (Strings{"a_name_far_too_long.big", "d.big"}));
     EXPECT_TRUE(Contains(refused.at(0)["reason"], "larger than 15 characters"));
     EXPECT_EQ(refused.at(1)["reason"], NotValidText("d.big"));
+    // Beside the run's text, the reader's detail; none for a refusal by name.
+    EXPECT_FALSE(refused.at(0).contains("detail"));
+    EXPECT_EQ(refused.at(1)["detail"],
+              Json::parse(R"({"why":"starts with BIGG, not BIGF","offset":0,"expected":"BIGF",)"
+                          R"("found":"BIGG"})"));
 
     const std::vector<Json> duplicates = OfType(plan, "duplicate");
     ASSERT_EQ(duplicates.size(), 2u);
@@ -98,7 +105,9 @@ TEST(CliPlanTest, TellsOrderRefusalsAndWhoKeepsEachName) {
                          "aB.txt: from a.big (entry 0); not from b.big (entry 1, as "
                          "b!.txt)\n"))
         << text.out;
-    EXPECT_TRUE(Contains(text.out, "  d.big: " + NotValidText("d.big") + "\n")) << text.out;
+    EXPECT_TRUE(
+        Contains(text.out, "  d.big: " + NotValidText("d.big") + " (starts with BIGG, not BIGF)\n"))
+        << text.out;
     EXPECT_TRUE(Contains(text.out, "A run would write fifa.fat with 3 archives and 4 records.\n"));
     EXPECT_FALSE(fs::exists("fifa.fat"));
 }
@@ -131,6 +140,51 @@ TEST_P(CliPlanAgreesTest, WithTheFatARunWrites) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, CliPlanAgreesTest, ::testing::Values("ok", "cancel"));
+
+#ifndef _WIN32
+// Names beyond ASCII: the counts stand in one column as a terminal shows the
+// names (é is two bytes, one column), and a slot that holds a name in
+// Windows-1252 is shown as the characters its bytes stand for.
+TEST(CliPlanTest, AlignsNamesByWhatIsShown) {
+    ScopedTempDir dir;
+    dir.Put("a.big", BigBuilder().Add("a.fsh").Build());
+    dir.Put("caf\xe9.big", BigBuilder().Add("c.fsh").Build());  // no UTF-8: its bytes as they are
+    dir.Put(
+        "stad\xc3\xa9_kits1.big",
+        BigBuilder().Add("s1.fsh").Add("s2.fsh").Add("s3.fsh").Add("s4.fsh").Add("s5.fsh").Build());
+    dir.Put("\xc3\x89T\xc3\x89.big", BigBuilder().Add("e.fsh").Build());
+    const CliResult plan = Cli({"plan"});
+    EXPECT_EQ(plan.status, 0) << Describe(plan);
+    EXPECT_TRUE(Contains(plan.out,
+                         "Archives, in the order a run reads them:\n"
+                         "  slot 0  a.big           1 entry\n"
+                         "  slot 1  caf\xe9.big        1 entry\n"
+                         "  slot 2  stad\xc3\xa9_kits1.big 5 entries (in the fat as "
+                         "\"stad\xc3\xa9_kits1.big\", in Windows-1252)\n"
+                         "  slot 3  \xc3\x89T\xc3\x89.big         1 entry (in the fat as "
+                         "\"\xc3\x89T\xc3\x89.big\", in Windows-1252)\n"))
+        << plan.out;
+    // The slot's bytes stay exact in JSON.
+    const std::vector<Json> archives = OfType(JsonOf({"plan"}, 0), "archive");
+    ASSERT_EQ(archives.size(), 4u);
+    EXPECT_EQ(archives[2]["slot_name_hex"], "73746164e95f6b697473312e626967");
+
+    // list and which show the slots alike, list in its columns too.
+    ASSERT_EQ(Cli({}).status, 0);
+    const CliResult list = Cli({"list"});
+    for (const std::string part :
+         {"  slot 1  caf\xc3\xa9.big\n", "  slot 2  stad\xc3\xa9_kits1.big\n",
+          " a.big               0       10 no         a.fsh\n",
+          " stad\xc3\xa9_kits1.big     0       10 no         s1.fsh\n"}) {
+        EXPECT_TRUE(Contains(list.out, part)) << part << "\n" << list.out;
+    }
+    EXPECT_TRUE(
+        Contains(Cli({"which", "s1.fsh"}).out, "record 2: stad\xc3\xa9_kits1.big, entry 0"));
+    // The archive by its name in the folder, in another letter case too.
+    EXPECT_EQ(OfType(JsonOf({"list", "--archive=STAD\xc3\xa9_kits1.big"}, 0), "record").size(), 5u);
+    EXPECT_EQ(OfType(JsonOf({"list", "--name=s[1-3].fsh", "--archive=2"}, 0), "record").size(), 3u);
+}
+#endif
 
 struct CheckCase {
     const char* name;
@@ -199,13 +253,32 @@ INSTANTIATE_TEST_SUITE_P(
             5,
             "stale",
             {"  slot 2: c.big renamed to cc.big\n", "  records: 0 added, 0 removed, 1 changed\n",
-             "    changed: z.fsh (cc.big, entry 1)\n"}},
-        CheckCase{"EntryChanged",
-                  [](const ScopedTempDir& d) { d.Put("c.big", kZ2); },
+             "    changed: z.fsh (cc.big, entry 1: archive c.big -> cc.big)\n"}},
+        CheckCase{
+            "EntryChanged",
+            [](const ScopedTempDir& d) { d.Put("c.big", kZ2); },
+            5,
+            "stale",
+            {"  records: 0 added, 0 removed, 1 changed\n",
+             "    changed: z.fsh (c.big, entry 1: unpacked 10 -> 5, compressed no -> yes)\n"}},
+        CheckCase{"FirstArchiveRemoved",
+                  [](const ScopedTempDir&) { fs::remove("a.big"); },
                   5,
                   "stale",
-                  {"  records: 0 added, 0 removed, 1 changed\n",
-                   "    changed: z.fsh (c.big, entry 1)\n"}},
+                  {"  slot 0: a.big removed\n",
+                   "  2 archives moved up one slot: b.big to c.big (slots 1-2, now 0-1)\n",
+                   "  records: 0 added, 0 removed, 4 changed\n",
+                   "    changed: x.fsh (b.big, entry 0: archive a.big -> b.big, entry 1 -> 0, "
+                   "unpacked 99 -> 10, compressed yes -> no), b!.txt (b.big, entry 1: archive "
+                   "a.big -> b.big, entry 0 -> 1), y.fsh (b.big, entry 2: slot 1 -> 0), z.fsh "
+                   "(c.big, entry 1: slot 2 -> 1)\n"}},
+        CheckCase{
+            "ModAddedFirst",
+            [](const ScopedTempDir& d) { d.Put("!m.big", BigBuilder().Add("w.fsh").Build()); },
+            5,
+            "stale",
+            {"  slot 0: !m.big added\n",
+             "  3 archives moved down one slot: a.big to c.big (slots 0-2, now 1-3)\n"}},
         CheckCase{"FatOfAnotherFolder",
                   [](const ScopedTempDir& d) {
                       d.Put("fifa.fat",
@@ -240,7 +313,8 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const ScopedTempDir&) { fs::remove("fifa.fat"); },
                   6,
                   "error",
-                  {"zelvor-cli: check: " + CannotOpenText("fifa.fat") + "\n"}},
+                  {"zelvor-cli: check: " + CannotOpenText("fifa.fat") + " (" +
+                   std::strerror(ENOENT) + ")\n"}},
         CheckCase{"FatIsAFolder",
                   [](const ScopedTempDir&) {
                       fs::remove("fifa.fat");
@@ -248,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   6,
                   "error",
-                  {CannotOpenText("fifa.fat")}},
+                  {CannotOpenText("fifa.fat") + " (a folder, not a file)"}},
         CheckCase{"NothingToRead",
                   [](const ScopedTempDir&) {
                       for (const char* name : {"a.big", "b.big", "c.big"}) fs::remove(name);
@@ -257,6 +331,36 @@ INSTANTIATE_TEST_SUITE_P(
                   "nothing-read",
                   {"No archive can be read: a run would write no fifa.fat.\n"}}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// The JSON account: the archives added, removed and moved beside the slots
+// that changed, and the fields of each record changed that differ.
+TEST(CliCheckTest, JsonTellsArchivesMovedAndFieldsChanged) {
+    ScopedTempDir dir;
+    PutSeveral(dir);
+    ASSERT_EQ(Cli({}).status, 0);
+    dir.Put("!m.big", BigBuilder().Add("w.fsh").Build());
+    dir.Put("c.big", kZ2);
+    const std::vector<Json> lines = JsonOf({"check"}, 5);
+    ASSERT_EQ(lines.size(), 1u);
+    const Json& check = lines[0];
+    EXPECT_EQ(check["slots"].size(), 4u);  // every slot names another archive now
+    ASSERT_EQ(check["archives_added"].size(), 1u);
+    EXPECT_EQ(check["archives_added"][0]["name"], "!m.big");
+    EXPECT_EQ(check["archives_added"][0]["slot"], 0);
+    EXPECT_EQ(check["archives_removed"].size(), 0u);
+    ASSERT_EQ(check["archives_moved"].size(), 3u);
+    EXPECT_EQ(check["archives_moved"][2]["name"], "c.big");
+    EXPECT_EQ(check["archives_moved"][2]["was_slot"], 2);
+    EXPECT_EQ(check["archives_moved"][2]["now_slot"], 3);
+    EXPECT_EQ(check["records_changed"], 4);
+    const Json* z = nullptr;
+    for (const Json& note : check["first_changed"]) {
+        if (note.contains("name") && note["name"] == "z.fsh") z = &note;
+    }
+    ASSERT_NE(z, nullptr) << check.dump();
+    EXPECT_EQ((*z)["fields"], Json::parse(R"([{"field":"slot","was":2,"now":3},
+        {"field":"unpacked_size","was":10,"now":5},{"field":"compressed","was":false,"now":true}])"));
+}
 
 TEST(CliListTest, PutsNamesToRecordsWhereTheArchivesStillMatch) {
     ScopedTempDir dir;
@@ -332,6 +436,77 @@ TEST(CliTwinNamesTest, RunAndPlanRefuseTheLaterTwin) {
 }
 #endif
 
+struct ListFilterCase {
+    const char* name;
+    Strings args;                        // after "list"
+    std::vector<std::uint32_t> records;  // the indices listed
+};
+
+class CliListFilterTest : public ::testing::TestWithParam<ListFilterCase> {};
+
+// Records of PutSeveral's fat: 0 aB.txt and 1 x.fsh of a.big, 2 y.fsh of
+// b.big, 3 z.fsh of c.big.
+TEST_P(CliListFilterTest, ListsOnlyTheRecordsAskedFor) {
+    ScopedTempDir dir;
+    PutSeveral(dir);
+    ASSERT_EQ(Cli({}).status, 0);
+    Strings args = {"list"};
+    args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+    const std::vector<Json> lines = JsonOf(args, 0);
+    std::vector<std::uint32_t> listed;
+    for (const Json& record : OfType(lines, "record")) listed.push_back(record["index"]);
+    EXPECT_EQ(listed, GetParam().records);
+    EXPECT_EQ(OfType(lines, "slot").size(), 3u);  // the head is the whole fat's
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back()["type"], "listed");
+    EXPECT_EQ(lines.back()["records"], listed.size());
+
+    const CliResult text = Cli(args);
+    EXPECT_EQ(text.status, 0) << Describe(text);
+    EXPECT_TRUE(Contains(text.out, "\n  " + std::to_string(listed.size()) +
+                                       " of 4 records match --archive and --name\n"))
+        << text.out;
+    EXPECT_EQ(std::count(text.out.begin(), text.out.end(), '\n'), 8 + listed.size()) << text.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filters, CliListFilterTest,
+    ::testing::Values(ListFilterCase{"ArchiveByName", {"--archive=b.big"}, {2}},
+                      ListFilterCase{"ArchiveBySlot", {"--archive=1"}, {2}},
+                      ListFilterCase{"ArchiveAsNextArgument", {"--archive", "0"}, {0, 1}},
+                      ListFilterCase{"ArchiveInAnyCase", {"--archive=B.Big"}, {2}},
+                      ListFilterCase{
+                          "SeveralArchives", {"--archive=a.big", "--archive=2"}, {0, 1, 3}},
+                      ListFilterCase{"NamePattern", {"--name=*.fsh"}, {1, 2, 3}},
+                      ListFilterCase{"NameSet", {"--name=[xz]*"}, {1, 3}},
+                      ListFilterCase{"SeveralPatterns", {"--name=*.txt", "--name", "y*"}, {0, 2}},
+                      ListFilterCase{"ArchiveAndName", {"--archive=a.big", "--name=?.fsh"}, {1}},
+                      ListFilterCase{"NameOfAnotherCase", {"--name=X.FSH"}, {}}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// A name is matched where the entry still has the record's keys: a record
+// whose archive is gone has no name to match.
+TEST(CliListFilterTest, MatchesNamesOnlyWhereTheEntryStillHasThem) {
+    ScopedTempDir dir;
+    PutSeveral(dir);
+    ASSERT_EQ(Cli({}).status, 0);
+    fs::remove("c.big");
+    const std::vector<Json> lines = JsonOf({"list", "--name=*"}, 0);
+    EXPECT_EQ(OfType(lines, "record").size(), 3u);
+    EXPECT_EQ(lines.back()["records"], 3);
+    // Its slot still names it.
+    EXPECT_EQ(OfType(JsonOf({"list", "--archive=c.big"}, 0), "record").size(), 1u);
+
+    for (const auto& [arg, text] : {std::pair<std::string, std::string>{
+                                        "--archive=d.big", "no slot of the fat names that archive"},
+                                    {"--archive=5", "that slot of the fat is unused"}}) {
+        const CliResult result = Cli({"list", arg});
+        EXPECT_EQ(result.status, 64) << Describe(result);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "zelvor-cli: list: " + arg + ": " + text + "\n");
+    }
+}
+
 TEST(CliListTest, ReadsAFatNamedOnTheCommandLine) {
     ScopedTempDir dir;
     dir.Put("a.big", BigBuilder().Add("a.fsh").Build());
@@ -355,9 +530,20 @@ TEST(CliListTest, RefusesAFileThatIsNoFat) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err,
               "zelvor-cli: list: bad.fat is not a fat file: it does not begin with \"BFAT\"\n");
+    // A fat that cannot be opened is told with the system's reason.
     const CliResult missing = Cli({"list"});
     EXPECT_EQ(missing.status, 6);
-    EXPECT_EQ(missing.err, "zelvor-cli: list: " + CannotOpenText("fifa.fat") + "\n");
+    EXPECT_EQ(missing.err, "zelvor-cli: list: " + CannotOpenText("fifa.fat") + " (" +
+                               std::strerror(ENOENT) + ")\n");
+    fs::create_directory("folder.fat");
+    for (const Strings& args :
+         {Strings{"list", "folder.fat"}, Strings{"--json", "list", "folder.fat"}}) {
+        const CliResult folder = Cli(args);
+        EXPECT_EQ(folder.status, 6);
+        EXPECT_TRUE(Contains(folder.err + folder.out,
+                             CannotOpenText("folder.fat") + " (a folder, not a file)"))
+            << Describe(folder);
+    }
 }
 
 TEST(CliWhichTest, TellsKeysAndTheRecordThatServesEachName) {
@@ -388,10 +574,46 @@ TEST(CliWhichTest, TellsKeysAndTheRecordThatServesEachName) {
     EXPECT_TRUE(Contains(text.out,
                          "b!.txt: hash 0x33D3B953, type code 128, bucket 51; record 0: "
                          "a.big, entry 0, unpacked 10, not compressed (the entry there "
-                         "is aB.txt, with the same keys)\n"))
+                         "is aB.txt, with the same keys); not from b.big (entry 1)\n"))
         << text.out;
     EXPECT_TRUE(Contains(text.out, "nowhere.fsh: hash 0x"));
     EXPECT_TRUE(Contains(text.out, "; not in fifa.fat\n"));
+}
+
+// The entries that lose a served name, and for a name that no record serves
+// the names of the folder that differ only in letter case or in \ for /.
+TEST(CliWhichTest, TellsWhoLosesANameAndNearNames) {
+    ScopedTempDir dir;
+    PutSeveral(dir);
+    dir.Put("k.big", BigBuilder().Add("data/kits/kit2.fsh").Add("Data/Kits/Kit3.fsh").Build());
+    ASSERT_EQ(Cli({}).status, 0);
+    // In the folder but not in the fat: never its own near name.
+    dir.Put("l.big", BigBuilder().Add("data/kits/kit4.fsh").Add("DATA/KITS/KIT4.fsh").Build());
+
+    const CliResult text =
+        Cli({"which", "x.fsh", "DATA/KITS/KIT2.FSH", "data\\kits\\kit2.fsh", "data/kits/kit3.fsh",
+             "data/kits/kit4.fsh", "data/kits/kit2.fs", "X.FSH"});
+    EXPECT_EQ(text.status, 5) << Describe(text);
+    const Strings expected = {
+        "; record 1: a.big, entry 1, unpacked 99, compressed; not from b.big (entry 0), c.big "
+        "(entry 0)\n",
+        "DATA/KITS/KIT2.FSH: hash 0x",
+        "; not in fifa.fat; did you mean data/kits/kit2.fsh?\n",
+        "data\\kits\\kit2.fsh: hash 0x",
+        "; not in fifa.fat; did you mean Data/Kits/Kit3.fsh?\n",
+        "; not in fifa.fat; did you mean DATA/KITS/KIT4.fsh?\n",
+        "; not in fifa.fat; did you mean x.fsh?\n",
+    };
+    for (const std::string& part : expected)
+        EXPECT_TRUE(Contains(text.out, part)) << part << text.out;
+    EXPECT_EQ(std::count(text.out.begin(), text.out.end(), '?'), 5) << text.out;  // not kit2.fs
+
+    const std::vector<Json> which = JsonOf({"which", "x.fsh", "data\\kits\\kit2.fsh"}, 5);
+    ASSERT_EQ(which.size(), 2u);
+    EXPECT_EQ(which[0]["refused"], Json::parse(R"([{"archive":"b.big","slot":1,"entry":0,
+        "name":"x.fsh"},{"archive":"c.big","slot":2,"entry":0,"name":"x.fsh"}])"));
+    EXPECT_FALSE(which[0].contains("did_you_mean"));
+    EXPECT_EQ(which[1]["did_you_mean"], Json::parse(R"([{"name":"data/kits/kit2.fsh"}])"));
 }
 
 // A command's output is what it does: one that cannot be written is a failure,
@@ -413,6 +635,81 @@ TEST(CliCommandOutputTest, ThatCannotBeWrittenExitsWith74) {
         EXPECT_EQ(result.err,
                   "zelvor-cli: " + command + ": cannot write to standard output: " + full + "\n");
     }
+}
+
+// inspect shows an archive as the reader takes it: the header fields as stored
+// (set here to values a run does not use) and every entry with its data's
+// place, its compression and whether its type gets a record.
+TEST(CliInspectTest, ShowsTheHeaderAndEveryEntry) {
+    ScopedTempDir dir;
+    dir.Put("a.big", BigBuilder()
+                         .Add("a.fsh", ToBytes("plain data"))
+                         .Add("readme.md", CompressedData(99))
+                         .ArchiveSize(7)
+                         .HeaderSize(3)
+                         .Build());
+
+    const CliResult text = Cli({"inspect", "a.big"});
+    EXPECT_EQ(text.status, 0) << Describe(text);
+    EXPECT_EQ(text.err, "");
+    // Directory: 16 + (8 + 6) + (8 + 10) = 48; the data follows in order.
+    EXPECT_EQ(text.out,
+              "a.big: BIGF, 2 entries, archive size 7 (as stored, not used), header size 3 (not "
+              "used)\n"
+              "   entry      offset        size  compressed    unpacked  record  name\n"
+              "       0          48          10          no          10  yes     a.fsh\n"
+              "       1          58          16         yes          99  no      readme.md\n");
+
+    const std::vector<Json> json = JsonOf({"inspect", "a.big"}, 0);
+    ASSERT_EQ(json.size(), 4u);
+    EXPECT_EQ(json[0], Json::parse(R"({"type":"archive","path":"a.big","magic":"BIGF",)"
+                                   R"("archive_size":7,"entry_count":2,"header_size":3})"));
+    EXPECT_EQ(json[2], Json::parse(R"({"type":"entry","index":1,"offset":58,"size":16,)"
+                                   R"("name":"readme.md","compressed":true,"unpacked_size":99,)"
+                                   R"("gets_record":false,"type_code":null})"));
+    EXPECT_EQ(json[1]["type_code"], 0);
+    EXPECT_EQ(json[3], Json::parse(R"({"type":"inspect","archives":1,"refused":0,"status":0})"));
+}
+
+// Every archive the reader refuses: the run's text, and why and where.
+TEST(CliInspectTest, SaysWhyAndWhereEachDamagedArchiveIsRefused) {
+    ScopedTempDir dir;
+    for (const DamagedArchive& c : DamagedArchives()) {
+        dir.Put("bad.big", c.bytes);
+        const CliResult text = Cli({"inspect", "bad.big"});
+        if (!c.refused) {
+            EXPECT_EQ(text.status, 0) << c.label << "\n" << Describe(text);
+            continue;
+        }
+        EXPECT_EQ(text.status, 7) << c.label << "\n" << Describe(text);
+        EXPECT_TRUE(text.out.starts_with("bad.big: refused: " + NotValidText("bad.big") +
+                                         "\n  why:      " + c.why + "\n"))
+            << c.label << "\n"
+            << text.out;
+        const std::vector<Json> json = JsonOf({"inspect", "bad.big"}, 7);
+        ASSERT_EQ(json.size(), 2u) << c.label;
+        EXPECT_EQ(json[0]["reason"], NotValidText("bad.big"));
+        EXPECT_EQ(json[0]["detail"]["why"], c.why) << c.label;
+        EXPECT_EQ(json[0]["detail"]["offset"], c.offset) << c.label;
+        EXPECT_EQ(json[0]["detail"].value("entry", -1LL), c.entry) << c.label;
+    }
+}
+
+// Files that cannot be opened, beside one that is read: each told, and the
+// status says an archive was refused.
+TEST(CliInspectTest, TellsFilesThatCannotBeOpened) {
+    ScopedTempDir dir;
+    dir.Put("a.big", BigBuilder().Add("a.fsh").Build());
+    fs::create_directory("folder.big");
+    const CliResult result = Cli({"inspect", "folder.big", "a.big", "missing.big"});
+    EXPECT_EQ(result.status, 7) << Describe(result);
+    EXPECT_TRUE(Contains(result.out, "folder.big: refused: " + CannotOpenText("folder.big") +
+                                         "\n  why:      a folder, not a file\n"))
+        << result.out;
+    EXPECT_TRUE(Contains(result.out, "\na.big: BIGF, 1 entry,")) << result.out;
+    EXPECT_TRUE(Contains(result.out, "missing.big: refused: " + CannotOpenText("missing.big") +
+                                         "\n  why:      " + std::strerror(ENOENT) + "\n"))
+        << result.out;
 }
 
 struct UsageCase {
@@ -437,6 +734,7 @@ INSTANTIATE_TEST_SUITE_P(BadUsage, CliCommandUsageTest,
                                            UsageCase{"PlanWithArgument", {"plan", "a.big"}},
                                            UsageCase{"CheckWithArgument", {"check", "fifa.fat"}},
                                            UsageCase{"UnknownCommand", {"explain"}},
+                                           UsageCase{"InspectWithoutArchive", {"inspect"}},
                                            UsageCase{"CommandAfterDoubleDash", {"--", "plan"}},
                                            UsageCase{"PlanAsks", {"plan", "--on-duplicate=ask"}},
                                            UsageCase{"JsonAsks", {"--json", "--on-duplicate=ask"}},
@@ -452,5 +750,14 @@ TEST(CliCommandUsageTest, WhichTakesNamesAfterDoubleDash) {
     ASSERT_EQ(which.size(), 1u);
     EXPECT_EQ(which[0]["name"], "-a.fsh");
 }
+
+INSTANTIATE_TEST_SUITE_P(ListFilters, CliCommandUsageTest,
+                         ::testing::Values(UsageCase{"ArchiveBeyondTheSlots",
+                                                     {"list", "--archive=99"}},
+                                           UsageCase{"ArchiveEmpty", {"list", "--archive="}},
+                                           UsageCase{"NameWithoutPattern", {"list", "--name"}},
+                                           UsageCase{"ArchiveForPlan", {"plan", "--archive=a.big"}},
+                                           UsageCase{"NameForARun", {"--name=*.fsh"}}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -153,6 +153,8 @@ TEST_P(CliCompletionTest, OffersWhatTheCommandLineTakes) {
         {"zelvor-cli --color=", {"auto", "always", "never"}},
         {"zelvor-cli -C ", {"game"}},
         {"zelvor-cli list ", {"x.fat", "game"}},
+        {"zelvor-cli inspect ", {"a.big", "game"}},
+        {"zelvor-cli help ", help.commands},
         // Options and their values before the command are passed over.
         {"zelvor-cli -C game --on-duplicate ok --color=never pl", {"plan"}},
         // Options after the command too.

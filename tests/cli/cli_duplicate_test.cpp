@@ -134,6 +134,26 @@ INSTANTIATE_TEST_SUITE_P(
         AskCase{"OnlyTheFirstValidAnswerCounts", "x\nc\no\n", Answer::Cancel, 2, kCancelFromInput}),
     ByName());
 
+// On a terminal of 80 columns no line of the dialogue wraps: every line but
+// the run's own question (whose width depends on the names it quotes) fits,
+// also after an answer that is not understood.
+TEST_F(CliDuplicateTest, DialogueLinesFitEightyColumns) {
+    const CliResult result = RunCli({"--on-duplicate=ask"}, "maybe\nok\n");
+
+    ExpectRun(result, Answer::Ok);
+    std::size_t lines = 0;
+    for (std::size_t start = 0; start < result.err.size();) {
+        std::size_t end = result.err.find('\n', start);
+        if (end == std::string::npos) end = result.err.size();
+        const std::string line = result.err.substr(start, end - start);
+        start = end + 1;
+        if (line.starts_with("Warning: Could not add file")) continue;
+        ++lines;
+        EXPECT_LE(line.size(), 80u) << line;
+    }
+    EXPECT_GE(lines, 6u) << result.err;
+}
+
 // Three archives and three duplicates: a.big holds a.fsh and aB.txt; b.big holds
 // a.fsh (a duplicate), b!.txt (a duplicate of aB.txt) and A.FSH; c.big holds
 // aB.txt and A.FSH, both duplicates once b.big has been read to its end.

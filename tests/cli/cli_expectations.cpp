@@ -1,5 +1,7 @@
 #include "tests/cli/cli_expectations.h"
 
+#include <filesystem>
+
 ::testing::AssertionResult SameBytes(const Bytes& actual, const Bytes& expected) {
     std::size_t at = 0;
     while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
@@ -36,4 +38,16 @@ Bytes DuplicateFolderFat(Answer answer) {
                                            {kUpperFshHash, kUpperFshBucket, 0, 65536, 1, 1}};
     if (answer == Answer::Ok) records.push_back({kLowerFshHash, kLowerFshBucket, 2, 10, 1, 0});
     return ExpectedFat({"a.big", "b.big"}, records);
+}
+
+std::string NothingReadHintLine(unsigned refused) {
+    const std::string folder = std::filesystem::current_path().string();
+    if (refused == 0) {
+        return "Hint: " + folder +
+               " holds no *.big archive; to work in the game's folder, give it with -C DIR\n";
+    }
+    if (refused == 1)
+        return "Hint: the one archive of " + folder + " could not be read (see above)\n";
+    return "Hint: none of the " + std::to_string(refused) + " archives of " + folder +
+           " could be read (see above)\n";
 }

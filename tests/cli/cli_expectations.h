@@ -51,6 +51,9 @@ inline std::string ErrorLine(const std::string& text) {
 }
 inline const std::string kCompleteLine = "Zelvor: " + kCompleteText + "\n";
 inline const std::string kNothingReadLine = ErrorLine(kNothingReadText);
+// The line after it, for a run in the current folder that refused `refused`
+// archives.
+std::string NothingReadHintLine(unsigned refused);
 std::string DuplicateLines(const std::string& entryName, const std::string& archiveName);
 std::string UnsupportedLine(const std::string& entryName, const std::string& extension);
 
@@ -65,7 +68,7 @@ inline const std::string kDuplicateQuestion = DuplicateLines("b!.txt", "b.big");
 // The dialogue of a question asked on the console: what is accepted (before the
 // first prompt and after an answer that is not understood), and the prompt.
 inline const std::string kAcceptedAnswers =
-    "Answer o or Enter (OK), c (Cancel), a (OK to all) or n (Cancel for all); "
+    "Answer o or Enter (OK), c (Cancel), a (OK to all) or n (Cancel for all);\n"
     "--on-duplicate=ok|cancel answers without asking.\n";
 // Said after a question that nobody was asked, by default.
 inline const std::string kDefaultOkLine =

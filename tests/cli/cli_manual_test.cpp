@@ -56,7 +56,8 @@ TEST(CliManualTest, SaysWhatHelpSays) {
 
     const HelpWords fromHelp = FromHelp(help.out);
     const HelpWords fromManual = FromManual(manual);
-    EXPECT_EQ(fromHelp.commands, (std::set<std::string>{"check", "list", "plan", "which"}));
+    EXPECT_EQ(fromHelp.commands, (std::set<std::string>{"check", "help", "inspect", "list", "plan",
+                                                        "report", "which"}));
     EXPECT_GE(fromHelp.options.size(), 8u);
     EXPECT_GE(fromHelp.statuses.size(), 7u);
     EXPECT_EQ(fromManual.commands, fromHelp.commands);

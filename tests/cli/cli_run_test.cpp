@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "tests/cli/cli_expectations.h"
+#include "tests/cli/cli_json.h"
 #include "tests/cli/cli_process.h"
 #include "tests/support/big_builder.h"
 #include "tests/support/temp_dir.h"
@@ -31,6 +33,7 @@ struct FolderCase {
     std::string out;
     std::string err;
     std::optional<Bytes> fat;  // the contents of fifa.fat afterwards; none: no such file
+    int refused = -1;          // nothing read, with this many archives refused; -1: read
 };
 
 void PrintTo(const FolderCase& c, std::ostream* os) {
@@ -61,13 +64,14 @@ std::vector<FolderCase> FolderCases() {
          "",
          ExpectedFat({"a.big"}, {{kLowerFshHash, kLowerFshBucket, 0, 10, 0, 0},
                                  {kUpperFshHash, kUpperFshBucket, 1, 65536, 0, 1}})},
-        {"NoArchive", {{"notes.txt", kPlain}}, 1, "", kNothingReadLine, std::nullopt},
+        {"NoArchive", {{"notes.txt", kPlain}}, 1, "", kNothingReadLine, std::nullopt, 0},
         {"NothingReadableKeepsOldFat",
          {{"fifa.fat", ToBytes("old fat")}, {"x.big", ToBytes("not an archive")}},
          1,
          "",
          WarningLine(NotValidText("x.big")) + kNothingReadLine,
-         ToBytes("old fat")},
+         ToBytes("old fat"),
+         1},
         {"UnsupportedExtension",
          {{"a.big", BigBuilder().Add("readme.md", kPlain).Add("a.fsh", kPlain).Build()}},
          0,
@@ -106,7 +110,8 @@ TEST_P(CliFolderTest, PrintsMessagesAndWritesFat) {
 
     EXPECT_EQ(result.status, c.status) << Describe(result);
     EXPECT_EQ(result.out, c.out);
-    EXPECT_EQ(result.err, c.err);
+    // When nothing was read, a hint names the folder searched.
+    EXPECT_EQ(result.err, c.err + (c.refused >= 0 ? NothingReadHintLine(c.refused) : ""));
     const fs::path fat = dir.path() / "fifa.fat";
     if (c.fat) {
         ASSERT_TRUE(fs::is_regular_file(fat));
@@ -118,19 +123,98 @@ TEST_P(CliFolderTest, PrintsMessagesAndWritesFat) {
 
 INSTANTIATE_TEST_SUITE_P(Folders, CliFolderTest, ::testing::ValuesIn(FolderCases()), ByName());
 
-TEST(CliRunTest, FatThatCannotBeWrittenExitsWithTwo) {
-    // A directory named fifa.fat cannot be opened for writing, whoever runs the test.
+// A folder without archives (a wrong -C, most likely): the run, its JSON and
+// plan name the folder that was searched and how to give another.
+TEST(CliRunTest, NothingReadNamesTheFolderSearched) {
     ScopedTempDir dir;
-    dir.Put("a.big", BigBuilder().Add("a.fsh", kPlain).Build());
-    fs::create_directory(dir.path() / "fifa.fat");
+    fs::create_directory("empty");
+    const std::string folder = fs::canonical("empty").string();
+    const std::string hint =
+        folder + " holds no *.big archive; to work in the game's folder, give it with -C DIR";
 
-    const CliResult result = RunCli({});
+    const CliResult text = RunCli({"-C", "empty"});
+    EXPECT_EQ(text.status, 1) << Describe(text);
+    EXPECT_EQ(text.err, kNothingReadLine + "Hint: " + hint + "\n");
+
+    const CliResult json = RunCli({"-C", "empty", "--json"});
+    EXPECT_EQ(json.status, 1) << Describe(json);
+    const std::vector<Json> lines = JsonLines(json.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back()["type"], "run");
+    EXPECT_EQ(lines.back()["folder"], folder);
+    EXPECT_EQ(lines.back()["hint"], hint);
+
+    const CliResult plan = RunCli({"-C", "empty", "plan"});
+    EXPECT_EQ(plan.status, 1) << Describe(plan);
+    EXPECT_NE(plan.out.find("\nHint: " + hint + "\n"), std::string::npos) << plan.out;
+}
+
+// A fifa.fat that cannot be opened for writing, whoever runs the test: the
+// console says why and what to do, and never that the run is complete.
+struct UnwritableCase {
+    const char* name;
+    void (*make)();  // puts something in the way of fifa.fat
+    std::string reason;
+    std::string hint;
+};
+
+void PrintTo(const UnwritableCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::vector<UnwritableCase> UnwritableCases() {
+    std::vector<UnwritableCase> cases = {
+        {"Folder", [] { fs::create_directory("fifa.fat"); }, "a folder, not a file",
+         "fifa.fat is a folder: move or rename it, then run again."},
+    };
+#ifndef _WIN32
+    cases.push_back({"Fifo", [] { ASSERT_EQ(::mkfifo("fifa.fat", 0644), 0); }, "not a regular file",
+                     "fifa.fat is no regular file: move or rename it, then run again."});
+#endif
+    return cases;
+}
+
+class CliUnwritableFatTest : public ::testing::TestWithParam<UnwritableCase> {
+  protected:
+    void SetUp() override {
+        dir_.Put("a.big", BigBuilder().Add("a.fsh", kPlain).Build());
+        GetParam().make();
+    }
+    ScopedTempDir dir_;
+};
+
+TEST_P(CliUnwritableFatTest, SaysWhyAndNeverComplete) {
+    const UnwritableCase& c = GetParam();
+    const CliResult result = RunCli({"--summary"});
 
     EXPECT_EQ(result.status, 2) << Describe(result);
-    EXPECT_EQ(result.err, ErrorLine(CannotOpenForWritingText("fifa.fat")));
-    EXPECT_EQ(result.out, kCompleteLine);
-    EXPECT_TRUE(fs::is_directory(dir.path() / "fifa.fat"));
+    EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(result.err.starts_with(ErrorLine(CannotOpenForWritingText("fifa.fat")) +
+                                       "Reason: " + c.reason + "\nHint: " + c.hint + "\n"))
+        << result.err;
+    EXPECT_NE(result.err.find("Summary: no fat written"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find(kCompleteText), std::string::npos) << result.err;
+    EXPECT_FALSE(fs::is_regular_file("fifa.fat"));
 }
+
+TEST_P(CliUnwritableFatTest, SaysWhyAndNeverCompleteInJson) {
+    const UnwritableCase& c = GetParam();
+    const CliResult result = RunCli({"--json"});
+
+    EXPECT_EQ(result.status, 2) << Describe(result);
+    EXPECT_EQ(result.err, "");
+    const std::vector<Json> lines = JsonLines(result.out);
+    ASSERT_EQ(lines.size(), 2u) << result.out;
+    EXPECT_EQ(lines[0]["caption"], "Error");
+    EXPECT_EQ(lines[0]["text"], CannotOpenForWritingText("fifa.fat"));
+    EXPECT_EQ(lines[0]["detail"]["why"], c.reason);
+    EXPECT_EQ(lines[0]["hint"], c.hint);
+    EXPECT_EQ(lines[1], Json::parse(R"({"type":"run","status":2})"));
+    EXPECT_EQ(result.out.find(kCompleteText), std::string::npos) << result.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(InTheWay, CliUnwritableFatTest, ::testing::ValuesIn(UnwritableCases()),
+                         ByName());
 
 bool RunsUnderSanitizer() {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)

@@ -78,6 +78,77 @@ TEST_F(CliCommandLineTest, StrayArgumentSuggestsDashC) {
     EXPECT_FALSE(FatWritten());
 }
 
+// A word that is a command mistyped is told as one, with the command it is
+// near; any other stray word is told as an argument (a folder, most likely).
+struct MistypedCase {
+    const char* name;
+    std::string word;
+    std::string message;  // the first line on stderr
+};
+
+void PrintTo(const MistypedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliMistypedCommandTest : public CliCommandLineTest,
+                               public ::testing::WithParamInterface<MistypedCase> {};
+
+TEST_P(CliMistypedCommandTest, SaysWhatWasMeant) {
+    const MistypedCase& c = GetParam();
+    const CliResult result = RunCli({c.word});
+
+    EXPECT_EQ(result.status, 64) << Describe(result);
+    EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(result.err.starts_with("zelvor-cli: " + c.message + "\n")) << result.err;
+    EXPECT_FALSE(FatWritten());
+}
+
+const std::string kStray =
+    " (zelvor-cli reads the archives of the current folder; for another folder, use -C DIR)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, CliMistypedCommandTest,
+    ::testing::Values(
+        MistypedCase{"Swapped", "lsit", "unknown command: lsit (did you mean list?)"},
+        MistypedCase{"UpperCase", "PLAN", "unknown command: PLAN (did you mean plan?)"},
+        MistypedCase{"LetterMissing", "chek", "unknown command: chek (did you mean check?)"},
+        MistypedCase{"LetterAdded", "whichh", "unknown command: whichh (did you mean which?)"},
+        MistypedCase{"LetterWrong", "halp", "unknown command: halp (did you mean help?)"},
+        MistypedCase{"TwoEdits", "cehk", "unknown command: cehk (did you mean check?)"},
+        MistypedCase{"FarFromAll", "explain", "unexpected argument: explain" + kStray},
+        MistypedCase{"ShortWord", "ls", "unexpected argument: ls" + kStray},
+        MistypedCase{"ArchiveName", "list.big", "unexpected argument: list.big" + kStray}),
+    ByName());
+
+TEST_F(CliCommandLineTest, HelpCommandPrintsTheHelp) {
+    const CliResult help = RunCli({"--help"});
+    const CliResult command = RunCli({"help"});
+
+    EXPECT_EQ(command.status, 0) << Describe(command);
+    EXPECT_EQ(command.out, help.out);
+    EXPECT_NE(help.out.find("  help [COMMAND]"), std::string::npos) << help.out;
+    EXPECT_EQ(command.err, "");
+    EXPECT_FALSE(FatWritten());
+}
+
+TEST_F(CliCommandLineTest, HelpOfOneCommand) {
+    const CliResult list = RunCli({"help", "list"});
+    EXPECT_EQ(list.status, 0) << Describe(list);
+    EXPECT_TRUE(list.out.starts_with("Usage: zelvor-cli [-C DIR] [--json] list [FAT]\n"))
+        << list.out;
+    EXPECT_NE(list.out.find("the slots and records of a fat"), std::string::npos) << list.out;
+    EXPECT_EQ(list.out.find("Exit status"), std::string::npos) << list.out;
+
+    const CliResult unknown = RunCli({"help", "lsit"});
+    EXPECT_EQ(unknown.status, 64) << Describe(unknown);
+    EXPECT_EQ(unknown.out, "");
+    EXPECT_EQ(unknown.err, "zelvor-cli: help: unknown command: lsit (did you mean list?)\n");
+
+    const CliResult two = RunCli({"help", "list", "plan"});
+    EXPECT_EQ(two.status, 64) << Describe(two);
+    EXPECT_FALSE(FatWritten());
+}
+
 TEST_F(CliCommandLineTest, HelpPrintsUsageOnStdout) {
     for (const char* help : {"--help", "-h"}) {
         const CliResult result = RunCli({help});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "formats/format_error.h"
@@ -163,6 +165,38 @@ TEST_P(BadArchiveTest, IsRefusedAsNotValidOrRead) {
     EXPECT_EQ(ErrorText("bad.big"), GetParam().refused ? NotValidText("bad.big") : "(no error)");
 }
 
+// The detail says why and where, beside the unchanged message.
+class RefusedArchiveTest : public ::testing::TestWithParam<DamagedArchive> {};
+
+TEST_P(RefusedArchiveTest, SaysWhyAndWhere) {
+    const DamagedArchive& c = GetParam();
+    ScopedTempDir dir;
+    dir.Put("bad.big", c.bytes);
+    try {
+        BigArchive archive("bad.big");
+        FAIL() << "read";
+    } catch (const FormatError& error) {
+        EXPECT_EQ(error.message(), NotValidText("bad.big"));
+        EXPECT_EQ(error.detail().why, c.why);
+        EXPECT_EQ(error.detail().offset, c.offset);
+        EXPECT_EQ(error.detail().entry, c.entry);
+        EXPECT_FALSE(error.detail().expected.empty());
+        EXPECT_FALSE(error.detail().found.empty());
+        EXPECT_EQ(error.detail().systemError, 0);
+    }
+}
+
+std::vector<DamagedArchive> Refused() {
+    std::vector<DamagedArchive> refused;
+    for (const DamagedArchive& archive : DamagedArchives()) {
+        if (archive.refused) refused.push_back(archive);
+    }
+    return refused;
+}
+
+INSTANTIATE_TEST_SUITE_P(Damaged, RefusedArchiveTest, ::testing::ValuesIn(Refused()),
+                         [](const auto& tested) { return std::string(tested.param.label); });
+
 INSTANTIATE_TEST_SUITE_P(Damaged, BadArchiveTest, ::testing::ValuesIn(DamagedArchives()),
                          [](const auto& tested) { return std::string(tested.param.label); });
 
@@ -185,6 +219,18 @@ TEST(BigArchiveTest, FilesThatCannotBeOpened) {
     std::filesystem::create_directory("folder.big");
     EXPECT_EQ(ErrorText("missing.big"), CannotOpenText("missing.big"));
     EXPECT_EQ(ErrorText("folder.big"), CannotOpenText("folder.big"));
+    // The detail gives the system's reason.
+    for (const auto& [name, error, why] :
+         {std::tuple{"missing.big", ENOENT, std::string(std::strerror(ENOENT))},
+          std::tuple{"folder.big", EISDIR, std::string("a folder, not a file")}}) {
+        try {
+            BigArchive archive(name);
+            ADD_FAILURE() << name << " read";
+        } catch (const FormatError& failure) {
+            EXPECT_EQ(failure.detail().systemError, error) << name;
+            EXPECT_EQ(failure.detail().why, why) << name;
+        }
+    }
 }
 
 TEST(BigArchiveTest, MessageHoldsTheNameInFull) {

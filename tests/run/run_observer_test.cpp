@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "run/regeneration.h"
 #include "tests/support/big_builder.h"
 #include "tests/support/fat_image.h"
+#include "tests/support/faulty_file_system.h"
 #include "tests/support/recording_view.h"
 #include "tests/support/temp_dir.h"
 
@@ -25,8 +29,9 @@ class Recorder : public RunObserver {
         calls.push_back("read " + std::to_string(slot) + " " + name + " as " +
                         std::string(slotName) + ", " + std::to_string(archive.entryCount));
     }
-    void ArchiveRefused(const std::string& name, const std::string&) override {
-        calls.push_back("refused " + name);
+    void ArchiveRefused(const std::string& name, const std::string&,
+                        const FormatDetail& detail) override {
+        calls.push_back("refused " + name + ": " + detail.why);
     }
     void RecordAdded(const FatRecord& record, std::string_view entryName) override {
         const bool keys = record.nameHash == NameHash(entryName) &&
@@ -52,8 +57,13 @@ class Recorder : public RunObserver {
     void TableComplete(const FatTable& table) override {
         calls.push_back("complete, " + std::to_string(table.recordList().size()) + " records");
     }
+    void FatNotWritten(const std::string& message, const FormatDetail& detail) override {
+        calls.push_back("not written: " + message + " (" + detail.why + ")");
+        errors.push_back(detail.systemError);
+    }
 
     std::vector<std::string> calls;
+    std::vector<int> errors;  // of the fats not written
 };
 
 struct ObserverCase {
@@ -94,9 +104,11 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, RunObserverTest,
     ::testing::Values(ObserverCase{"Ok", MessageAnswer::AnswerOk,
                                    Then(kFirstArchive, {"record 1:2 z.fsh", "record 1:3 w.txt",
-                                                        "refused c.big", "complete, 4 records"})},
+                                                        "refused c.big: starts with BIGG, not BIGF",
+                                                        "complete, 4 records"})},
                       ObserverCase{"Cancel", MessageAnswer::AnswerCancel,
-                                   Then(kFirstArchive, {"cut 1:1, 2 left out", "refused c.big",
+                                   Then(kFirstArchive, {"cut 1:1, 2 left out",
+                                                        "refused c.big: starts with BIGG, not BIGF",
                                                         "complete, 2 records"})}),
     [](const auto& param) { return std::string(param.param.name); });
 
@@ -112,6 +124,40 @@ TEST(RunObserverTest, TellsTheSlotNameAsTheSlotHoldsIt) {
     EXPECT_EQ(recorder.calls[0], "read 0 stad\xC3\xA9.big as stad\xE9.big, 1");
 }
 #endif
+
+// A fat that cannot be written is told with the system's reason before the
+// error is shown; the view sees the messages it always saw.
+TEST(RunObserverTest, IsToldWhyTheFatWasNotWritten) {
+    ScopedTempDir dir;
+    dir.Put("a.big", BigBuilder().Add("x.fsh").Build());
+    std::filesystem::create_directory("fifa.fat");
+    RecordingView view;
+    Recorder recorder;
+    EXPECT_EQ(RunRegeneration(view, recorder), RunOutcome::WriteFailed);
+    EXPECT_EQ(recorder.calls,
+              (std::vector<std::string>{
+                  "read 0 a.big as a.big, 1", "record 0:0 x.fsh", "complete, 1 records",
+                  "not written: Cannot open for writing: fifa.fat (a folder, not a file)"}));
+    EXPECT_EQ(view.MessageLines(), (std::vector<std::string>{
+                                       ErrorLine("Cannot open for writing: fifa.fat"), kComplete}));
+}
+
+// A write that fails: the observer is told the system's error, which the
+// message already quotes.
+TEST(RunObserverTest, IsToldTheErrorOfAFailedWrite) {
+    ScopedTempDir dir;
+    dir.Put("a.big", BigBuilder().Add("x.fsh").Build());
+    FaultyFileSystem files;
+    files.FailWritesWith(ENOSPC);
+    RecordingView view;
+    Recorder recorder;
+    EXPECT_EQ(RunRegeneration(view, recorder, files), RunOutcome::WriteFailed);
+    ASSERT_FALSE(recorder.calls.empty());
+    EXPECT_EQ(recorder.calls.back(),
+              "not written: " + WriteFailedText("fifa.fat", std::strerror(ENOSPC)) + " (" +
+                  std::strerror(ENOSPC) + ")");
+    EXPECT_EQ(recorder.errors, std::vector<int>{ENOSPC});
+}
 
 // A run that nobody observes is told to an observer that does nothing.
 TEST(RunObserverTest, NoObserverTakesEveryCall) {

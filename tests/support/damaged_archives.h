@@ -13,6 +13,11 @@ struct DamagedArchive {
     Bytes bytes;
     bool refused;      // true: refused as "Not a valid big file"; false: read
     unsigned records;  // the fat records it gives when read
+    // When refused: why and where, as the reader's detail tells it, and the
+    // byte and the entry (-1: none) it names.
+    std::string why = {};
+    long long offset = -1;
+    long long entry = -1;
 };
 
 const std::vector<DamagedArchive>& DamagedArchives();

@@ -59,6 +59,7 @@ class FaultyFileSystem::FaultyOutput final : public OutputFile {
     bool Commit() override { return file_->Commit(); }
 
     const std::string& error() const override { return error_.empty() ? file_->error() : error_; }
+    int errorNumber() const override { return error_.empty() ? file_->errorNumber() : writeError_; }
 
   private:
     const std::unique_ptr<OutputFile> file_;

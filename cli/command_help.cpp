@@ -1,0 +1,26 @@
+// help [COMMAND]: the text of --help, or that of one command.
+#include <string>
+
+#include "cli/command_support.h"
+#include "cli/options.h"
+#include "cli/platform.h"
+
+int HelpCommand(const CommandContext& context) {
+    std::string text = UsageText();
+    if (!context.operands.empty()) {
+        const CommandInfo* spec = FindCommand(context.operands.front());
+        if (spec == nullptr) {
+            throw CommandFailure{UnknownCommandText(context.operands.front()), kExitUsage};
+        }
+        text = CommandUsageText(*spec);
+    }
+    if (context.json) {
+        Json json;
+        json["type"] = "help";
+        json["text"] = text;
+        WriteJsonLine(context.out, json);
+    } else {
+        WriteText(context.out, text);
+    }
+    return kExitOk;
+}

@@ -1,0 +1,153 @@
+// report in a real browser: headless Chromium opens the page zelvor-cli wrote
+// for the sample game and for a folder of hostile names, and the DOM it made
+// (--dump-dom) holds the cells, counts and names, with no script of a name run.
+// Skipped where no Chromium is installed (ZELVOR_CHROMIUM names one, else
+// chromium, chromium-browser or google-chrome on PATH).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/cli/cli_process.h"
+#include "tests/cli/report_page.h"
+#include "tests/support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<fs::path> FindChromium() {
+    if (const char* named = std::getenv("ZELVOR_CHROMIUM"); named != nullptr && *named != '\0') {
+        return fs::path(named);
+    }
+    const char* path = std::getenv("PATH");
+    for (const char* name : {"chromium", "chromium-browser", "google-chrome"}) {
+        std::istringstream folders(path != nullptr ? path : "/usr/bin:/bin");
+        for (std::string folder; std::getline(folders, folder, ':');) {
+            const fs::path candidate = fs::path(folder) / name;
+            if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+// The DOM that Chromium makes of the report zelvor-cli writes in the current
+// folder, and the page itself.
+struct Opened {
+    std::string page, dom;
+};
+
+Opened OpenReport(const fs::path& chromium) {
+    Opened opened;
+    const CliResult report = RunCli({"report"});
+    EXPECT_EQ(report.status, 0) << Describe(report);
+    const Bytes bytes = ReadFile("zelvor-report.html");
+    opened.page.assign(bytes.begin(), bytes.end());
+
+    CliRun run;
+    run.program = chromium.string();
+    // No connection is tried (this machine's network may be closed), nothing
+    // of the user's profile is read; a browser started as root needs no sandbox.
+    run.args = {"--headless",
+                "--disable-gpu",
+                "--disable-quic",
+                "--no-first-run",
+                "--disable-background-networking",
+                "--disable-component-update",
+                "--disable-sync",
+                "--user-data-dir=" + (fs::current_path() / "browser-profile").string(),
+                "--dump-dom",
+                "file://" + (fs::current_path() / "zelvor-report.html").string()};
+    if (::geteuid() == 0) run.args.insert(run.args.begin(), "--no-sandbox");
+    const CliResult browser = RunProgram(run);
+    EXPECT_EQ(browser.status, 0) << Describe(browser);
+    opened.dom = browser.out;
+    return opened;
+}
+
+// HTML text as the DOM serializes it: quotes as they are.
+std::string AsInDom(std::string text) {
+    for (const auto& [reference, character] : {std::pair{"&quot;", "\""}, {"&#39;", "'"}}) {
+        for (std::size_t at; (at = text.find(reference)) != std::string::npos;) {
+            text.replace(at, std::string_view(reference).size(), character);
+        }
+    }
+    return text;
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+class CliReportBrowserTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        chromium_ = FindChromium();
+        if (!chromium_) GTEST_SKIP() << "no Chromium: install chromium or set ZELVOR_CHROMIUM";
+    }
+    std::optional<fs::path> chromium_;
+};
+
+TEST_F(CliReportBrowserTest, SampleGameShowsItsCellsAndCounts) {
+    ScopedTempDir dir;
+    for (const auto& entry : fs::directory_iterator(SAMPLE_GAME_DIR)) {
+        fs::copy_file(entry.path(), dir.path() / entry.path().filename());
+    }
+    ASSERT_EQ(RunCli({}).status, 0);
+    const std::string dom = OpenReport(*chromium_).dom;
+    ASSERT_NE(dom.find("<title>Zelvor report</title>"), std::string::npos) << dom.substr(0, 500);
+
+    // patch.big (slot 2) loses data/loc/eng.loc to data.big (slot 0), and no
+    // other name to any archive.
+    EXPECT_EQ(MatrixCell(dom, 2, 0), "1");
+    EXPECT_EQ(PairNames(dom, 2, 0), std::vector<std::string>{"data/loc/eng.loc"});
+    for (int loser = 0; loser < 3; ++loser) {
+        for (int winner = 0; winner < 3; ++winner) {
+            if (loser != 2 || winner != 0) {
+                EXPECT_EQ(MatrixCell(dom, loser, winner), std::nullopt);
+            }
+        }
+    }
+    const std::vector<std::vector<std::string>> counts = {
+        {"5", "0", "0"}, {"4", "0", "1"}, {"2", "1", "0"}};
+    for (int slot = 0; slot < 3; ++slot) {
+        const std::optional<ArchiveCounts> shown = CountsOf(dom, slot);
+        ASSERT_TRUE(shown) << slot;
+        EXPECT_EQ((std::vector<std::string>{shown->served, shown->lost, shown->unsupported}),
+                  counts[slot])
+            << "slot " << slot;
+    }
+    EXPECT_NE(dom.find("readme.md"), std::string::npos);
+    EXPECT_EQ(FatStateOf(dom), "up-to-date");
+}
+
+TEST_F(CliReportBrowserTest, NoScriptOfANameRuns) {
+    ScopedTempDir dir;
+    PutHostileFolder(dir);
+    const Opened opened = OpenReport(*chromium_);
+    const std::string& dom = opened.dom;
+    ASSERT_NE(dom.find("<body>"), std::string::npos) << dom.substr(0, 500);
+
+    // A name's script would have changed the title and added "pwned" to the body.
+    EXPECT_NE(dom.find("<title>Zelvor report</title>"), std::string::npos);
+    EXPECT_EQ(Occurrences(dom, "pwned"), Occurrences(opened.page, "pwned"));
+    std::vector<std::string> shown;
+    for (const std::string& name : kHostileEntriesShown) shown.push_back(AsInDom(name));
+    EXPECT_EQ(PairNames(dom, 1, 0), shown);
+    EXPECT_EQ(MatrixCell(dom, 1, 0), std::to_string(kHostileEntries.size()));
+    for (const std::string& element : MarkupOf(dom).elements) {
+        EXPECT_TRUE(element != "script" && element != "img" && element != "b" && element != "i")
+            << "an element of a name: " << element;
+    }
+}
+
+}  // namespace
