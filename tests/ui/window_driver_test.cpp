@@ -59,13 +59,6 @@ void ExpectCentredOn(HWND window, const RECT& area, const std::string& what) {
         << what << ": window " << Describe(rect) << " is not centred down " << Describe(area);
 }
 
-HWND FocusOf(DWORD threadId) {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    GetGUIThreadInfo(threadId, &info);
-    return info.hwndFocus;
-}
-
 // One control of a dialog template, as the window should show it.
 struct ControlLayout {
     const char* name;
@@ -180,7 +173,8 @@ TEST_F(MainWindowTest, OpensCentredAsTheTemplateLaysItOut) {
     ExpectCentredOn(main_, WorkArea(), "main window in the work area");
     ExpectControls(main_, kMainWindowControls);
 
-    EXPECT_EQ(FocusOf(program_->ThreadId()), GetDlgItem(main_, 1002)) << "focus: not on Process";
+    HWND process = GetDlgItem(main_, 1002);
+    EXPECT_EQ(WaitForFocus(program_->ThreadId(), process), process) << "focus: not on Process";
     EXPECT_EQ(Hex(static_cast<DWORD>(SendMessageA(main_, DM_GETDEFID, 0, 0))),
               Hex(MAKELONG(1002, DC_HASDEFID)))
         << "main window: default button";
@@ -258,11 +252,12 @@ TEST_F(MainWindowTest, AboutBoxOpensFromItsButtonAndFromTheSystemMenu) {
         GetWindowRect(main_, &mainRect);
         ExpectCentredOn(about, mainRect, "About box over the main window");
         ExpectControls(about, kAboutBoxControls);
-        EXPECT_EQ(FocusOf(program_->ThreadId()), GetDlgItem(about, IDOK))
-            << "About box: focus not on OK";
+        HWND ok = GetDlgItem(about, IDOK);
+        EXPECT_EQ(WaitForFocus(program_->ThreadId(), ok), ok) << "About box: focus not on OK";
         way.close(about);
         ASSERT_TRUE(DialogProgram::WaitUntilGone(about)) << "About box did not close";
-        EXPECT_TRUE(IsWindowEnabled(main_)) << "main window: still disabled after the About box";
+        EXPECT_TRUE(DialogProgram::WaitUntilEnabled(main_))
+            << "main window: still disabled after the About box";
     }
 }
 
@@ -505,7 +500,8 @@ TEST_F(MainWindowTest, RunsTellEveryMessageAndWriteWhatTheConsoleWrites) {
 
         // The window is idle again once it answers a sent message.
         EXPECT_EQ(SendMessageA(main_, WM_GETTEXTLENGTH, 0, 0), 13) << "main window: caption";
-        EXPECT_TRUE(IsWindowEnabled(main_)) << "main window: disabled after the run";
+        EXPECT_TRUE(DialogProgram::WaitUntilEnabled(main_))
+            << "main window: disabled after the run";
         EXPECT_EQ(WindowText(GetDlgItem(main_, 1003)), "") << "archive value label after the run";
         EXPECT_EQ(WindowText(GetDlgItem(main_, 1005)), "") << "file value label after the run";
 

@@ -237,6 +237,17 @@ MessageBoxView ReadMessageBox(HWND box) {
     return view;
 }
 
+HWND WaitForFocus(DWORD threadId, HWND expected) {
+    HWND focus = nullptr;
+    PollUntil([&] {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        focus = GetGUIThreadInfo(threadId, &info) ? info.hwndFocus : nullptr;
+        return focus == expected;
+    });
+    return focus;
+}
+
 void ClickButton(HWND dialog, int id) {
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
@@ -307,6 +318,10 @@ HWND DialogProgram::WaitForOwnedDialog() const {
 
 bool DialogProgram::WaitUntilGone(HWND window) {
     return PollUntil([&] { return !IsWindow(window) || !IsWindowVisible(window); });
+}
+
+bool DialogProgram::WaitUntilEnabled(HWND window) {
+    return PollUntil([&] { return IsWindowEnabled(window) != FALSE; });
 }
 
 bool DialogProgram::WaitForExit(DWORD* exitCode) const {

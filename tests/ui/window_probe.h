@@ -46,6 +46,11 @@ struct MessageBoxView {
 };
 MessageBoxView ReadMessageBox(HWND box);
 
+// The window that has the keyboard focus in the thread `threadId`, once it is
+// `expected` or the deadline has passed: a dialog shows before its activation
+// has moved the focus into it.
+HWND WaitForFocus(DWORD threadId, HWND expected);
+
 // Posted input, as the user's clicks and keys arrive: never sent, since the
 // handlers run modal loops of their own.
 void ClickButton(HWND dialog, int id);
@@ -73,6 +78,9 @@ class DialogProgram {
     HWND WaitForOwnedDialog() const;
     // Waits until `window` is no longer shown; false after the deadline.
     static bool WaitUntilGone(HWND window);
+    // Waits until `window` takes input again; false after the deadline. A
+    // dialog may hide before its owner is enabled again.
+    static bool WaitUntilEnabled(HWND window);
     // Waits for the program to end; false after the deadline.
     bool WaitForExit(DWORD* exitCode = nullptr) const;
     bool IsRunning() const;
