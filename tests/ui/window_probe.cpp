@@ -133,10 +133,10 @@ std::optional<HWND> IconControl(HWND box) {
 }
 
 // Reserves all the address space that `process` could still get but `left`
-// bytes in one piece. It asks the process's own allocator for ever smaller
-// blocks, as its heap would, rather than trusting a map of the free space:
-// Wine keeps parts of that for itself.
-void ReserveAllBut(HANDLE process, std::size_t left) {
+// bytes in one piece, and returns the blocks taken. It asks the process's own
+// allocator for ever smaller blocks, as its heap would, rather than trusting a
+// map of the free space: Wine keeps parts of that for itself.
+std::vector<void*> ReserveAllBut(HANDLE process, std::size_t left) {
     void* kept = VirtualAllocEx(process, nullptr, left, MEM_RESERVE, PAGE_NOACCESS);
     if (kept == nullptr) throw std::runtime_error("cannot reserve address space in the program");
     SYSTEM_INFO system;
@@ -144,13 +144,17 @@ void ReserveAllBut(HANDLE process, std::size_t left) {
     const std::size_t smallest = system.dwAllocationGranularity;
     const auto span = reinterpret_cast<std::uintptr_t>(system.lpMaximumApplicationAddress) -
                       reinterpret_cast<std::uintptr_t>(system.lpMinimumApplicationAddress);
+    std::vector<void*> blocks;
     std::size_t size = std::bit_floor(span);
     while (size >= smallest) {
-        if (VirtualAllocEx(process, nullptr, size, MEM_RESERVE, PAGE_NOACCESS) == nullptr) {
+        if (void* block = VirtualAllocEx(process, nullptr, size, MEM_RESERVE, PAGE_NOACCESS)) {
+            blocks.push_back(block);
+        } else {
             size /= 2;
         }
     }
     VirtualFreeEx(process, kept, 0, MEM_RELEASE);
+    return blocks;
 }
 
 }  // namespace
@@ -205,7 +209,7 @@ const char* ToString(BoxIcon icon) {
     return "?";
 }
 
-MessageBoxView ReadMessageBox(HWND box) {
+MessageBoxView ReadMessageBox(HWND box, bool lookAtIcon) {
     MessageBoxView view;
     view.caption = WindowText(box);
     std::array<char, 4096> text{};
@@ -224,6 +228,7 @@ MessageBoxView ReadMessageBox(HWND box) {
 
     // The box paints itself soon after it is shown: look until the picture
     // shows a sign or the deadline passes.
+    if (!lookAtIcon) return view;
     if (const std::optional<HWND> icon = IconControl(box)) {
         RECT rect;
         GetWindowRect(*icon, &rect);
@@ -330,8 +335,14 @@ bool DialogProgram::WaitForExit(DWORD* exitCode) const {
     return true;
 }
 
-void DialogProgram::LeaveFreeAddressSpace(std::size_t bytes) const {
-    ReserveAllBut(info_.hProcess, bytes);
+void DialogProgram::LeaveFreeAddressSpace(std::size_t bytes) {
+    std::vector<void*> blocks = ReserveAllBut(info_.hProcess, bytes);
+    reserved_.insert(reserved_.end(), blocks.begin(), blocks.end());
+}
+
+void DialogProgram::GiveBackAddressSpace() {
+    for (void* block : reserved_) VirtualFreeEx(info_.hProcess, block, 0, MEM_RELEASE);
+    reserved_.clear();
 }
 
 bool DialogProgram::IsRunning() const {

@@ -44,7 +44,8 @@ struct MessageBoxView {
     std::vector<std::string> buttons;  // the visible buttons' texts, left to right
     BoxIcon icon = BoxIcon::None;
 };
-MessageBoxView ReadMessageBox(HWND box);
+// Without `lookAtIcon`, the icon is left as None and not waited for.
+MessageBoxView ReadMessageBox(HWND box, bool lookAtIcon = true);
 
 // The window that has the keyboard focus in the thread `threadId`, once it is
 // `expected` or the deadline has passed: a dialog shows before its activation
@@ -88,11 +89,16 @@ class DialogProgram {
     // `bytes` of one piece, so that from now on it runs out of memory soon and
     // at the same point whatever the machine has. Meant for a 32-bit program
     // idle in its window: Wine takes minutes over a 64-bit address space.
-    void LeaveFreeAddressSpace(std::size_t bytes) const;
+    void LeaveFreeAddressSpace(std::size_t bytes);
+    // Frees what LeaveFreeAddressSpace reserved. Under Wine the drawing of the
+    // program's windows needs address space of its own, which the program's
+    // heap may hold on to after it has run out.
+    void GiveBackAddressSpace();
 
   private:
     PROCESS_INFORMATION info_{};
     HWND mainWindow_ = nullptr;
+    std::vector<void*> reserved_;
 };
 
 // Runs a console program in `folder` with its output thrown away; returns its
