@@ -1,6 +1,7 @@
 // RunViews that ask nobody: each question is answered the same way. The
 // answering view shows nothing, for a command that explains a run from its dry
-// run; the JSON view writes each message as a JSON line as it comes.
+// run; the JSON view writes each message as a JSON line as it comes, with what
+// the message is about, and counts what the run did.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,7 @@
 #include <string>
 
 #include "cli/json_output.h"
-#include "run/run_observer.h"
+#include "cli/run_summary.h"
 #include "run/run_view.h"
 
 struct ShownMessage {
@@ -38,12 +39,19 @@ class AnsweringView : public RunView {
     MessageAnswer answer_;
 };
 
-// Also the run's observer: after a failed write, the error carries the reason
-// ("detail") and what to do ("hint"), and the closing message that would say
-// the run is complete is left out.
-class JsonView : public RunView, public RunObserver {
+// Also the run's observer (it must observe the run). Each message line has,
+// after the fields of MessageJson, "kind" (after "type"): "duplicate",
+// "unsupported", "refused", "capacity", "nothing-read", "write-failed",
+// "out-of-memory" or "complete"; a duplicate or unsupported entry has
+// "archive", "slot", "entry" and "name"; a refused archive "archive"; a
+// refusal, an unsupported entry and a failed write "reason". After a failed
+// write, the error carries the reason ("detail") and what to do ("hint"), and
+// the closing message that would say the run is complete is left out.
+class JsonView : public RunView, public RunCounter {
   public:
-    JsonView(std::FILE* out, MessageAnswer answer) : out_(out), answer_(answer) {}
+    // `onPurpose`: the answer was chosen (with --on-duplicate).
+    JsonView(std::FILE* out, MessageAnswer answer, bool onPurpose)
+        : out_(out), answer_(answer), onPurpose_(onPurpose) {}
 
     void SetArchiveLabel(const std::string&) override {}
     void SetFileLabel(const std::string&) override {}
@@ -51,13 +59,17 @@ class JsonView : public RunView, public RunObserver {
     MessageAnswer ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
                               MessageButtons buttons) override;
 
+    void ArchiveRefused(const std::string& name, const std::string& reason,
+                        const FormatDetail& detail) override;
+    void DuplicateRefused(int slot, std::uint32_t entryIndex, const FatRecord& record,
+                          std::string_view entryName) override;
+    void EntryUnsupported(int slot, std::uint32_t entryIndex, std::string_view entryName,
+                          const std::string& reason) override;
+    void RunEnding(RunOutcome outcome) override;
     void FatNotWritten(const std::string& message, const FormatDetail& detail) override;
-    void ArchiveRefused(const std::string&, const std::string&, const FormatDetail&) override {
-        ++refused_;
-    }
 
     // Archives refused so far.
-    std::uint64_t refusedCount() const { return refused_; }
+    std::uint64_t refusedCount() const { return tally_.archivesRefused; }
 
     // Messages with the warning icon so far.
     std::uint64_t warningCount() const { return warningCount_; }
@@ -65,9 +77,14 @@ class JsonView : public RunView, public RunObserver {
   private:
     std::FILE* out_;
     MessageAnswer answer_;
+    bool onPurpose_;
     std::uint64_t warningCount_ = 0;
-    std::uint64_t refused_ = 0;
+    Json about_;               // the fields of the next message beside its own, "kind" first
+    std::string closingKind_;  // of the closing messages, once told
     bool fatNotWritten_ = false;
     std::optional<std::string> writeError_;  // the error still to be shown
     FormatDetail writeDetail_;
 };
+
+// "fat-written", "nothing-read", "write-failed" or "out-of-memory".
+const char* OutcomeName(RunOutcome outcome);

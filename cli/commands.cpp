@@ -184,15 +184,38 @@ std::string CheckOperands(Command command, std::size_t count) {
 }
 
 int RunJson(const CommandContext& context) {
-    JsonView view(context.out, context.answer);
+    JsonView view(context.out, context.answer, context.answerChosen);
     const RunOutcome outcome = RunRegeneration(view, view);
-    const int status = RunExitStatus(outcome, context.strict, view.warningCount());
+    const RunTally& tally = view.tally();
+    const int status =
+        RunExitStatus(outcome, context.strict, view.warningCount() - tally.duplicatesAccepted);
     Json json;
     json["type"] = "run";
     json["status"] = status;
+    json["outcome"] = OutcomeName(outcome);
     if (outcome == RunOutcome::NothingRead) {
         PutText(json, "folder", SearchedFolder());
         json["hint"] = NothingReadHint(view.refusedCount());
+    }
+    json["archives"] = tally.archivesRead;
+    // As the summary counts them: records only in a fat written.
+    json["records"] = outcome == RunOutcome::FatWritten ? tally.records.value_or(0) : 0;
+    json["refused"] = tally.archivesRefused;
+    json["left_out"] = tally.archivesLeftOut.size();
+    json["duplicates"] = tally.duplicates;
+    json["duplicates_accepted"] = tally.duplicatesAccepted;
+    json["unsupported"] = tally.unsupported;
+    json["entries_skipped"] = tally.entriesSkipped;
+    json["warnings"] = view.warningCount();
+    json["duplicate_pairs"] = Json::array();
+    for (const DuplicatePair& pair : view.duplicatePairs().pairs()) {
+        Json pairJson;
+        PutText(pairJson, "archive", view.ArchiveName(pair.lost));
+        pairJson["slot"] = pair.lost;
+        PutText(pairJson, "kept_by", view.ArchiveName(pair.kept));
+        pairJson["kept_slot"] = pair.kept;
+        pairJson["count"] = pair.count;
+        json["duplicate_pairs"].push_back(pairJson);
     }
     WriteJsonLine(context.out, json, true);
     return status;

@@ -26,6 +26,7 @@ struct CommandContext {
     std::vector<std::string> archives;
     std::vector<std::string> namePatterns;
     MessageAnswer answer = MessageAnswer::AnswerOk;  // to every duplicate question
+    bool answerChosen = false;                       // given with --on-duplicate
     std::string output;  // report: -o FILE ("-" for the output); empty for the default
     std::FILE* out = stdout;
     std::FILE* err = stderr;

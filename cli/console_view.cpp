@@ -129,9 +129,19 @@ MessageAnswer ConsoleView::ShowMessage(const std::string& text, const std::strin
                                        MessageIcon icon, MessageButtons buttons) {
     // "Fat Regeneration Complete." would not be true.
     if (fatNotWritten_ && icon == MessageIcon::IconInformation) return MessageAnswer::AnswerOk;
-    EraseProgress();
-    std::FILE* stream = icon == MessageIcon::IconInformation ? console_.out : console_.err;
     if (icon == MessageIcon::IconWarning) ++warningCount_;
+    if (buttons == MessageButtons::ButtonsOkCancel) return Question(text, caption);
+    // Every message before the closing ones is a warning.
+    if (!console_.quiet || ending_) {
+        Print(icon == MessageIcon::IconInformation ? console_.out : console_.err, text, caption,
+              buttons);
+    }
+    return MessageAnswer::AnswerOk;
+}
+
+void ConsoleView::Print(std::FILE* stream, const std::string& text, const std::string& caption,
+                        MessageButtons buttons) {
+    EraseProgress();
     WriteText(stream, Caption(caption, console_.colour && stream == console_.err));
     WriteText(stream, ": ");
     WriteText(stream, PrintableMessage(text, buttons));
@@ -143,31 +153,52 @@ MessageAnswer ConsoleView::ShowMessage(const std::string& text, const std::strin
         if (!reason.empty()) WriteLine("Reason: " + Printable(reason));
         WriteLine("Hint: " + WriteFailureHint(writeDetail_));
     }
-
-    if (buttons == MessageButtons::ButtonsOk) return MessageAnswer::AnswerOk;
-    return Answer();
 }
 
-MessageAnswer ConsoleView::Answer() {
+std::optional<ConsoleView::Unasked> ConsoleView::AnswerWithoutAsking() const {
     if (answerForAll_) {
-        SayAnswer(*answerForAll_,
-                  *answerForAll_ == MessageAnswer::AnswerOk ? "OK to all" : "Cancel for all");
-        return *answerForAll_;
+        return Unasked{*answerForAll_,
+                       *answerForAll_ == MessageAnswer::AnswerOk ? "OK to all" : "Cancel for all",
+                       true};
     }
     switch (answering_.policy) {
         case QuestionPolicy::Ok:
-            SayAnswer(MessageAnswer::AnswerOk,
-                      answering_.chosen
-                          ? "--on-duplicate=ok"
-                          : "the default when nobody can be asked; see --on-duplicate");
-            return MessageAnswer::AnswerOk;
+            return Unasked{MessageAnswer::AnswerOk,
+                           answering_.chosen
+                               ? "--on-duplicate=ok"
+                               : "the default when nobody can be asked; see --on-duplicate",
+                           answering_.chosen};
         case QuestionPolicy::Cancel:
-            SayAnswer(MessageAnswer::AnswerCancel, "--on-duplicate=cancel");
-            return MessageAnswer::AnswerCancel;
+            return Unasked{MessageAnswer::AnswerCancel, "--on-duplicate=cancel", true};
         case QuestionPolicy::Ask:
             break;
     }
-    return AskOkOrCancel();
+    return std::nullopt;
+}
+
+MessageAnswer ConsoleView::Question(const std::string& text, const std::string& caption) {
+    const std::optional<Unasked> unasked = AnswerWithoutAsking();
+    if (unasked && unasked->answer == MessageAnswer::AnswerOk) {
+        // Summed up once the table is complete.
+        ++summedAnswers_;
+        summedWhy_ = unasked->why;
+        if (unasked->onPurpose) ++tally_.duplicatesAccepted;
+        return MessageAnswer::AnswerOk;
+    }
+    if (unasked) {
+        // A Cancel ends its archive: told where, at most once an archive.
+        if (!console_.quiet) {
+            Print(console_.err, text, caption, MessageButtons::ButtonsOkCancel);
+            SayAnswer(unasked->answer, unasked->why);
+        }
+        return unasked->answer;
+    }
+    Print(console_.err, text, caption, MessageButtons::ButtonsOkCancel);
+    asked_ = true;
+    const MessageAnswer answer = AskOkOrCancel();
+    // OK is never the answer of an input that has ended.
+    if (answer == MessageAnswer::AnswerOk) ++tally_.duplicatesAccepted;
+    return answer;
 }
 
 MessageAnswer ConsoleView::AskOkOrCancel() {
@@ -214,36 +245,34 @@ void ConsoleView::SayAnswer(MessageAnswer answer, const std::string& why) {
     WriteLine(std::string(kAnswerCaption) + ": " + NameOf(answer) + " (" + why + ")");
 }
 
-void ConsoleView::ArchiveRead(int, const std::string& name, std::string_view, const BigArchive&) {
-    ++tally_.archivesRead;
+void ConsoleView::ArchiveRead(int slot, const std::string& name, std::string_view slotName,
+                              const BigArchive& archive) {
+    RunCounter::ArchiveRead(slot, name, slotName, archive);
     archiveName_ = name;
 }
 
-void ConsoleView::ArchiveRefused(const std::string&, const std::string&, const FormatDetail&) {
-    ++tally_.archivesRefused;
-}
-
-void ConsoleView::ArchiveLeftOut(const std::string& name) {
-    tally_.archivesLeftOut.push_back(name);
-}
-
-void ConsoleView::DuplicateRefused(int, std::uint32_t, const FatRecord&, std::string_view) {
-    ++tally_.duplicates;
-}
-
-void ConsoleView::EntryUnsupported(int, std::uint32_t, std::string_view, const std::string&) {
-    ++tally_.unsupported;
-}
-
-void ConsoleView::ArchiveCutShort(int, std::uint32_t, std::uint32_t entriesLeftOut) {
-    tally_.entriesSkipped += entriesLeftOut;
+void ConsoleView::ArchiveCutShort(int slot, std::uint32_t entryIndex,
+                                  std::uint32_t entriesLeftOut) {
+    RunCounter::ArchiveCutShort(slot, entryIndex, entriesLeftOut);
+    if (console_.quiet) return;
     WriteLine("Skipped: " + std::to_string(entriesLeftOut) +
               (entriesLeftOut == 1 ? " entry" : " entries") + " of \"" + Printable(archiveName_) +
               "\" left out after Cancel");
 }
 
 void ConsoleView::TableComplete(const FatTable& table) {
-    tally_.records = table.recordList().size();
+    RunCounter::TableComplete(table);
+    if (console_.quiet) return;
+    if (summedAnswers_ > 0) {
+        WriteLine(std::string(kAnswerCaption) + ": OK to " + std::to_string(summedAnswers_) +
+                  (asked_ ? " more" : "") +
+                  (summedAnswers_ == 1 ? " duplicate (" : " duplicates (") + summedWhy_ + ")");
+    }
+    for (const std::string& line : DuplicatePairLines()) WriteLine("Duplicates: " + line);
+}
+
+void ConsoleView::RunEnding(RunOutcome) {
+    ending_ = true;
 }
 
 void ConsoleView::FatNotWritten(const std::string& message, const FormatDetail& detail) {
@@ -278,7 +307,7 @@ std::size_t ConsoleView::ProgressRoom() {
 }
 
 void ConsoleView::DrawProgress() {
-    if (!console_.errIsTerminal) return;
+    if (!console_.errIsTerminal || console_.quiet) return;
     const std::size_t room = ProgressRoom();
     std::string line(FitToColumns(Printable(archiveLabel_), kMaxShownLabel));
     if (entryCount_ > 0) line += ": " + std::to_string(entryCount_) + " entries";

@@ -23,6 +23,9 @@ struct Console {
     bool errIsTerminal = false;  // the progress line is drawn only then
     bool inIsTerminal = false;   // an answer typed at a terminal is echoed by it
     bool colour = false;         // the Warning and Error captions on the error stream
+    // --quiet: only the errors, the questions asked and the closing message; no
+    // warnings, answers, progress line nor sums of duplicates.
+    bool quiet = false;
 };
 
 // How the duplicate questions of a run are answered.
@@ -31,9 +34,12 @@ struct Answering {
     bool chosen = false;  // given with --on-duplicate; otherwise the default
 };
 
-// Also the run's observer: it counts what the run did for the summary, and says
-// how many entries a Cancel left out (only when it observes the run).
-class ConsoleView : public RunView, public RunObserver {
+// Also the run's observer (it must observe the run): it counts what the run did
+// for the summary, says how many entries a Cancel left out, and sums up the
+// duplicates answered OK without a question: instead of a warning each, one
+// line with their count and the answer's reason, and one line for each pair of
+// archives, once the table is complete.
+class ConsoleView : public RunView, public RunCounter {
   public:
     ConsoleView(const Console& console, Answering answering);
     ~ConsoleView() override;
@@ -45,36 +51,39 @@ class ConsoleView : public RunView, public RunObserver {
     void RepaintFileLabel() override;
     // Prints caption, ": ", text and a line feed, flushed at once: information on
     // the output, warnings on the error stream. A question answered without a
-    // person is followed by a line that says which answer was taken.
+    // person is followed by a line that says which answer was taken (unless the
+    // answer is OK: then it is summed up as above).
     MessageAnswer ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
                               MessageButtons buttons) override;
 
     void ArchiveRead(int slot, const std::string& name, std::string_view slotName,
                      const BigArchive& archive) override;
-    void ArchiveRefused(const std::string& name, const std::string& reason,
-                        const FormatDetail& detail) override;
-    void ArchiveLeftOut(const std::string& name) override;
-    void DuplicateRefused(int slot, std::uint32_t entryIndex, const FatRecord& record,
-                          std::string_view entryName) override;
-    void EntryUnsupported(int slot, std::uint32_t entryIndex, std::string_view entryName,
-                          const std::string& reason) override;
     void ArchiveCutShort(int slot, std::uint32_t entryIndex, std::uint32_t entriesLeftOut) override;
     void TableComplete(const FatTable& table) override;
+    void RunEnding(RunOutcome outcome) override;
     // After it, the error is followed by the reason and what to do, and the
     // run's closing message, which would say the run is complete, is not shown.
     void FatNotWritten(const std::string& message, const FormatDetail& detail) override;
 
-    // How many warnings and errors have been shown.
+    // How many warnings and errors the run told, shown or summed up or not.
     std::uint64_t warningCount() const { return warningCount_; }
-    const RunTally& tally() const { return tally_; }
     // Prints the summary of the run on the error stream.
     void ShowSummary(RunOutcome outcome);
     // Prints "Hint: text" on the error stream.
     void ShowHint(const std::string& text);
 
   private:
-    MessageAnswer Answer();
+    // The answer to a question that nobody is asked, and why; none when asked.
+    struct Unasked {
+        MessageAnswer answer;
+        std::string why;
+        bool onPurpose;  // given with --on-duplicate, or as an answer for all
+    };
+    std::optional<Unasked> AnswerWithoutAsking() const;
+    MessageAnswer Question(const std::string& text, const std::string& caption);
     MessageAnswer AskOkOrCancel();
+    void Print(std::FILE* stream, const std::string& text, const std::string& caption,
+               MessageButtons buttons);
     void SayAnswer(MessageAnswer answer, const std::string& why);
     void WriteLine(const std::string& line);
     void DrawProgress();
@@ -85,12 +94,15 @@ class ConsoleView : public RunView, public RunObserver {
     Answering answering_;
     std::optional<MessageAnswer> answerForAll_;  // OK to all, Cancel for all
     bool hintShown_ = false;
+    bool asked_ = false;   // whether a question has been asked
+    bool ending_ = false;  // the closing messages have begun
     std::uint64_t warningCount_ = 0;
-    RunTally tally_;
+    std::uint64_t summedAnswers_ = 0;  // questions answered OK without asking nor a line
+    std::string summedWhy_;            // the reason of their answer
+    std::string archiveName_;          // of the archive being read
     bool fatNotWritten_ = false;
     std::optional<std::string> writeError_;  // the error still to be shown, then explained
     FormatDetail writeDetail_;
-    std::string archiveName_;  // of the archive being read
     std::string archiveLabel_;
     std::uint64_t entryCount_ = 0;   // entries of the current archive so far
     bool countShown_ = false;        // whether the line has shown a count for this archive

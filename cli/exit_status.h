@@ -53,8 +53,9 @@ constexpr int ExitStatusOf(RunOutcome outcome) {
     return kExitOutOfMemory;
 }
 
-// The status of a plain run that showed `warnings` warnings: with --strict
-// (`strict`), a fat written with a warning has a status of its own.
+// The status of a plain run that showed `warnings` warnings (a duplicate
+// answered OK on purpose is none): with --strict (`strict`), a fat written with
+// a warning has a status of its own.
 constexpr int RunExitStatus(RunOutcome outcome, bool strict, std::uint64_t warnings) {
     if (strict && outcome == RunOutcome::FatWritten && warnings > 0) return kExitStrictWarning;
     return ExitStatusOf(outcome);

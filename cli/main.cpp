@@ -63,11 +63,14 @@ int Regenerate(const CliOptions& options) {
     console.errIsTerminal = IsTerminal(stderr);
     console.inIsTerminal = IsTerminal(stdin);
     console.colour = ColourOn(options.colour, stderr);
-    // A question is asked by default only where a person sees it and can answer.
+    console.quiet = options.quiet;
+    // A question is asked by default only where a person sees it and can answer,
+    // and has not asked for quiet.
     Answering answering;
     answering.chosen = options.onDuplicate.has_value();
     answering.policy = options.onDuplicate.value_or(
-        console.inIsTerminal && console.errIsTerminal ? QuestionPolicy::Ask : QuestionPolicy::Ok);
+        console.inIsTerminal && console.errIsTerminal && !options.quiet ? QuestionPolicy::Ask
+                                                                        : QuestionPolicy::Ok);
 
     ConsoleView view(console, answering);
     const RunOutcome outcome = RunRegeneration(view, view);
@@ -75,10 +78,12 @@ int Regenerate(const CliOptions& options) {
         view.ShowHint(NothingReadHint(view.tally().archivesRefused));
     }
     // After running out of memory, only the message is shown.
-    if ((options.summary || console.errIsTerminal) && outcome != RunOutcome::OutOfMemory) {
+    if ((options.summary || (console.errIsTerminal && !options.quiet)) &&
+        outcome != RunOutcome::OutOfMemory) {
         view.ShowSummary(outcome);
     }
-    return RunExitStatus(outcome, options.strict, view.warningCount());
+    return RunExitStatus(outcome, options.strict,
+                         view.warningCount() - view.tally().duplicatesAccepted);
 }
 
 int Main(int argc, char** argv) {
@@ -102,6 +107,7 @@ int Main(int argc, char** argv) {
     context.strict = options.strict;
     context.archives = options.archives;
     context.namePatterns = options.namePatterns;
+    context.answerChosen = options.onDuplicate.has_value();
     context.output = options.output.value_or("");
     // JSON has no colour; its errors go to standard output.
     context.colour = !options.json && ColourOn(options.colour, stderr);

@@ -48,6 +48,10 @@ class ObserverPair : public RunObserver {
         first_.FatNotWritten(message, detail);
         second_.FatNotWritten(message, detail);
     }
+    void RunEnding(RunOutcome outcome) override {
+        first_.RunEnding(outcome);
+        second_.RunEnding(outcome);
+    }
 
   private:
     RunObserver& first_;

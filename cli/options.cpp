@@ -10,9 +10,11 @@
 namespace {
 
 constexpr char kUsageHead[] =
-    "Usage: zelvor-cli [-C DIR] [--on-duplicate=ANSWER] [--summary] [--strict]\n"
+    "Usage: zelvor-cli [-C DIR] [--on-duplicate=ANSWER] [--summary] [-q] [--strict]\n"
     "                  [--json] [--color[=WHEN]] [COMMAND [ARGUMENT...]]\n"
     "Regenerates fifa.fat from the *.big archives of the current folder.\n"
+    "Archives are read in name order, letter case aside; of a name several hold,\n"
+    "the first read wins: name a mod !mymod.big to win over data.big.\n"
     "\n"
     "Commands, which write no fat:\n";
 
@@ -21,15 +23,22 @@ constexpr char kUsageOptions[] =
     "  -C DIR                 work in DIR instead of the current folder\n"
     "  --on-duplicate=ANSWER  how to answer when a file is already in the fat\n"
     "                         (in any letter case):\n"
-    "                           ask     ask each time (the default when input and\n"
-    "                                   error output are both a terminal)\n"
+    "                           ask     ask each time (the default without -q when\n"
+    "                                   input and error output are both a terminal)\n"
     "                           ok      leave the file out, go on with the archive\n"
-    "                                   (the default otherwise)\n"
+    "                                   (the default otherwise); answered\n"
+    "                                   without a question, the duplicates are\n"
+    "                                   summed up by pair of archives\n"
     "                           cancel  leave out the rest of that archive\n"
     "  --summary              end with a summary of the run (the default when error\n"
     "                         output is a terminal)\n"
+    "  -q, --quiet            show only errors, the questions of\n"
+    "                         --on-duplicate=ask and the closing line: no warnings,\n"
+    "                         answers, sums of duplicates, progress nor summary\n"
+    "                         (unless --summary); no question by default\n"
     "  --strict               exit with status 4 when the fat was written but a\n"
-    "                         warning was shown\n"
+    "                         warning was shown; a duplicate answered OK on purpose\n"
+    "                         (--on-duplicate=ok given, or typed) is no warning\n"
     "  --json                 write every message and result as one JSON object a\n"
     "                         line on standard output\n"
     "  --color[=WHEN]         colour the Warning and Error captions: auto (the\n"
@@ -141,7 +150,7 @@ std::string CheckCommandOptions(const CliOptions& options) {
                             : "this command asks no question: use --on-duplicate=ok or cancel";
     }
     if (options.summary) return "--summary is for a plain run without --json";
-
+    if (options.quiet) return "--quiet is for a plain run without --json";
     if (options.strict && options.command != Command::Run) return "--strict is for a plain run";
     if (options.json && options.command == Command::Report) {
         return "report writes HTML; plan --json gives the same as JSON";
@@ -205,6 +214,8 @@ ParsedArguments ParseArguments(const std::vector<std::string_view>& args) {
             options.showVersion = true;
         } else if (arg == "--summary") {
             options.summary = true;
+        } else if (arg == "--quiet" || arg == "-q") {
+            options.quiet = true;
         } else if (arg == "--strict") {
             options.strict = true;
         } else if (arg == "--json") {

@@ -16,11 +16,14 @@ struct CliOptions {
     std::vector<std::string> directories;  // -C DIR, entered one after the other
     // Unset: ask when stdin and stderr are both terminals, else OK.
     std::optional<QuestionPolicy> onDuplicate;
-    bool summary = false;                  // --summary: the summary also when stderr is no terminal
-    bool strict = false;                   // --strict: a warning makes a written fat exit non-zero
-    bool json = false;                     // --json: every message and result a JSON line
-    ColourWhen colour = ColourWhen::Auto;  // --color
-    std::vector<std::string> archives;     // list --archive=ARCHIVE, each given
+    bool summary = false;  // --summary: the summary also when stderr is no terminal
+    bool quiet = false;    // -q, --quiet: errors, questions asked, the closing line
+    // --strict: a warning makes a written fat exit non-zero, but a duplicate
+    // answered OK on purpose
+    bool strict = false;
+    bool json = false;                      // --json: every message and result a JSON line
+    ColourWhen colour = ColourWhen::Auto;   // --color
+    std::vector<std::string> archives;      // list --archive=ARCHIVE, each given
     std::vector<std::string> namePatterns;  // list --name=PATTERN, each given
     Command command = Command::Run;         // the command word, if one was given
     std::vector<std::string> operands;      // the arguments after the command word

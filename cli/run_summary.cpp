@@ -2,6 +2,49 @@
 
 #include "cli/printable.h"
 
+void RunCounter::ArchiveRead(int slot, const std::string& name, std::string_view slotName,
+                             const BigArchive&) {
+    ++tally_.archivesRead;
+    archives_.resize(static_cast<std::size_t>(slot) + 1);
+    archives_.back() = {name, std::string(slotName)};
+}
+
+void RunCounter::ArchiveRefused(const std::string&, const std::string&, const FormatDetail&) {
+    ++tally_.archivesRefused;
+}
+
+void RunCounter::ArchiveLeftOut(const std::string& name) {
+    tally_.archivesLeftOut.push_back(name);
+}
+
+void RunCounter::DuplicateRefused(int slot, std::uint32_t, const FatRecord& record,
+                                  std::string_view) {
+    ++tally_.duplicates;
+    pairs_.Refused(slot, record);
+}
+
+void RunCounter::EntryUnsupported(int, std::uint32_t, std::string_view, const std::string&) {
+    ++tally_.unsupported;
+}
+
+void RunCounter::ArchiveCutShort(int, std::uint32_t, std::uint32_t entriesLeftOut) {
+    tally_.entriesSkipped += entriesLeftOut;
+}
+
+void RunCounter::TableComplete(const FatTable& table) {
+    tally_.records = table.recordList().size();
+    pairs_.Complete(table);
+}
+
+std::vector<std::string> RunCounter::DuplicatePairLines() const {
+    std::vector<std::string> lines;
+    for (const DuplicatePair& pair : pairs_.pairs()) {
+        lines.push_back(DuplicatePairText(pair, ArchiveName(pair.lost), ArchiveName(pair.kept),
+                                          SlotName(pair.lost)));
+    }
+    return lines;
+}
+
 namespace {
 
 std::string Counted(std::uint64_t count, const char* one, const char* many) {

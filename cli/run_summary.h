@@ -6,16 +6,55 @@
 #include <string>
 #include <vector>
 
+#include "cli/duplicate_pairs.h"
 #include "run/regeneration.h"
+#include "run/run_observer.h"
 
 struct RunTally {
     std::uint64_t archivesRead = 0;
     std::uint64_t archivesRefused = 0;         // not valid, not readable, name too long
     std::vector<std::string> archivesLeftOut;  // the matches after the 99th archive
     std::uint64_t duplicates = 0;              // entries refused as already in the fat
+    std::uint64_t duplicatesAccepted = 0;      // of them, answered OK on purpose (see views)
     std::uint64_t unsupported = 0;             // entries refused for their type
     std::uint64_t entriesSkipped = 0;          // entries left out by a Cancel
     std::optional<std::uint64_t> records;      // the table's records, once complete
+};
+
+// The observer that counts what a run does into a RunTally, with the names of
+// the archives read and the duplicates summed up by pair (complete with the
+// table). The console's views build on it and call it from what they override.
+class RunCounter : public RunObserver {
+  public:
+    void ArchiveRead(int slot, const std::string& name, std::string_view slotName,
+                     const BigArchive& archive) override;
+    void ArchiveRefused(const std::string& name, const std::string& reason,
+                        const FormatDetail& detail) override;
+    void ArchiveLeftOut(const std::string& name) override;
+    void DuplicateRefused(int slot, std::uint32_t entryIndex, const FatRecord& record,
+                          std::string_view entryName) override;
+    void EntryUnsupported(int slot, std::uint32_t entryIndex, std::string_view entryName,
+                          const std::string& reason) override;
+    void ArchiveCutShort(int slot, std::uint32_t entryIndex, std::uint32_t entriesLeftOut) override;
+    void TableComplete(const FatTable& table) override;
+
+    const RunTally& tally() const { return tally_; }
+    const DuplicatePairs& duplicatePairs() const { return pairs_; }
+    // The archive in `slot`, as the run opened it and as its slot holds it.
+    const std::string& ArchiveName(int slot) const { return archives_[slot].name; }
+    const std::string& SlotName(int slot) const { return archives_[slot].slotName; }
+    // The lines of DuplicatePairText, once the table is complete.
+    std::vector<std::string> DuplicatePairLines() const;
+
+  protected:
+    RunTally tally_;
+
+  private:
+    struct Archive {
+        std::string name, slotName;
+    };
+    std::vector<Archive> archives_;  // by slot
+    DuplicatePairs pairs_;
 };
 
 // The summary's lines, each of the form "Summary: text" and ending in a line

@@ -165,9 +165,9 @@ void AddEntries(RunView& view, RunObserver& observer, FatTable& table, const Big
 
         if (!entryKeys.hasTypeCode) {
             const std::string reason = TypeCodeFailureOf(entryName);
-            Warn(view, reason);
             observer.EntryUnsupported(archiveIndex, static_cast<std::uint32_t>(j), entryName,
                                       reason);
+            Warn(view, reason);
             continue;
         }
         FatRecord record;
@@ -228,15 +228,15 @@ RunOutcome Regenerate(RunView& view, RunObserver& observer, FatOutput output, Fi
         if (found.unheld != 0 || found.slotName.size() > kMaxNameLength) {
             const std::string message =
                 found.unheld != 0 ? UnheldCharacterMessage(found) : NameTooLongMessage(name);
-            Warn(view, message);
             observer.ArchiveRefused(name, message, {});
+            Warn(view, message);
             continue;
         }
         std::u32string key = SlotNameKey(found.slotName);
         if (const TakenSlot* twin = FindTwin(taken, key)) {
             const std::string message = TwinNameMessage(name, twin->name);
-            Warn(view, message);
             observer.ArchiveRefused(name, message, {});
+            Warn(view, message);
             continue;
         }
 
@@ -246,8 +246,8 @@ RunOutcome Regenerate(RunView& view, RunObserver& observer, FatOutput output, Fi
         try {
             archive = std::make_unique<BigArchive>(name.c_str(), files);
         } catch (const FormatError& error) {
-            Warn(view, error.message());
             observer.ArchiveRefused(name, error.message(), error.detail());
+            Warn(view, error.message());
             continue;
         }
 
@@ -264,6 +264,7 @@ RunOutcome Regenerate(RunView& view, RunObserver& observer, FatOutput output, Fi
     view.SetFileLabel("");
 
     if (archiveCount == 0) {
+        observer.RunEnding(RunOutcome::NothingRead);
         view.ShowMessage(kNothingRead, kCaptionError, MessageIcon::IconWarning,
                          MessageButtons::ButtonsOk);
         return RunOutcome::NothingRead;
@@ -278,10 +279,12 @@ RunOutcome Regenerate(RunView& view, RunObserver& observer, FatOutput output, Fi
         writeOutcome = RunOutcome::FatWritten;
     } catch (const FormatError& error) {
         writeOutcome = RunOutcome::WriteFailed;
+        observer.RunEnding(*writeOutcome);
         observer.FatNotWritten(error.message(), error.detail());
         view.ShowMessage(error.message(), kCaptionError, MessageIcon::IconWarning,
                          MessageButtons::ButtonsOk);
     }
+    if (*writeOutcome == RunOutcome::FatWritten) observer.RunEnding(*writeOutcome);
     view.ShowMessage(kComplete, kCaptionProgram, MessageIcon::IconInformation,
                      MessageButtons::ButtonsOk);
     return *writeOutcome;
@@ -299,6 +302,7 @@ RunOutcome RunGuarded(RunView& view, RunObserver& observer, FatOutput output, Fi
         // Everything the run held is freed by now, so the message can be shown.
         view.SetArchiveLabel("");
         view.SetFileLabel("");
+        observer.RunEnding(RunOutcome::OutOfMemory);
         view.ShowMessage(kOutOfMemory, kCaptionError, MessageIcon::IconWarning,
                          MessageButtons::ButtonsOk);
         return RunOutcome::OutOfMemory;

@@ -2,7 +2,8 @@
 // explains a run instead of making one (a plan of the run, a check of an
 // existing fat) or that sums one up (the console's summary). Every call has a
 // body that does nothing, so an observer overrides only what it wants; a run
-// that nobody observes is told to NoObserver().
+// that nobody observes is told to NoObserver(). A call about a message of the
+// run comes before the message is shown.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +15,8 @@
 #include "formats/fat_table.h"
 #include "formats/format_error.h"
 
+enum class RunOutcome;  // regeneration.h
+
 class RunObserver {
   public:
     virtual ~RunObserver() = default;
@@ -22,7 +25,7 @@ class RunObserver {
     // `slot`, whose name in the fat is `slotName`.
     virtual void ArchiveRead(int /*slot*/, const std::string& /*name*/,
                              std::string_view /*slotName*/, const BigArchive& /*archive*/) {}
-    // The match `name` was not read; `reason` is the warning the run showed,
+    // The match `name` was not read; `reason` is the warning the run shows,
     // `detail` why and where the reader refused it (empty for a refusal by
     // name).
     virtual void ArchiveRefused(const std::string& /*name*/, const std::string& /*reason*/,
@@ -48,6 +51,9 @@ class RunObserver {
     // is written (or, in a run that writes nothing, instead), and only when
     // an archive was read. The table lives until the call returns.
     virtual void TableComplete(const FatTable& /*table*/) {}
+    // The run ends with `outcome`: told before its closing messages (an error,
+    // if any, then the closing message of a run that got as far as the table).
+    virtual void RunEnding(RunOutcome /*outcome*/) {}
     // The fat could not be written: `message` is the error the run shows next,
     // `detail` the system's reason where it is known. Told before the error
     // is shown.

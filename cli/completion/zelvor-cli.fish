@@ -20,6 +20,7 @@ complete -c zelvor-cli -n '__fish_seen_subcommand_from list' -k -a '(__fish_comp
 complete -c zelvor-cli -s C -x -a '(__fish_complete_directories (commandline -ct))' -d 'work in DIR instead of the current folder'
 complete -c zelvor-cli -l on-duplicate -x -a 'ask ok cancel' -d 'how to answer when a file is already in the fat'
 complete -c zelvor-cli -l summary -d 'end with a summary of the run'
+complete -c zelvor-cli -s q -l quiet -d 'show only errors, questions asked and the closing line'
 complete -c zelvor-cli -l strict -d 'exit with status 4 when the fat was written but a warning was shown'
 complete -c zelvor-cli -l json -d 'write every message and result as one JSON object a line'
 complete -c zelvor-cli -l color -f -a 'auto always never' -d 'colour the Warning and Error captions'

@@ -36,6 +36,8 @@ TEST_P(CliColourTest, ColoursTheWarningCaptionWhereAsked) {
     if (c.stderrTerminal && !TerminalsAvailable()) GTEST_SKIP() << "no pseudo-terminals here";
     ScopedTempDir dir;
     PutDuplicateFolder(dir);
+    // Its warning line: the duplicate answered OK is summed up without one.
+    dir.Put("x.big", ToBytes("BIGx"));
 
     CliRun run;
     run.args = c.args;

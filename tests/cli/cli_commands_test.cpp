@@ -739,7 +739,9 @@ INSTANTIATE_TEST_SUITE_P(BadUsage, CliCommandUsageTest,
                                            UsageCase{"PlanAsks", {"plan", "--on-duplicate=ask"}},
                                            UsageCase{"JsonAsks", {"--json", "--on-duplicate=ask"}},
                                            UsageCase{"CheckWithSummary", {"check", "--summary"}},
-                                           UsageCase{"PlanStrict", {"plan", "--strict"}}),
+                                           UsageCase{"PlanStrict", {"plan", "--strict"}},
+                                           UsageCase{"ListQuiet", {"list", "-q"}},
+                                           UsageCase{"JsonQuiet", {"--json", "--quiet"}}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST(CliCommandUsageTest, WhichTakesNamesAfterDoubleDash) {

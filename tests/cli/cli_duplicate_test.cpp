@@ -1,6 +1,7 @@
 // The duplicate question: answered by --on-duplicate, or asked on stderr and
 // answered by a line of stdin; answers for all the questions of a run; the
-// line that says which answer was taken when no person answered.
+// line that says which answer was taken when no person answered; the
+// duplicates answered OK without a question summed up by pair of archives.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -23,7 +24,7 @@ class CliDuplicateTest : public ::testing::Test {
     void ExpectRun(const CliResult& result, Answer answer) const {
         EXPECT_EQ(result.status, 0) << Describe(result);
         EXPECT_EQ(result.out, kCompleteLine);
-        EXPECT_TRUE(result.err.starts_with(kDuplicateQuestion)) << result.err;
+        EXPECT_TRUE(result.err.ends_with(kDuplicateFolderPair)) << result.err;
         EXPECT_TRUE(
             SameBytes(ReadFile((dir_.path() / "fifa.fat").string()), DuplicateFolderFat(answer)));
     }
@@ -43,7 +44,7 @@ struct PolicyCase {
     const char* name;
     std::vector<std::string> args;
     Answer answer;
-    std::string answerLine;
+    std::string err;
 };
 
 void PrintTo(const PolicyCase& c, std::ostream* os) {
@@ -53,23 +54,27 @@ void PrintTo(const PolicyCase& c, std::ostream* os) {
 class CliDuplicatePolicyTest : public CliDuplicateTest,
                                public ::testing::WithParamInterface<PolicyCase> {};
 
-// Without asking, the warning is printed, then the answer taken, and nothing is
-// read: stdin offers the opposite answer to show that it is left alone.
+// Without asking nothing is read: stdin offers the opposite answer to show that
+// it is left alone. OK is summed up with its reason at the end; Cancel, which
+// ends the archive, is told where, with its reason.
 TEST_P(CliDuplicatePolicyTest, AnswersWithoutAsking) {
     const PolicyCase& c = GetParam();
     const CliResult result = RunCli(c.args, c.answer == Answer::Ok ? "c\n" : "o\n");
 
     ExpectRun(result, c.answer);
-    EXPECT_EQ(result.err, kDuplicateQuestion + c.answerLine);
+    EXPECT_EQ(result.err, c.err);
 }
 
-const std::string kOkByOption = "Answer: OK (--on-duplicate=ok)\n";
-const std::string kCancelByOption = "Answer: Cancel (--on-duplicate=cancel)\n" + kSkippedLine;
+const std::string kOkByOption = SummedOkLine(1, "--on-duplicate=ok") + kDuplicateFolderPair;
+const std::string kCancelByOption = kDuplicateQuestion +
+                                    "Answer: Cancel (--on-duplicate=cancel)\n" + kSkippedLine +
+                                    kDuplicateFolderPair;
 
 INSTANTIATE_TEST_SUITE_P(
     Policies, CliDuplicatePolicyTest,
     ::testing::Values(
-        PolicyCase{"DefaultWhenStdinIsNoTerminal", {}, Answer::Ok, kDefaultOkLine},
+        PolicyCase{
+            "DefaultWhenStdinIsNoTerminal", {}, Answer::Ok, kDefaultOkLine + kDuplicateFolderPair},
         PolicyCase{"Ok", {"--on-duplicate=ok"}, Answer::Ok, kOkByOption},
         PolicyCase{"OkUpperCase", {"--on-duplicate=OK"}, Answer::Ok, kOkByOption},
         PolicyCase{"Cancel", {"--on-duplicate=cancel"}, Answer::Cancel, kCancelByOption},
@@ -110,7 +115,7 @@ TEST_P(CliDuplicateAskTest, ReadsAnAnswerFromStdin) {
     // Each answer not understood says again what is accepted.
     EXPECT_EQ(CountOf(result.err, "Not understood: "), c.prompts - 1) << result.err;
     EXPECT_EQ(CountOf(result.err, kAcceptedAnswers), c.prompts) << result.err;
-    EXPECT_TRUE(result.err.ends_with("\n" + c.answerLines)) << result.err;
+    EXPECT_TRUE(result.err.ends_with("\n" + c.answerLines + kDuplicateFolderPair)) << result.err;
 }
 
 const std::string kOkFromInput = "Answer: OK (read from input)\n";
@@ -178,6 +183,7 @@ struct ForAllCase {
     Answer answer;
     std::size_t questions;  // duplicate messages shown
     std::string laterAnswer;
+    std::size_t laterAnswers;  // lines of laterAnswer
 };
 
 void PrintTo(const ForAllCase& c, std::ostream* os) {
@@ -187,7 +193,10 @@ void PrintTo(const ForAllCase& c, std::ostream* os) {
 class CliAnswerForAllTest : public ::testing::TestWithParam<ForAllCase> {};
 
 // One answer for all: the first question is asked, every later one of the run
-// is answered with it and says so.
+// is answered with it: OK to all sums the later ones up in one line, Cancel for
+// all tells each (one an archive, where it ends). Either way each pair of
+// archives gets its count: b.big lost a.fsh and b!.txt to a.big; c.big lost
+// aB.txt to a.big and, with OK, A.FSH to b.big.
 TEST_P(CliAnswerForAllTest, AnswersEveryLaterQuestion) {
     const ForAllCase& c = GetParam();
     ScopedTempDir dir;
@@ -199,18 +208,24 @@ TEST_P(CliAnswerForAllTest, AnswersEveryLaterQuestion) {
     EXPECT_TRUE(SameBytes(ReadFile((dir.path() / "fifa.fat").string()), ThreeArchiveFat(c.answer)));
     EXPECT_EQ(CountOf(result.err, kPrompt), 1u) << result.err;
     EXPECT_EQ(CountOf(result.err, "Press Cancel"), c.questions) << result.err;
-    EXPECT_EQ(CountOf(result.err, c.laterAnswer), c.questions - 1) << result.err;
+    EXPECT_EQ(CountOf(result.err, c.laterAnswer), c.laterAnswers) << result.err;
+    std::string pairs =
+        DuplicatePairLine("b.big", c.answer == Answer::Ok ? 2 : 1, "a.big", "!b.big") +
+        DuplicatePairLine("c.big", 1, "a.big", "!c.big");
+    if (c.answer == Answer::Ok) pairs += DuplicatePairLine("c.big", 1, "b.big", "!c.big");
+    EXPECT_TRUE(result.err.ends_with(pairs)) << result.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, CliAnswerForAllTest,
     ::testing::Values(
-        ForAllCase{"LetterA", "a\nc\nc\n", Answer::Ok, 4, "Answer: OK (OK to all)\n"},
-        ForAllCase{"OkToAll", "OK  to ALL\n", Answer::Ok, 4, "Answer: OK (OK to all)\n"},
+        ForAllCase{"LetterA", "a\nc\nc\n", Answer::Ok, 1, SummedOkLine(3, "OK to all", true), 1},
+        ForAllCase{"OkToAll", "OK  to ALL\n", Answer::Ok, 1, SummedOkLine(3, "OK to all", true), 1},
         // b.big stops at its first duplicate, c.big at its first.
-        ForAllCase{"LetterN", "n\no\no\n", Answer::Cancel, 2, "Answer: Cancel (Cancel for all)\n"},
+        ForAllCase{"LetterN", "n\no\no\n", Answer::Cancel, 2, "Answer: Cancel (Cancel for all)\n",
+                   1},
         ForAllCase{"CancelForAll", "cancel for all\n", Answer::Cancel, 2,
-                   "Answer: Cancel (Cancel for all)\n"}),
+                   "Answer: Cancel (Cancel for all)\n", 1}),
     ByName());
 
 }  // namespace

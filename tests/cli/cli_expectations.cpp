@@ -23,6 +23,27 @@ std::string UnsupportedLine(const std::string& entryName, const std::string& ext
     return WarningLine(UnsupportedText(entryName, extension));
 }
 
+std::string SummedOkLine(std::uint64_t count, const std::string& why, bool more) {
+    return "Answer: OK to " + std::to_string(count) + (more ? " more" : "") +
+           (count == 1 ? " duplicate (" : " duplicates (") + why + ")\n";
+}
+
+std::string DuplicatePairLine(const std::string& lost, std::uint64_t count, const std::string& kept,
+                              const std::string& winningName) {
+    std::string line = "Duplicates: " + lost + " lost " + std::to_string(count) +
+                       (count == 1 ? " name" : " names") + " to " + kept + "; ";
+    if (winningName.empty()) {
+        return line + "under a name of at most 15 characters that sorts before " + kept +
+               " it would win\n";
+    }
+    return line + "as " + winningName + " it would win\n";
+}
+
+std::string SelfDuplicateLine(const std::string& archive, std::uint64_t count) {
+    return "Duplicates: " + archive + " holds " + std::to_string(count) +
+           (count == 1 ? " name" : " names") + " twice or more; the first of each is kept\n";
+}
+
 void PutDuplicateFolder(const ScopedTempDir& dir) {
     dir.Put("a.big", BigBuilder().Add("aB.txt", ToBytes("plain data")).Build());
     dir.Put("b.big", BigBuilder()

@@ -70,9 +70,20 @@ inline const std::string kDuplicateQuestion = DuplicateLines("b!.txt", "b.big");
 inline const std::string kAcceptedAnswers =
     "Answer o or Enter (OK), c (Cancel), a (OK to all) or n (Cancel for all);\n"
     "--on-duplicate=ok|cancel answers without asking.\n";
-// Said after a question that nobody was asked, by default.
+// Said once the table is complete, for `count` duplicates answered OK without a
+// question (`more`: after one was asked), and why.
+std::string SummedOkLine(std::uint64_t count, const std::string& why, bool more = false);
+// Said for a run with one duplicate that nobody was asked, by default.
 inline const std::string kDefaultOkLine =
-    "Answer: OK (the default when nobody can be asked; see --on-duplicate)\n";
+    SummedOkLine(1, "the default when nobody can be asked; see --on-duplicate");
+// The line that sums up the names that `lost` lost to `kept`; `winningName`, the
+// name said to make it win (empty: none fits a slot).
+std::string DuplicatePairLine(const std::string& lost, std::uint64_t count, const std::string& kept,
+                              const std::string& winningName);
+// The line for `count` names that `archive` holds more than once.
+std::string SelfDuplicateLine(const std::string& archive, std::uint64_t count);
+// The one pair of the duplicate folder.
+inline const std::string kDuplicateFolderPair = DuplicatePairLine("b.big", 1, "a.big", "!b.big");
 // Said after a Cancel in the duplicate folder: b.big's a.fsh is left out.
 inline const std::string kSkippedLine = "Skipped: 1 entry of \"b.big\" left out after Cancel\n";
 inline const std::string kPrompt = "OK, Cancel, OK to all or Cancel for all? [O/c/a/n] ";

@@ -2,6 +2,7 @@
 // with names of any bytes given exactly and never as raw control bytes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -110,21 +111,84 @@ TEST(CliJsonRunTest, GivesEveryMessageAndTheExitStatus) {
     EXPECT_EQ(messages[0]["icon"], "warning");
     EXPECT_EQ(messages[0]["buttons"], "ok-cancel");
     EXPECT_EQ(messages[0]["answer"], "ok");
+    // What each message is about, in the fields that plan gives.
+    EXPECT_EQ(messages[0]["kind"], "duplicate");
+    EXPECT_EQ(messages[0]["archive"], "b.big");
+    EXPECT_EQ(messages[0]["slot"], 1);
+    EXPECT_EQ(messages[0]["entry"], 1);
+    EXPECT_EQ(messages[0]["name"], "b!.txt");
     EXPECT_EQ(messages[1]["text"], NotValidText("x.big"));
     EXPECT_EQ(messages[1]["buttons"], "ok");
+    EXPECT_EQ(messages[1]["kind"], "refused");
+    EXPECT_EQ(messages[1]["archive"], "x.big");
+    EXPECT_EQ(messages[1]["reason"], NotValidText("x.big"));
     EXPECT_EQ(messages[2]["caption"], "Zelvor");
     EXPECT_EQ(messages[2]["icon"], "information");
     EXPECT_EQ(messages[2]["text"], kCompleteText);
-    EXPECT_EQ(lines.back(), Json::parse(R"({"type":"run","status":0})"));
+    EXPECT_EQ(messages[2]["kind"], "complete");
+    // The counts of the summary, and the duplicates by pair of archives.
+    EXPECT_EQ(lines.back(), Json::parse(R"({"type":"run","status":0,"outcome":"fat-written",
+        "archives":2,"records":3,"refused":1,"left_out":0,"duplicates":1,
+        "duplicates_accepted":0,"unsupported":0,"entries_skipped":0,"warnings":2,
+        "duplicate_pairs":[{"archive":"b.big","slot":1,"kept_by":"a.big","kept_slot":0,
+        "count":1}]})"));
     EXPECT_TRUE(SameBytes(ReadFile("fifa.fat"), DuplicateFolderFat(Answer::Ok)));
 
     const CliResult cancel = RunCli({"--json", "--on-duplicate=cancel"});
     EXPECT_EQ(OfType(JsonLines(cancel.out), "message").at(0)["answer"], "cancel");
+    EXPECT_EQ(JsonLines(cancel.out).back()["entries_skipped"], 1);
     EXPECT_TRUE(SameBytes(ReadFile("fifa.fat"), DuplicateFolderFat(Answer::Cancel)));
 
     const CliResult strict = RunCli({"--json", "--strict"});
     EXPECT_EQ(strict.status, 4);
     EXPECT_EQ(JsonLines(strict.out).back()["status"], 4);
+    // The duplicate accepted on purpose: the refused archive alone makes it 4.
+    const CliResult accepted = RunCli({"--json", "--strict", "--on-duplicate=ok"});
+    EXPECT_EQ(accepted.status, 4);
+    EXPECT_EQ(JsonLines(accepted.out).back()["duplicates_accepted"], 1);
+    fs::remove("x.big");
+    EXPECT_EQ(RunCli({"--json", "--strict", "--on-duplicate=ok"}).status, 0);
+}
+
+// The messages that no archive or entry is the subject of get their kind from
+// where the run is: past the 99th archive, a capacity warning.
+TEST(CliJsonRunTest, GivesTheKindOfEveryMessage) {
+    ScopedTempDir dir;
+    for (int i = 0; i < 100; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "a%03d.big", i);
+        dir.Put(name, i == 0 ? BigBuilder().Add("a.fsh").Add("readme.md").Build()
+                             : BigBuilder().Add("a.fsh").Build());
+    }
+
+    const CliResult result = RunCli({"--json"});
+    EXPECT_EQ(result.status, 0) << Describe(result);
+    const std::vector<Json> lines = JsonLines(result.out);
+    const std::vector<Json> messages = OfType(lines, "message");
+    // readme.md, 98 duplicates of a.fsh, the capacity, the closing message.
+    ASSERT_EQ(messages.size(), 101u) << result.out;
+    EXPECT_EQ(messages[0]["kind"], "unsupported");
+    EXPECT_EQ(messages[0]["archive"], "a000.big");
+    EXPECT_EQ(messages[0]["slot"], 0);
+    EXPECT_EQ(messages[0]["entry"], 1);
+    EXPECT_EQ(messages[0]["name"], "readme.md");
+    EXPECT_EQ(messages[0]["reason"], messages[0]["text"]);
+    for (std::size_t i = 1; i <= 98; ++i) EXPECT_EQ(messages[i]["kind"], "duplicate") << i;
+    EXPECT_EQ(messages[98]["archive"], "a098.big");
+    EXPECT_EQ(messages[99]["kind"], "capacity");
+    EXPECT_EQ(messages[99]["text"], kCapacityText);
+    EXPECT_FALSE(messages[99].contains("archive"));
+    EXPECT_EQ(messages[100]["kind"], "complete");
+    const Json& run = lines.back();
+    EXPECT_EQ(run["archives"], 99);
+    EXPECT_EQ(run["left_out"], 1);
+    EXPECT_EQ(run["duplicates"], 98);
+    EXPECT_EQ(run["unsupported"], 1);
+    EXPECT_EQ(run["records"], 1);
+    EXPECT_EQ(run["duplicate_pairs"].size(), 98u);
+    EXPECT_EQ(run["duplicate_pairs"][97],
+              Json::parse(R"({"archive":"a098.big","slot":98,"kept_by":"a000.big","kept_slot":0,
+                              "count":1})"));
 }
 
 TEST(CliJsonRunTest, KeepsTheExitStatusOfAFailedRun) {
@@ -133,13 +197,23 @@ TEST(CliJsonRunTest, KeepsTheExitStatusOfAFailedRun) {
     EXPECT_EQ(nothing.status, 1);
     const std::vector<Json> lines = JsonLines(nothing.out);
     EXPECT_EQ(OfType(lines, "message").at(0)["caption"], "Error");
+    EXPECT_EQ(OfType(lines, "message").at(0)["kind"], "nothing-read");
     EXPECT_EQ(lines.back()["status"], 1);
+    EXPECT_EQ(lines.back()["outcome"], "nothing-read");
 
     dir.Put("a.big", BigBuilder().Add("a.fsh").Build());
     fs::create_directory("fifa.fat");
     const CliResult unwritable = RunCli({"--json"});
     EXPECT_EQ(unwritable.status, 2);
-    EXPECT_EQ(JsonLines(unwritable.out).back()["status"], 2);
+    const std::vector<Json> failed = JsonLines(unwritable.out);
+    EXPECT_EQ(failed.back()["status"], 2);
+    EXPECT_EQ(failed.back()["outcome"], "write-failed");
+    EXPECT_EQ(failed.back()["records"], 0);  // none written
+    const std::vector<Json> messages = OfType(failed, "message");
+    // No closing message: the run is not complete.
+    ASSERT_EQ(messages.size(), 1u) << unwritable.out;
+    EXPECT_EQ(messages[0]["kind"], "write-failed");
+    EXPECT_EQ(messages[0]["reason"], messages[0]["text"]);
 }
 
 }  // namespace

@@ -93,8 +93,8 @@ std::vector<FolderCase> FolderCases() {
                             .Build()}},
          0,
          kCompleteLine,
-         DuplicateLines("b!.txt", kOddArchiveShown) + kDefaultOkLine +
-             UnsupportedLine(kOddEntryShown, "md"),
+         UnsupportedLine(kOddEntryShown, "md") + kDefaultOkLine +
+             SelfDuplicateLine(kOddArchiveShown, 1),
          ExpectedFat({kOddArchive}, {{kTxtPairHash, kTxtPairBucket, 0, 10, 0, 0}})},
     };
 }
@@ -209,7 +209,11 @@ TEST_P(CliUnwritableFatTest, SaysWhyAndNeverCompleteInJson) {
     EXPECT_EQ(lines[0]["text"], CannotOpenForWritingText("fifa.fat"));
     EXPECT_EQ(lines[0]["detail"]["why"], c.reason);
     EXPECT_EQ(lines[0]["hint"], c.hint);
-    EXPECT_EQ(lines[1], Json::parse(R"({"type":"run","status":2})"));
+    EXPECT_EQ(lines[0]["kind"], "write-failed");
+    EXPECT_EQ(lines[1]["type"], "run");
+    EXPECT_EQ(lines[1]["status"], 2);
+    EXPECT_EQ(lines[1]["outcome"], "write-failed");
+    EXPECT_EQ(lines[1]["records"], 0);
     EXPECT_EQ(result.out.find(kCompleteText), std::string::npos) << result.out;
 }
 
@@ -419,8 +423,19 @@ const StrictCase kStrictCases[] = {
     {"NoWarning", {"--strict"}, PutCleanFolder, 0},
     {"RefusedArchive", {"--strict"}, PutRefusedArchive, 4},
     {"UnsupportedEntry", {"--strict"}, PutUnsupportedEntry, 4},
-    {"DuplicateAnsweredOk", {"--strict", "--on-duplicate=ok"}, PutDuplicateFolder, 4},
+    // A duplicate answered OK on purpose is no warning; by default, or with
+    // Cancel (the rest of an archive left out), it is.
+    {"DuplicateAnsweredOk", {"--strict", "--on-duplicate=ok"}, PutDuplicateFolder, 0},
+    {"DuplicateAnsweredOkByDefault", {"--strict"}, PutDuplicateFolder, 4},
     {"DuplicateAnsweredCancel", {"--strict", "--on-duplicate=cancel"}, PutDuplicateFolder, 4},
+    {"DuplicateAndRefusedArchive",
+     {"--strict", "--on-duplicate=ok"},
+     [](const ScopedTempDir& dir) {
+         PutDuplicateFolder(dir);
+         dir.Put("x.big", ToBytes("BIGx"));
+     },
+     4},
+    {"QuietKeepsTheStatus", {"--strict", "-q"}, PutRefusedArchive, 4},
     {"NothingRead", {"--strict"}, PutNothingReadable, 1},
     {"WriteFailed", {"--strict"}, PutUnwritableFat, 2},
     {"RefusedArchiveWithoutStrict", {}, PutRefusedArchive, 0},

@@ -146,8 +146,8 @@ TEST(CliTerminalTest, ProgressLineNeverShowsThroughMessages) {
     EXPECT_NE(result.err.find(" entries"), std::string::npos) << "no entry count was drawn";
     // On a terminal the run ends with its summary.
     const std::string lines =
-        UnsupportedLine("readme.md", "md") + UnsupportedLine("notes.md", "md") +
-        DuplicateLines("data/loc/eng.loc", "patch.big") + kDefaultOkLine +
+        UnsupportedLine("readme.md", "md") + UnsupportedLine("notes.md", "md") + kDefaultOkLine +
+        DuplicatePairLine("patch.big", 1, "data.big", "!patch.big") +
         "Summary: 6 archives read, 0 refused, 0 left out after the 99th\n"
         "Summary: 5012 records written to fifa.fat; left out: 1 duplicate, 2 unsupported files, 0 "
         "entries after a Cancel\n";
@@ -268,7 +268,7 @@ TEST(CliTerminalTest, ProgressLineFollowsAResize) {
     // The answer is not echoed here: what follows starts on the prompt's line.
     const std::string after = result.err.substr(resizedAt + kPrompt.size());
     const std::string lines =
-        UnsupportedLine("notes.md", "md") +
+        UnsupportedLine("notes.md", "md") + kDuplicateFolderPair +
         "Summary: 3 archives read, 0 refused, 0 left out after the 99th\n"
         "Summary: 5002 records written to fifa.fat; left out: 1 duplicate, 1 unsupported file, 0 "
         "entries after a Cancel\n";
@@ -387,7 +387,8 @@ class CliUnaskedTest : public ::testing::TestWithParam<UnaskedCase> {};
 
 // By default a question is asked only where a person both sees it and can
 // answer it (`zelvor-cli 2>log` in a terminal must not wait for an answer to a
-// question nobody sees). Otherwise it is answered OK, and the answer is said.
+// question nobody sees). Otherwise it is answered OK, and the answer is said
+// with the sum of the duplicates.
 TEST_P(CliUnaskedTest, AnswersOkWithoutAsking) {
     if (!TerminalsAvailable()) GTEST_SKIP() << "no pseudo-terminals here";
     const UnaskedCase& c = GetParam();
@@ -403,8 +404,8 @@ TEST_P(CliUnaskedTest, AnswersOkWithoutAsking) {
     EXPECT_EQ(result.status, 0) << Describe(result);
     const std::string shown = WithoutColour(result.err);
     EXPECT_EQ(shown.find(kPrompt), std::string::npos) << result.err;
-    EXPECT_NE(shown.find(kDuplicateQuestion), std::string::npos) << result.err;
-    EXPECT_NE(shown.find(kDefaultOkLine), std::string::npos) << result.err;
+    EXPECT_EQ(shown.find(kDuplicateQuestion), std::string::npos) << result.err;
+    EXPECT_NE(shown.find(kDefaultOkLine + kDuplicateFolderPair), std::string::npos) << result.err;
     EXPECT_TRUE(
         SameBytes(ReadFile((dir.path() / "fifa.fat").string()), DuplicateFolderFat(Answer::Ok)));
 }

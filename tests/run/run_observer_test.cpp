@@ -19,6 +19,8 @@
 #include "tests/support/recording_view.h"
 #include "tests/support/temp_dir.h"
 
+namespace fs = std::filesystem;
+
 namespace {
 
 // Every call, as a line of text.
@@ -124,6 +126,73 @@ TEST(RunObserverTest, TellsTheSlotNameAsTheSlotHoldsIt) {
     EXPECT_EQ(recorder.calls[0], "read 0 stad\xC3\xA9.big as stad\xE9.big, 1");
 }
 #endif
+
+// What a message is about is told before the message: each refusal, and how
+// the run ends before its closing messages. Observer and view write into one
+// list.
+class Interleaved : public RunObserver {
+  public:
+    explicit Interleaved(RecordingView& view) : view_(view) {}
+    void ArchiveRefused(const std::string& name, const std::string&, const FormatDetail&) override {
+        view_.calls.push_back("observer: refused " + name);
+    }
+    void EntryUnsupported(int, std::uint32_t, std::string_view entryName,
+                          const std::string&) override {
+        view_.calls.push_back("observer: unsupported " + std::string(entryName));
+    }
+    void DuplicateRefused(int, std::uint32_t, const FatRecord&,
+                          std::string_view entryName) override {
+        view_.calls.push_back("observer: duplicate " + std::string(entryName));
+    }
+    void RunEnding(RunOutcome outcome) override {
+        view_.calls.push_back("observer: ending " + std::to_string(static_cast<int>(outcome)));
+    }
+
+  private:
+    RecordingView& view_;
+};
+
+std::vector<std::string> MessagesAndObserver(const RecordingView& view) {
+    std::vector<std::string> lines;
+    for (const std::string& call : view.calls) {
+        if (call.starts_with("observer: ") || call.find(" [") != std::string::npos) {
+            lines.push_back(call);
+        }
+    }
+    return lines;
+}
+
+TEST(RunObserverTest, IsToldBeforeEachMessage) {
+    ScopedTempDir dir;
+    dir.Put("a.big", BigBuilder().Add("x.fsh").Add("readme.md").Add("x.fsh").Build());
+    dir.Put("b.big", ToBytes("BIGG not an archive"));
+    RecordingView view;
+    Interleaved observer(view);
+    EXPECT_EQ(RunRegeneration(view, observer), RunOutcome::FatWritten);
+    EXPECT_EQ(MessagesAndObserver(view),
+              (std::vector<std::string>{
+                  "observer: unsupported readme.md",
+                  WarningLine(UnsupportedText("readme.md", "md")),
+                  "observer: duplicate x.fsh",
+                  QuestionLine(DuplicateText("x.fsh", "a.big")),
+                  "observer: refused b.big",
+                  WarningLine(NotValidText("b.big")),
+                  "observer: ending " + std::to_string(static_cast<int>(RunOutcome::FatWritten)),
+                  kComplete,
+              }));
+
+    fs::remove("a.big");
+    RecordingView nothing;
+    Interleaved ending(nothing);
+    EXPECT_EQ(RunRegeneration(nothing, ending), RunOutcome::NothingRead);
+    EXPECT_EQ(MessagesAndObserver(nothing),
+              (std::vector<std::string>{
+                  "observer: refused b.big",
+                  WarningLine(NotValidText("b.big")),
+                  "observer: ending " + std::to_string(static_cast<int>(RunOutcome::NothingRead)),
+                  kNothingRead,
+              }));
+}
 
 // A fat that cannot be written is told with the system's reason before the
 // error is shown; the view sees the messages it always saw.
