@@ -17,6 +17,8 @@
 
 #include "formats/fat_keys.h"
 
+namespace zelvor {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -338,3 +340,5 @@ fs::path EnsureFolder(const fs::path& root, const FolderShape& shape) {
     std::ofstream(stamp, std::ios::binary) << StampText(shape);
     return folder;
 }
+
+}  // namespace zelvor

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+namespace zelvor {
+
 struct FolderShape {
     std::string name;                // also the folder's name under the root
     int archives = 0;                // at most 99
@@ -55,3 +57,5 @@ FolderShape FindShape(std::string_view name);
 // name hash and a type code: a run over a generated folder refuses nothing and
 // shows no message but the final one. A third of the entries are compressed.
 std::filesystem::path EnsureFolder(const std::filesystem::path& root, const FolderShape& shape);
+
+}  // namespace zelvor

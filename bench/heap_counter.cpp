@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <new>
 
+namespace zelvor {
+
 namespace {
 
 std::atomic<std::size_t> live{0};
@@ -60,6 +62,10 @@ std::size_t Peak() {
 }
 
 }  // namespace heap_counter
+
+}  // namespace zelvor
+
+using namespace zelvor;
 
 void* operator new(std::size_t size) {
     return AllocateOrThrow(size, 0);

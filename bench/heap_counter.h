@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+namespace zelvor {
+
 namespace heap_counter {
 
 // Bytes held now.
@@ -14,3 +16,5 @@ void ResetPeak();
 std::size_t Peak();
 
 }  // namespace heap_counter
+
+}  // namespace zelvor

@@ -7,6 +7,8 @@
 
 #include "bench/bench_folder.h"
 
+using namespace zelvor;
+
 int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: zelvor-bench-folder ROOT SHAPE...\nshapes:\n");

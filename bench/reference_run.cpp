@@ -13,6 +13,8 @@
 #include "formats/fat_keys.h"
 #include "run/directory_search.h"
 
+namespace zelvor {
+
 namespace {
 
 constexpr std::int64_t kHeaderSize = 16;
@@ -277,3 +279,5 @@ std::int64_t ReadArchivesWhole() {
     }
     return total;
 }
+
+}  // namespace zelvor

@@ -22,6 +22,8 @@
 #include <string_view>
 #include <vector>
 
+namespace zelvor {
+
 struct ReferenceDirectoryEntry {
     std::string_view name;  // into ReferenceDirectory::bytes
     std::int32_t offset = 0;
@@ -56,3 +58,5 @@ std::size_t RunReferenceRegeneration(DuplicateTest duplicateTest,
 // Reads every archive of the current folder from its first byte to its last,
 // in large pieces; returns the number of bytes read.
 std::int64_t ReadArchivesWhole();
+
+}  // namespace zelvor

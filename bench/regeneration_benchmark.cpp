@@ -48,6 +48,8 @@
 #include "run/directory_search.h"
 #include "run/regeneration.h"
 
+namespace zelvor {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -427,6 +429,10 @@ std::string TakeFlag(int& argc, char** argv, std::string_view flag, std::string 
 }
 
 }  // namespace
+
+}  // namespace zelvor
+
+using namespace zelvor;
 
 int main(int argc, char** argv) {
     const fs::path root = fs::absolute(TakeFlag(argc, argv, "--folders", "bench-folders"));

@@ -7,6 +7,8 @@
 
 #include "run/run_view.h"
 
+namespace zelvor {
+
 class SilentView : public RunView {
   public:
     void SetArchiveLabel(const std::string& text) override { labelBytes_ += text.size(); }
@@ -29,3 +31,5 @@ class SilentView : public RunView {
     std::size_t messages_ = 0;
     std::string lastMessage_;
 };
+
+}  // namespace zelvor

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+namespace zelvor {
+
 namespace {
 
 constexpr int kProcessButton = 1002;  // IDC_PROCESS of the main window
@@ -177,6 +179,10 @@ std::uint32_t RecordsIn(const std::string& fat) {
 }
 
 }  // namespace
+
+}  // namespace zelvor
+
+using namespace zelvor;
 
 int main(int argc, char** argv) {
     if (argc < 5) {

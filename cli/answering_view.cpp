@@ -3,6 +3,8 @@
 #include "cli/command_support.h"
 #include "cli/write_failure.h"
 
+namespace zelvor {
+
 namespace {
 
 ShownMessage Answered(const std::string& text, const std::string& caption, MessageIcon icon,
@@ -122,3 +124,5 @@ const char* OutcomeName(RunOutcome outcome) {
     }
     return "out-of-memory";
 }
+
+}  // namespace zelvor

@@ -14,6 +14,8 @@
 #include "cli/run_summary.h"
 #include "run/run_view.h"
 
+namespace zelvor {
+
 struct ShownMessage {
     std::string text;
     std::string caption;
@@ -101,3 +103,5 @@ class JsonView : public RunView, public RunCounter {
 
 // "fat-written", "nothing-read", "write-failed" or "out-of-memory".
 const char* OutcomeName(RunOutcome outcome);
+
+}  // namespace zelvor

@@ -9,6 +9,8 @@
 #include "run/regeneration.h"
 #include "run/run_observer.h"
 
+namespace zelvor {
+
 struct CheckFinding {
     RunOutcome outcome = RunOutcome::NothingRead;  // of the dry run
     // "up-to-date", "stale" or "nothing-read", as check's JSON says; empty on failure.
@@ -22,3 +24,5 @@ struct CheckFinding {
 // check's finding on fifa.fat, from a dry run that `beside` observes as well.
 // Throws CommandFailure as check does when memory runs out.
 CheckFinding FindFatState(const CommandContext& context, RunObserver& beside);
+
+}  // namespace zelvor

@@ -4,6 +4,8 @@
 
 #include "cli/platform.h"
 
+namespace zelvor {
+
 namespace {
 
 // Select Graphic Rendition sequences: bold yellow, bold red, and back to normal.
@@ -46,3 +48,5 @@ std::string Caption(std::string_view caption, bool colour) {
 std::string ErrorCaption(std::string_view text, bool colour) {
     return colour ? Painted(text, kRed) : std::string(text);
 }
+
+}  // namespace zelvor

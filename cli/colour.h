@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace zelvor {
+
 // --color=WHEN.
 enum class ColourWhen { Auto, Always, Never };
 
@@ -19,3 +21,5 @@ std::string Caption(std::string_view caption, bool colour);
 // The start of a line that tells an error of zelvor-cli itself (for example
 // "zelvor-cli: check"), in the colour of the Error caption when colour is on.
 std::string ErrorCaption(std::string_view text, bool colour);
+
+}  // namespace zelvor

@@ -18,6 +18,8 @@
 #include "cli/printable.h"
 #include "formats/format_error.h"
 
+namespace zelvor {
+
 namespace {
 
 constexpr std::size_t kNamesShown = 5;
@@ -570,3 +572,5 @@ int CheckCommand(const CommandContext& context) {
     PrintAccount(context, checker.account(), kExitStale);
     return kExitStale;
 }
+
+}  // namespace zelvor

@@ -5,6 +5,8 @@
 #include "cli/options.h"
 #include "cli/platform.h"
 
+namespace zelvor {
+
 int HelpCommand(const CommandContext& context) {
     std::string text = UsageText();
     if (!context.operands.empty()) {
@@ -24,3 +26,5 @@ int HelpCommand(const CommandContext& context) {
     }
     return kExitOk;
 }
+
+}  // namespace zelvor

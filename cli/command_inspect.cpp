@@ -14,6 +14,8 @@
 #include "formats/fat_keys.h"
 #include "formats/format_error.h"
 
+namespace zelvor {
+
 namespace {
 
 // The archive at `path` (as the command line gives it), or why it is refused.
@@ -163,3 +165,5 @@ int InspectCommand(const CommandContext& context) {
     }
     return status;
 }
+
+}  // namespace zelvor

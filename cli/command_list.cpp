@@ -19,6 +19,8 @@
 #include "formats/hex_digits.h"
 #include "run/system_names.h"
 
+namespace zelvor {
+
 namespace {
 
 // Appends Printable(name); a name in printable ASCII as it is, without a copy.
@@ -281,3 +283,5 @@ int ListCommand(const CommandContext& context) {
     listing.Tail();
     return kExitOk;
 }
+
+}  // namespace zelvor

@@ -14,6 +14,8 @@
 #include "cli/searched_folder.h"
 #include "run/directory_search.h"
 
+namespace zelvor {
+
 namespace {
 
 // Where the entry counts of the archives start: after the longest name a slot
@@ -293,3 +295,5 @@ int PlanCommand(const CommandContext& context) {
     }
     return status;
 }
+
+}  // namespace zelvor

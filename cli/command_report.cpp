@@ -19,6 +19,8 @@
 #include "cli/printable.h"
 #include "formats/replacement_file.h"
 
+namespace zelvor {
+
 namespace {
 
 constexpr char kDefaultReportPath[] = "zelvor-report.html";
@@ -225,3 +227,5 @@ int ReportCommand(const CommandContext& context) {
     }
     return ExitStatusOf(finding.outcome);
 }
+
+}  // namespace zelvor

@@ -11,6 +11,8 @@
 #include "formats/format_error.h"
 #include "run/system_names.h"
 
+namespace zelvor {
+
 std::uint64_t KeyOf(std::uint32_t bucket, std::uint32_t nameHash) {
     return (std::uint64_t{bucket} << 32) | nameHash;
 }
@@ -96,3 +98,5 @@ std::string Padded(std::string text, std::size_t width) {
     if (shown < width) text.append(width - shown, ' ');
     return text;
 }
+
+}  // namespace zelvor

@@ -16,6 +16,8 @@
 #include "run/regeneration.h"
 #include "run/run_observer.h"
 
+namespace zelvor {
+
 // The keys that the duplicate test compares, bucket and name hash, as one
 // number: a fat holds one record at most for each.
 std::uint64_t KeyOf(const FatRecord& record);
@@ -65,3 +67,5 @@ std::string PrintableSlot(std::string_view slotName);
 // Pads `text` (as Printable gives it) with spaces to `width` columns, as a
 // terminal shows it (cli/display_width.h).
 std::string Padded(std::string text, std::size_t width);
+
+}  // namespace zelvor

@@ -18,6 +18,8 @@
 #include "formats/format_error.h"
 #include "run/system_names.h"
 
+namespace zelvor {
+
 namespace {
 
 struct Answer {
@@ -260,3 +262,5 @@ int WhichCommand(const CommandContext& context) {
     }
     return status;
 }
+
+}  // namespace zelvor

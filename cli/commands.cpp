@@ -17,6 +17,8 @@
 #include "cli/printable.h"
 #include "cli/searched_folder.h"
 
+namespace zelvor {
+
 namespace {
 
 constexpr std::size_t kAnyNumber = static_cast<std::size_t>(-1);
@@ -229,3 +231,5 @@ int RunCommand(Command command, const CommandContext& context) {
     if (command == Command::Run) return RunJson(context);
     return Finished(*InfoOf(command), context);
 }
+
+}  // namespace zelvor

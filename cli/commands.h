@@ -14,6 +14,8 @@
 
 #include "run/run_view.h"
 
+namespace zelvor {
+
 enum class Command { Run, Plan, Check, List, Which, Report, Inspect, Help };
 
 struct CommandContext {
@@ -87,3 +89,5 @@ int HelpCommand(const CommandContext& context);
 // included; a command whose output cannot be written (a full device) exits
 // with kExitOutputFailed.
 int RunCommand(Command command, const CommandContext& context);
+
+}  // namespace zelvor

@@ -12,6 +12,8 @@
 #include "cli/printable.h"
 #include "cli/write_failure.h"
 
+namespace zelvor {
+
 namespace {
 
 constexpr char kPrompt[] = "OK, Cancel, OK to all or Cancel for all? [O/c/a/n] ";
@@ -280,3 +282,5 @@ void ConsoleView::WriteLine(const std::string& line) {
     WriteText(console_.err, "\n");
     std::fflush(console_.err);
 }
+
+}  // namespace zelvor

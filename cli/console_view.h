@@ -15,6 +15,8 @@
 #include "run/run_observer.h"
 #include "run/run_view.h"
 
+namespace zelvor {
+
 // The three standard streams and what they are connected to.
 struct Console {
     std::FILE* out = nullptr;
@@ -105,3 +107,5 @@ class ConsoleView : public RunView, public RunCounter {
     std::size_t matchCount_ = 0;  // of the folder, for the progress line
     ProgressLine progress_;
 };
+
+}  // namespace zelvor

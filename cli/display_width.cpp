@@ -5,6 +5,8 @@
 
 #include "run/utf8.h"
 
+namespace zelvor {
+
 namespace {
 
 struct CodePointRange {
@@ -73,3 +75,5 @@ std::string_view FitToColumns(std::string_view text, std::size_t columns) {
     }
     return text.substr(0, at);
 }
+
+}  // namespace zelvor

@@ -9,6 +9,8 @@
 #include "cli/command_support.h"
 #include "cli/printable.h"
 
+namespace zelvor {
+
 namespace {
 
 constexpr auto kMaxName = static_cast<std::size_t>(FatTable::kMaxArchiveNameLength);
@@ -83,3 +85,5 @@ std::string DuplicatePairText(const DuplicatePair& pair, const std::string& lost
     }
     return text + "as " + Printable(name) + " it would win";
 }
+
+}  // namespace zelvor

@@ -9,6 +9,8 @@
 
 #include "formats/fat_table.h"
 
+namespace zelvor {
+
 struct DuplicatePair {
     int lost = 0;  // the slot of the archive whose entries were refused
     int kept = 0;  // the slot of the archive whose entries the fat keeps
@@ -41,3 +43,5 @@ class DuplicatePairs {
 // under which it would win.
 std::string DuplicatePairText(const DuplicatePair& pair, const std::string& lost,
                               const std::string& kept, const std::string& lostSlotName);
+
+}  // namespace zelvor

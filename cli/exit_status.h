@@ -6,6 +6,8 @@
 
 #include "run/regeneration.h"
 
+namespace zelvor {
+
 constexpr int kExitFatWritten = 0;
 constexpr int kExitNothingRead = 1;    // no archive could be read; nothing was written
 constexpr int kExitWriteFailed = 2;    // "fifa.fat" could not be written
@@ -60,3 +62,5 @@ constexpr int RunExitStatus(RunOutcome outcome, bool strict, std::uint64_t warni
     if (strict && outcome == RunOutcome::FatWritten && warnings > 0) return kExitStrictWarning;
     return ExitStatusOf(outcome);
 }
+
+}  // namespace zelvor

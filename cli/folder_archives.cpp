@@ -7,6 +7,8 @@
 #include "formats/fat_keys.h"
 #include "formats/format_error.h"
 
+namespace zelvor {
+
 namespace {
 
 // For an entry whose keys the run did not compute (after a Cancel).
@@ -215,3 +217,5 @@ EntryLookup FolderArchives::LookUp(int archiveIndex, const FatRecord& record) co
     }
     return lookup;
 }
+
+}  // namespace zelvor

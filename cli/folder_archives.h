@@ -15,6 +15,8 @@
 #include "formats/fat_table.h"
 #include "run/run_observer.h"
 
+namespace zelvor {
+
 enum class EntryState {
     Matches,        // the entry has the record's keys, size and compressed flag
     OtherData,      // it has the record's keys but another size or compressed flag
@@ -117,3 +119,5 @@ class FolderArchives : public RunObserver {
     mutable int decodedArchive_ = kNoArchive;
     mutable std::uint32_t decodedEntry_ = 0;
 };
+
+}  // namespace zelvor

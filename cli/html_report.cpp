@@ -7,6 +7,8 @@
 
 #include "cli/html_text.h"
 
+namespace zelvor {
+
 namespace {
 
 constexpr int kShades = 8;
@@ -345,3 +347,5 @@ std::string HtmlReport(const GameReport& report) {
     page += "</body>\n</html>\n";
     return page;
 }
+
+}  // namespace zelvor

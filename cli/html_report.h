@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace zelvor {
+
 // How many names a list shows before its count of the others.
 inline constexpr std::size_t kPairNamesShown = 200;      // the names one archive loses to another
 inline constexpr std::size_t kPageNamesShown = 20000;    // those of all pairs on one page
@@ -68,3 +70,5 @@ struct GameReport {
 };
 
 std::string HtmlReport(const GameReport& report);
+
+}  // namespace zelvor

@@ -3,6 +3,8 @@
 #include "run/utf8.h"
 #include "run/windows_1252.h"
 
+namespace zelvor {
+
 namespace {
 
 bool IsControl(char32_t c) {
@@ -74,3 +76,5 @@ std::string HtmlTextOfWindows1252(std::string_view bytes) {
     }
     return page;
 }
+
+}  // namespace zelvor

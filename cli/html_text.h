@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace zelvor {
+
 // Appends `bytes` to `page` as the content of an element: & < > " ' as
 // character references; each control character (C0, DEL, C1) as the escapes
 // of its bytes (\x1b) in a <span class="esc">; each byte that is no part of a
@@ -17,3 +19,5 @@ std::string HtmlText(std::string_view bytes);
 // The same for bytes held in Windows-1252 (an archive's slot in the fat): each
 // byte is the character the code page gives it, a control shown as its byte.
 std::string HtmlTextOfWindows1252(std::string_view bytes);
+
+}  // namespace zelvor

@@ -8,6 +8,8 @@
 #include "run/system_names.h"
 #include "run/utf8.h"
 
+namespace zelvor {
+
 namespace {
 
 std::string Hex(std::string_view bytes) {
@@ -115,3 +117,5 @@ void WriteJsonLine(std::FILE* stream, const Json& object, bool flush) {
     WriteText(stream, Dumped(object) + "\n");
     if (flush) std::fflush(stream);
 }
+
+}  // namespace zelvor

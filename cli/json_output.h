@@ -18,6 +18,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace zelvor {
+
 using Json = nlohmann::ordered_json;
 
 // Sets `object[key]` to `bytes` by the rule above.
@@ -61,3 +63,5 @@ class JsonLine {
     std::string line_;
     bool ended_ = true;
 };
+
+}  // namespace zelvor

@@ -20,6 +20,8 @@
 #include "run/regeneration.h"
 #include "zelvor_version.h"
 
+namespace zelvor {
+
 namespace {
 
 // A failure of the command line (its names already printable) or of --help
@@ -128,6 +130,10 @@ int Main(int argc, char** argv) {
 }
 
 }  // namespace
+
+}  // namespace zelvor
+
+using namespace zelvor;
 
 int main(int argc, char** argv) {
     try {

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+namespace zelvor {
+
 namespace {
 
 // Whether the set that starts at `at` (just after its `[`) holds `byte`;
@@ -92,3 +94,5 @@ bool MatchesPattern(std::string_view pattern, std::string_view name) {
     while (p < pattern.size() && pattern[p] == '*') ++p;
     return p == pattern.size();
 }
+
+}  // namespace zelvor

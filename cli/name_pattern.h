@@ -8,4 +8,8 @@
 
 #include <string_view>
 
+namespace zelvor {
+
 bool MatchesPattern(std::string_view pattern, std::string_view name);
+
+}  // namespace zelvor

@@ -3,6 +3,8 @@
 
 #include "run/run_observer.h"
 
+namespace zelvor {
+
 class ObserverPair : public RunObserver {
   public:
     ObserverPair(RunObserver& first, RunObserver& second) : first_(first), second_(second) {}
@@ -57,3 +59,5 @@ class ObserverPair : public RunObserver {
     RunObserver& first_;
     RunObserver& second_;
 };
+
+}  // namespace zelvor

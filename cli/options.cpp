@@ -7,6 +7,8 @@
 #include "cli/printable.h"
 #include "formats/fat_table.h"
 
+namespace zelvor {
+
 namespace {
 
 constexpr char kUsageHead[] =
@@ -286,3 +288,5 @@ ParsedArguments ParseArguments(const std::vector<std::string_view>& args) {
     parsed.error = CheckCommandOptions(options);
     return parsed;
 }
+
+}  // namespace zelvor

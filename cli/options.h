@@ -9,6 +9,8 @@
 #include "cli/colour.h"
 #include "cli/commands.h"
 
+namespace zelvor {
+
 // How a question with OK and Cancel (a duplicate file) is answered.
 enum class QuestionPolicy { Ask, Ok, Cancel };
 
@@ -47,3 +49,5 @@ std::string UsageText();
 // What `zelvor-cli help COMMAND` prints: the command's usage line and what it
 // does.
 std::string CommandUsageText(const CommandInfo& spec);
+
+}  // namespace zelvor

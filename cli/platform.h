@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace zelvor {
+
 // Whether `stream` is connected to a terminal (a console on Windows).
 bool IsTerminal(std::FILE* stream);
 
@@ -60,3 +62,5 @@ void IgnoreBrokenPipes();
 // console through the wide API, so that every character shows whatever the
 // console's code page (an invalid byte as U+FFFD).
 void WriteText(std::FILE* stream, std::string_view text);
+
+}  // namespace zelvor

@@ -11,6 +11,8 @@
 #include "run/utf8.h"
 #include "run/windows_1252.h"
 
+namespace zelvor {
+
 bool IsTerminal(std::FILE* stream) {
     return isatty(fileno(stream)) != 0;
 }
@@ -78,3 +80,5 @@ void IgnoreBrokenPipes() {
 void WriteText(std::FILE* stream, std::string_view text) {
     if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stream);
 }
+
+}  // namespace zelvor

@@ -13,6 +13,8 @@
 #include "run/system_names.h"
 #include "run/wide_text_win32.h"
 
+namespace zelvor {
+
 namespace {
 
 // The console that `stream` writes to, or null when it goes to a file, a pipe
@@ -124,3 +126,5 @@ void WriteText(std::FILE* stream, std::string_view text) {
     }
     std::fwrite(text.data(), 1, text.size(), stream);
 }
+
+}  // namespace zelvor

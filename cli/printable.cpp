@@ -6,6 +6,8 @@
 #include "run/system_names.h"
 #include "run/utf8.h"
 
+namespace zelvor {
+
 namespace {
 
 bool IsControl(char32_t c) {
@@ -50,3 +52,5 @@ std::string Printable(std::string_view name) {
 std::string PrintableUtf8(std::string_view text) {
     return PrintableOf(text, Utf8CharactersOf(text), NamesHaveAnEncoding());
 }
+
+}  // namespace zelvor

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace zelvor {
+
 // `name` (as the system keeps names: in the ANSI code page on Windows, bytes
 // on POSIX) as the characters it holds, in UTF-8, with every control
 // character shown as the escapes of its bytes in the name (`\x1b`): C0
@@ -19,3 +21,5 @@ std::string Printable(std::string_view name);
 // The same for `text` in UTF-8 on every system, such as an argument of the
 // command line.
 std::string PrintableUtf8(std::string_view text);
+
+}  // namespace zelvor

@@ -8,6 +8,8 @@
 #include "cli/platform.h"
 #include "cli/printable.h"
 
+namespace zelvor {
+
 namespace {
 
 // The clock is looked at once every this many entries, and the line redrawn
@@ -150,3 +152,5 @@ void ProgressObserver::RunEnding(RunOutcome outcome) {
 void ProgressObserver::FatNotWritten(const std::string& message, const FormatDetail& detail) {
     inner_.FatNotWritten(message, detail);
 }
+
+}  // namespace zelvor

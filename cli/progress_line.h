@@ -15,6 +15,8 @@
 
 #include "run/run_observer.h"
 
+namespace zelvor {
+
 class ProgressLine {
   public:
     // Draws nothing unless `terminal` (that `err` is a terminal).
@@ -77,3 +79,5 @@ class ProgressObserver : public RunObserver {
     RunObserver& inner_;
     std::size_t count_ = 0;
 };
+
+}  // namespace zelvor

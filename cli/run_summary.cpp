@@ -2,6 +2,8 @@
 
 #include "cli/printable.h"
 
+namespace zelvor {
+
 void RunCounter::ArchiveRead(int slot, const std::string& name, std::string_view slotName,
                              const BigArchive&) {
     ++tally_.archivesRead;
@@ -71,3 +73,5 @@ std::string SummaryText(const RunTally& tally, RunOutcome outcome) {
     }
     return text;
 }
+
+}  // namespace zelvor

@@ -10,6 +10,8 @@
 #include "run/regeneration.h"
 #include "run/run_observer.h"
 
+namespace zelvor {
+
 struct RunTally {
     std::uint64_t archivesRead = 0;
     std::uint64_t archivesRefused = 0;         // not valid, not readable, name too long
@@ -60,3 +62,5 @@ class RunCounter : public RunObserver {
 // The summary's lines, each of the form "Summary: text" and ending in a line
 // feed. Names are shown printable.
 std::string SummaryText(const RunTally& tally, RunOutcome outcome);
+
+}  // namespace zelvor

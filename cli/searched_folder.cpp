@@ -5,6 +5,8 @@
 
 #include "cli/printable.h"
 
+namespace zelvor {
+
 std::string SearchedFolder() {
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::current_path(error);
@@ -23,3 +25,5 @@ std::string NothingReadHint(std::uint64_t refused) {
     return "none of the " + std::to_string(refused) + " archives of " + folder +
            " could be read (see above)";
 }
+
+}  // namespace zelvor

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace zelvor {
+
 // The current folder, in UTF-8 (as the console prints names).
 std::string SearchedFolder();
 
@@ -12,3 +14,5 @@ std::string SearchedFolder();
 // `refused` were refused: "FOLDER holds no *.big archive; ..." or "none of
 // the N archives of FOLDER could be read ...". The folder is printable.
 std::string NothingReadHint(std::uint64_t refused);
+
+}  // namespace zelvor

@@ -4,6 +4,8 @@
 
 #include "run/regeneration.h"
 
+namespace zelvor {
+
 std::string WriteFailureReason(const std::string& message, const FormatDetail& detail) {
     if (detail.why.empty() || message.find(detail.why) != std::string::npos) return {};
     return detail.why;
@@ -36,3 +38,5 @@ std::string WriteFailureHint(const FormatDetail& detail) {
     }
     return "Remove the cause, then run again.";
 }
+
+}  // namespace zelvor

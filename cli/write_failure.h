@@ -6,9 +6,13 @@
 
 #include "formats/format_error.h"
 
+namespace zelvor {
+
 // The reason to show beside the run's `message`; empty when the message
 // already says it or none is known.
 std::string WriteFailureReason(const std::string& message, const FormatDetail& detail);
 
 // What to do, by the reason: one sentence.
 std::string WriteFailureHint(const FormatDetail& detail);
+
+}  // namespace zelvor

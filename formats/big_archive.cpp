@@ -11,6 +11,8 @@
 #include "formats/file_system.h"
 #include "formats/format_error.h"
 
+namespace zelvor {
+
 namespace {
 
 constexpr std::int64_t kHeaderSize = 16;
@@ -460,3 +462,5 @@ BigArchive::BigArchive(const char* path, FileSystem& files) {
     }
     entries = std::move(read);
 }
+
+}  // namespace zelvor

@@ -13,6 +13,8 @@
 
 #include "formats/file_system.h"
 
+namespace zelvor {
+
 // One directory entry as read.
 struct BigEntry {
     std::int32_t offset = 0;         // absolute file offset of the entry's data
@@ -69,3 +71,5 @@ class BigArchive {
     std::uint32_t headerSize = 0;  // not used: the directory always starts at 16
     BigEntryList entries;          // entryCount entries when entryCount > 0, else none
 };
+
+}  // namespace zelvor

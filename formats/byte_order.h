@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace zelvor {
+
 inline std::uint32_t LoadBigEndian32(const unsigned char* p) {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
            std::uint32_t{p[3]};
@@ -33,3 +35,5 @@ inline void StoreLittleEndian16(unsigned char* p, std::uint16_t v) {
     p[0] = static_cast<unsigned char>(v);
     p[1] = static_cast<unsigned char>(v >> 8);
 }
+
+}  // namespace zelvor

@@ -12,6 +12,8 @@
 #include "formats/format_error.h"
 #include "formats/hex_digits.h"
 
+namespace zelvor {
+
 std::string Hex32(std::uint32_t value) {
     char text[10];
     return std::string(text, PutHex32(text, value, HexCase::Upper));
@@ -221,3 +223,5 @@ std::span<const FatRecord> FatReader::Next() {
     }
     return chunk_;
 }
+
+}  // namespace zelvor

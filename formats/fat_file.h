@@ -13,6 +13,8 @@
 #include "formats/fat_table.h"
 #include "formats/file_system.h"
 
+namespace zelvor {
+
 struct FatFile {
     std::array<unsigned char, FatLayout::kSlotCount * FatLayout::kSlotSize> slots{};
     std::vector<FatRecord> records;  // in file order
@@ -77,3 +79,5 @@ class FatReader {
     std::vector<unsigned char> bytes_;
     std::vector<FatRecord> chunk_;
 };
+
+}  // namespace zelvor

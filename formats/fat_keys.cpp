@@ -5,6 +5,8 @@
 
 #include "formats/format_error.h"
 
+namespace zelvor {
+
 namespace {
 
 struct TypeRow {
@@ -78,3 +80,5 @@ std::uint32_t NameHash(std::string_view name) {
 std::uint32_t BucketOf(std::uint32_t nameHash, std::uint32_t typeCode) {
     return (nameHash * 33u + typeCode) & 0xFFu;
 }
+
+}  // namespace zelvor

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace zelvor {
+
 // The text after the last '.' at position 1 or later; empty when there is none.
 std::string_view ExtensionOf(std::string_view name);
 
@@ -17,3 +19,5 @@ std::uint32_t NameHash(std::string_view name);
 
 // (nameHash * 33 + typeCode) modulo 256.
 std::uint32_t BucketOf(std::uint32_t nameHash, std::uint32_t typeCode);
+
+}  // namespace zelvor

@@ -11,6 +11,8 @@
 #include "formats/file_system.h"
 #include "formats/format_error.h"
 
+namespace zelvor {
+
 namespace {
 
 constexpr std::size_t kRecordsPerChunk = 4096;
@@ -160,3 +162,5 @@ std::vector<unsigned char> FatTable::Bytes() const {
     });
     return bytes;
 }
+
+}  // namespace zelvor

@@ -13,6 +13,8 @@
 #include "formats/file_system.h"
 #include "formats/name_hash_set.h"
 
+namespace zelvor {
+
 // One 20-byte record of the fat, in file order.
 struct FatRecord {
     std::uint32_t nameHash = 0;
@@ -111,3 +113,5 @@ class FatTable {
     // The name hashes of the records, by bucket: the duplicate test.
     std::array<NameHashSet, 256> buckets;
 };
+
+}  // namespace zelvor

@@ -17,6 +17,8 @@
 
 #include "formats/format_error.h"
 
+namespace zelvor {
+
 // Bytes of a file: `count` of them from `offset` on.
 struct FileRange {
     std::int64_t offset = 0;
@@ -142,3 +144,5 @@ class FileSystemWrapper : public FileSystem {
   private:
     FileSystem& target_;
 };
+
+}  // namespace zelvor

@@ -12,6 +12,8 @@
 #include "formats/file_system.h"
 #include "formats/replacement_file.h"
 
+namespace zelvor {
+
 namespace {
 
 class PosixInputFile final : public InputFile {
@@ -130,3 +132,5 @@ FileSystem& FileSystem::Default() {
     static PosixFileSystem system;
     return system;
 }
+
+}  // namespace zelvor

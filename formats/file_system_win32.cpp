@@ -11,6 +11,8 @@
 #include "formats/file_system.h"
 #include "formats/replacement_file.h"
 
+namespace zelvor {
+
 namespace {
 
 // The system's text for `error`, without the line end and the full stop.
@@ -244,3 +246,5 @@ FileSystem& FileSystem::Default() {
     static WindowsFileSystem system;
     return system;
 }
+
+}  // namespace zelvor

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace zelvor {
+
 FormatDetail SystemFailure(int error) {
     FormatDetail detail;
     detail.systemError = error;
@@ -15,3 +17,5 @@ FormatDetail SystemFailure(int error) {
     }
     return detail;
 }
+
+}  // namespace zelvor

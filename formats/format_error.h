@@ -7,6 +7,8 @@
 #include <exception>
 #include <string>
 
+namespace zelvor {
+
 // Why and where a file was refused or could not be written. Every field but
 // `why` may be unknown.
 struct FormatDetail {
@@ -35,3 +37,5 @@ class FormatError : public std::exception {
 // The detail of a failed system call whose errno is `error` (0: a file that
 // exists but is no regular file, which the file system refuses itself).
 FormatDetail SystemFailure(int error);
+
+}  // namespace zelvor

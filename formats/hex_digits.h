@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace zelvor {
+
 enum class HexCase { Upper, Lower };
 
 // The digit of `value` (0 to 15).
@@ -28,3 +30,5 @@ inline char* PutHex32(char* at, std::uint32_t value, HexCase letters) {
     for (int shift = 28; shift >= 0; shift -= 4) *at++ = HexDigit(value >> shift, letters);
     return at;
 }
+
+}  // namespace zelvor

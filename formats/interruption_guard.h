@@ -12,6 +12,8 @@
 
 #include <string>
 
+namespace zelvor {
+
 class InterruptionGuard {
   public:
     InterruptionGuard();
@@ -26,3 +28,5 @@ class InterruptionGuard {
     void Watch(const std::string& name);
     void Unwatch();
 };
+
+}  // namespace zelvor

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstddef>
 
+namespace zelvor {
+
 namespace {
 
 // The signals that end a process by default and that a user or the system
@@ -78,3 +80,5 @@ void InterruptionGuard::Watch(const std::string& name) {
 void InterruptionGuard::Unwatch() {
     watchedName.store(nullptr);
 }
+
+}  // namespace zelvor

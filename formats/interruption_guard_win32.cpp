@@ -4,6 +4,8 @@
 
 #include "formats/interruption_guard.h"
 
+namespace zelvor {
+
 // Windows has no hang-up signal and no file-size limit. The console control
 // handler runs on a thread of its own while the run goes on; it removes the
 // watched file and ends the process, as the POSIX signal handler does.
@@ -54,3 +56,5 @@ void InterruptionGuard::Watch(const std::string& name) {
 void InterruptionGuard::Unwatch() {
     watchedName.store(nullptr);
 }
+
+}  // namespace zelvor

@@ -1,5 +1,7 @@
 #include "formats/name_hash_set.h"
 
+namespace zelvor {
+
 namespace {
 
 constexpr std::size_t kFirstCapacity = 16;
@@ -69,3 +71,5 @@ void NameHashSet::Rehash(std::size_t capacity) {
     slots_ = std::move(grown.slots_);
     capacity_ = capacity;
 }
+
+}  // namespace zelvor

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace zelvor {
+
 class NameHashSet {
   public:
     NameHashSet() = default;
@@ -55,3 +57,5 @@ class NameHashSet {
     std::size_t size_ = 0;  // used_, plus one when hasZero_
     bool hasZero_ = false;
 };
+
+}  // namespace zelvor

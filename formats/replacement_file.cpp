@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace zelvor {
+
 namespace {
 
 constexpr int kTemporaryNameAttempts = 100;
@@ -118,3 +120,5 @@ bool ReplacementFile::Commit() {
     committed_ = true;
     return true;
 }
+
+}  // namespace zelvor

@@ -20,6 +20,8 @@
 #include "formats/file_system.h"
 #include "formats/interruption_guard.h"
 
+namespace zelvor {
+
 class ReplacementFile final : public OutputFile {
   public:
     // Opens the temporary file beside `path`. Fails (isOpen() false) also when
@@ -107,3 +109,5 @@ class ReplacementFile final : public OutputFile {
     std::string error_;
     int errorNumber_ = 0;
 };
+
+}  // namespace zelvor

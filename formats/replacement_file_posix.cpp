@@ -11,6 +11,8 @@
 
 #include "formats/replacement_file.h"
 
+namespace zelvor {
+
 int ReplacementFile::CurrentProcessId() {
     return static_cast<int>(::getpid());
 }
@@ -246,3 +248,5 @@ void ReplacementFile::SyncFolder(const std::string& target) {
 void ReplacementFile::RemoveFile(const std::string& name) {
     ::unlink(name.c_str());
 }
+
+}  // namespace zelvor

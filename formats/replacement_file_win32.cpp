@@ -9,6 +9,8 @@
 
 #include "formats/replacement_file.h"
 
+namespace zelvor {
+
 namespace {
 
 // Every look at the target shares deletion too, so that it never keeps another
@@ -172,3 +174,5 @@ void ReplacementFile::SyncFolder(const std::string&) {}
 void ReplacementFile::RemoveFile(const std::string& name) {
     _unlink(name.c_str());
 }
+
+}  // namespace zelvor

@@ -13,6 +13,8 @@
 #include <unistd.h>
 #endif
 
+namespace zelvor {
+
 namespace fs = std::filesystem;
 using namespace std::string_view_literals;
 
@@ -334,3 +336,5 @@ std::vector<PlacedItem> PlaceFolder(const FolderPlan& plan) {
     }
     return placed;
 }
+
+}  // namespace zelvor

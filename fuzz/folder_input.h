@@ -16,6 +16,8 @@
 
 #include "fuzz/fuzz_support.h"
 
+namespace zelvor {
+
 enum class ItemKind : std::uint8_t {
     RawFile = 0,         // the content as it is
     BigfFile = 1,        // "BIGF" followed by the content
@@ -102,3 +104,5 @@ struct EntryDescription {
     Bytes extra = {};            // the numbers that FilledOfLength to OffsetAndSize take
 };
 Bytes DescribeArchive(ArchiveFlag flag, const std::vector<EntryDescription>& entries);
+
+}  // namespace zelvor

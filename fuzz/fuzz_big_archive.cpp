@@ -7,7 +7,11 @@
 
 #include "fuzz/reader_check.h"
 
+namespace zelvor {
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     CheckReaderOn(Bytes(data, data + size));
     return 0;
 }
+
+}  // namespace zelvor

@@ -12,9 +12,13 @@
 #include "fuzz/folder_input.h"
 #include "fuzz/reader_check.h"
 
+namespace zelvor {
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const unsigned repeat = 1u + data[0] % 64u;
     CheckReaderOn(BuildDescribedArchive(Bytes(data + 1, data + size), repeat));
     return 0;
 }
+
+}  // namespace zelvor

@@ -38,6 +38,8 @@
 #include "tests/support/fat_image.h"
 #include "tests/support/recording_view.h"
 
+namespace zelvor {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -392,3 +394,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 #endif
     return 0;
 }
+
+}  // namespace zelvor

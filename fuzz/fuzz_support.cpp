@@ -10,6 +10,8 @@
 #include <unistd.h>
 #endif
 
+namespace zelvor {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -81,3 +83,5 @@ bool WriteBytes(const fs::path& path, const Bytes& bytes) {
         bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return std::fclose(file) == 0 && written;
 }
+
+}  // namespace zelvor

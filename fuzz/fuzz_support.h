@@ -7,10 +7,12 @@
 
 #include "tests/support/bytes.h"
 
+namespace zelvor {
+
 // Prints `what` and aborts unless `condition` holds.
-#define FUZZ_CHECK(condition, what)                                                \
-    do {                                                                           \
-        if (!(condition)) ::FuzzCheckFailed(__FILE__, __LINE__, #condition, what); \
+#define FUZZ_CHECK(condition, what)                                                        \
+    do {                                                                                   \
+        if (!(condition)) ::zelvor::FuzzCheckFailed(__FILE__, __LINE__, #condition, what); \
     } while (0)
 
 [[noreturn]] void FuzzCheckFailed(const char* file, int line, const char* condition,
@@ -28,3 +30,5 @@ Bytes ReadBytes(const std::filesystem::path& path);
 
 // Writes `bytes` to `path`; false when the file cannot be made.
 bool WriteBytes(const std::filesystem::path& path, const Bytes& bytes);
+
+}  // namespace zelvor

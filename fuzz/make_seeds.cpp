@@ -6,7 +6,13 @@
 
 #include "fuzz/seed_corpus.h"
 
+namespace zelvor {
+
 namespace fs = std::filesystem;
+
+}  // namespace zelvor
+
+using namespace zelvor;
 
 int main(int argc, char** argv) {
     if (argc != 2) {

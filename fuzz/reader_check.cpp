@@ -9,6 +9,8 @@
 #include "fuzz/reference_reader.h"
 #include "tests/support/expected_texts.h"
 
+namespace zelvor {
+
 namespace {
 
 constexpr char kName[] = "input.big";
@@ -52,3 +54,5 @@ void CheckReaderOn(const Bytes& bytes) {
                    "refusal text: " + error.message());
     }
 }
+
+}  // namespace zelvor

@@ -4,7 +4,11 @@
 
 #include "fuzz/fuzz_support.h"
 
+namespace zelvor {
+
 // Writes `bytes` to a file in the scratch folder, reads it with BigArchive and
 // aborts unless the result (or the refusal "Not a valid big file: <path>") is
 // what ReadReference finds.
 void CheckReaderOn(const Bytes& bytes);
+
+}  // namespace zelvor

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace zelvor {
+
 namespace {
 
 constexpr std::size_t kHeader = 16;
@@ -58,3 +60,5 @@ ReferenceArchive ReadReference(const std::vector<unsigned char>& bytes) {
     archive.valid = true;
     return archive;
 }
+
+}  // namespace zelvor

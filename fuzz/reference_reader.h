@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace zelvor {
+
 struct ReferenceArchiveEntry {
     std::int32_t offset = 0;
     std::int32_t size = 0;
@@ -24,3 +26,5 @@ struct ReferenceArchive {
 };
 
 ReferenceArchive ReadReference(const std::vector<unsigned char>& bytes);
+
+}  // namespace zelvor

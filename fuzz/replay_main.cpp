@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace zelvor {
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace fs = std::filesystem;
@@ -35,6 +37,10 @@ std::vector<fs::path> InputsOf(const fs::path& relative) {
 }
 
 }  // namespace
+
+}  // namespace zelvor
+
+using namespace zelvor;
 
 int main(int argc, char** argv) {
     if (argc < 2) {

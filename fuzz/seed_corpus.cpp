@@ -9,6 +9,8 @@
 #include "tests/support/big_builder.h"
 #include "tests/support/damaged_archives.h"
 
+namespace zelvor {
+
 namespace fs = std::filesystem;
 using namespace std::string_view_literals;
 
@@ -291,3 +293,5 @@ std::map<std::string, Bytes> GeneratedSeeds(const fs::path& corpus) {
     }
     return seeds;
 }
+
+}  // namespace zelvor

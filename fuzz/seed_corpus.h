@@ -12,7 +12,11 @@
 
 #include "fuzz/fuzz_support.h"
 
+namespace zelvor {
+
 // The seeds by path within the corpus folder ("big_archive/fixture-typical"),
 // with `corpus` the folder whose big_archive/foreign-* files are the foreign
 // archives.
 std::map<std::string, Bytes> GeneratedSeeds(const std::filesystem::path& corpus);
+
+}  // namespace zelvor

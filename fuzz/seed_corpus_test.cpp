@@ -9,6 +9,8 @@
 #include <map>
 #include <string>
 
+namespace zelvor {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -41,3 +43,5 @@ TEST(SeedCorpusTest, CommittedSeedsAreWhatTheGeneratorWrites) {
 }
 
 }  // namespace
+
+}  // namespace zelvor

@@ -14,6 +14,8 @@
 
 #include "formats/file_system.h"
 
+namespace zelvor {
+
 // One match, under the names it has for the user and for the game.
 struct FoundName {
     // The name under which the file is opened and that messages show. On
@@ -83,3 +85,5 @@ class DirectorySearch {
     FileSystem& files_;
     std::unique_ptr<State> state_;
 };
+
+}  // namespace zelvor

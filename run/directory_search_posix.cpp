@@ -17,6 +17,8 @@
 #include "run/utf8.h"
 #include "run/windows_1252.h"
 
+namespace zelvor {
+
 namespace {
 
 struct Match {
@@ -111,3 +113,5 @@ std::size_t DirectorySearch::Count() const {
 void DirectorySearch::End() {
     state_.reset();
 }
+
+}  // namespace zelvor

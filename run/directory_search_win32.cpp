@@ -12,6 +12,8 @@
 #include "run/directory_search.h"
 #include "run/wide_text_win32.h"
 
+namespace zelvor {
+
 namespace {
 
 FoundName FoundNameOf(std::wstring_view wide) {
@@ -99,3 +101,5 @@ std::size_t DirectorySearch::Count() const {
 void DirectorySearch::End() {
     state_.reset();
 }
+
+}  // namespace zelvor

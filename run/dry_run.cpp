@@ -5,6 +5,8 @@
 
 #include "run/run_observer.h"
 
+namespace zelvor {
+
 namespace {
 
 class Collector : public RunObserver {
@@ -51,3 +53,5 @@ DryRun DryRunRegeneration(RunView& view, FileSystem& files) {
     run.outcome = RunRegeneration(view, collector, run.fat, files);
     return run;
 }
+
+}  // namespace zelvor

@@ -12,6 +12,8 @@
 #include "run/regeneration.h"
 #include "run/run_view.h"
 
+namespace zelvor {
+
 struct DryRunEntry {
     std::string name;
     std::uint32_t unpackedSize = 0;
@@ -54,3 +56,5 @@ struct DryRun {
 // One run over the current directory, as RunRegeneration would make it with
 // `view` (which answers its questions), writing nothing, through `files`.
 DryRun DryRunRegeneration(RunView& view, FileSystem& files = FileSystem::Default());
+
+}  // namespace zelvor

@@ -16,6 +16,8 @@
 #include "formats/format_error.h"
 #include "run/directory_search.h"
 
+namespace zelvor {
+
 namespace {
 
 constexpr char kPattern[] = "*.big";
@@ -336,3 +338,5 @@ RunOutcome RunRegeneration(RunView& view, RunObserver& observer, std::vector<uns
 RunOutcome RunWithoutWriting(RunView& view, RunObserver& observer, FileSystem& files) {
     return RunGuarded(view, observer, {true, nullptr}, files);
 }
+
+}  // namespace zelvor

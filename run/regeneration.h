@@ -8,6 +8,8 @@
 #include "run/run_observer.h"
 #include "run/run_view.h"
 
+namespace zelvor {
+
 // The file that a run writes, in the current directory.
 inline constexpr char kFatPath[] = "fifa.fat";
 
@@ -38,3 +40,5 @@ RunOutcome RunRegeneration(RunView& view, RunObserver& observer, std::vector<uns
 // told to `observer` (TableComplete) alone.
 RunOutcome RunWithoutWriting(RunView& view, RunObserver& observer,
                              FileSystem& files = FileSystem::Default());
+
+}  // namespace zelvor

@@ -15,6 +15,8 @@
 #include "formats/fat_table.h"
 #include "formats/format_error.h"
 
+namespace zelvor {
+
 enum class RunOutcome;  // regeneration.h
 
 class RunObserver {
@@ -70,3 +72,5 @@ class RunObserver {
 
 // The observer of a run that nobody observes: it does nothing.
 RunObserver& NoObserver();
+
+}  // namespace zelvor

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace zelvor {
+
 enum class MessageIcon { IconWarning, IconInformation };
 enum class MessageButtons { ButtonsOk, ButtonsOkCancel };
 enum class MessageAnswer { AnswerOk, AnswerCancel };
@@ -36,3 +38,5 @@ class RunView {
     virtual MessageAnswer ShowMessage(const std::string& text, const std::string& caption,
                                       MessageIcon icon, MessageButtons buttons) = 0;
 };
+
+}  // namespace zelvor

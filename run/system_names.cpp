@@ -1,6 +1,8 @@
 #include "run/system_names.h"
 #include "run/utf8.h"
 
+namespace zelvor {
+
 namespace {
 
 template <class CharacterAt>
@@ -31,3 +33,5 @@ std::vector<NameCharacter> CharactersOf(std::string_view name) {
 std::vector<NameCharacter> Utf8CharactersOf(std::string_view text) {
     return CharactersBy(text, Utf8SequenceAt);
 }
+
+}  // namespace zelvor

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+namespace zelvor {
+
 // `text` (UTF-8) as the name that the narrow file functions take: on Windows
 // in the ANSI code page, converted exactly (without best fit, and back to the
 // same characters); nothing when that code page cannot hold it or `text` is
@@ -51,3 +53,5 @@ bool NamesHaveAnEncoding();
 // `name` in UTF-8: on Windows decoded from the ANSI code page, each byte that
 // is no character as U+FFFD; on POSIX `name` as it is.
 std::string Utf8OfName(std::string_view name);
+
+}  // namespace zelvor

@@ -1,6 +1,8 @@
 #include "run/system_names.h"
 #include "run/utf8.h"
 
+namespace zelvor {
+
 std::optional<std::string> SystemNameOf(std::string_view text) {
     return std::string(text);
 }
@@ -21,3 +23,5 @@ bool NamesHaveAnEncoding() {
 std::string Utf8OfName(std::string_view name) {
     return std::string(name);
 }
+
+}  // namespace zelvor

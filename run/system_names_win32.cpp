@@ -8,6 +8,8 @@
 #include "run/utf8.h"
 #include "run/wide_text_win32.h"
 
+namespace zelvor {
+
 std::optional<std::string> CodePageOfWide(unsigned codePage, std::wstring_view wide) {
     if (wide.empty()) return std::string();
     const DWORD flags = codePage == CP_UTF8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
@@ -141,3 +143,5 @@ std::string Utf8OfName(std::string_view name) {
         AppendUtf8(text, c.character.value_or(0xFFFD));
     return text;
 }
+
+}  // namespace zelvor

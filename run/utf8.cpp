@@ -1,5 +1,7 @@
 #include "run/utf8.h"
 
+namespace zelvor {
+
 namespace {
 
 bool InRange(unsigned byte, unsigned low, unsigned high) {
@@ -69,3 +71,5 @@ void AppendUtf8(std::string& out, char32_t c) {
             put(0x80 | (c & 0x3F));
     }
 }
+
+}  // namespace zelvor

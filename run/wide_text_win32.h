@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace zelvor {
+
 // `text` (UTF-8) in UTF-16; nothing when it is not valid UTF-8.
 std::optional<std::wstring> WideOfUtf8(std::string_view text);
 
@@ -27,3 +29,5 @@ std::optional<std::string> AnsiOfWide(std::wstring_view wide);
 // counts as one) that the code page cannot hold; in `unheld` the first of
 // them, or 0.
 std::string AnsiShownOfWide(std::wstring_view wide, char32_t& unheld);
+
+}  // namespace zelvor

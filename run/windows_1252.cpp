@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace zelvor {
+
 namespace {
 
 // The characters of the bytes 0x80 to 0x9F; the rest of the code page is
@@ -44,3 +46,5 @@ char32_t UpperCaseOf(char32_t c) {
             return c;
     }
 }
+
+}  // namespace zelvor

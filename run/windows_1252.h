@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace zelvor {
+
 // The Windows-1252 byte of `c` as Windows converts it without best fit
 // (0x81, 0x8D, 0x8F, 0x90 and 0x9D stand for U+0081 and so on), or nothing
 // when the code page lacks the character.
@@ -19,3 +21,5 @@ char32_t Windows1252CharacterOf(char byte);
 // holds one is refused, so only the order of its warning can differ from
 // Windows's).
 char32_t UpperCaseOf(char32_t c);
+
+}  // namespace zelvor

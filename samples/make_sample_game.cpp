@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+namespace zelvor {
+
 namespace {
 
 using Bytes = std::vector<unsigned char>;
@@ -162,6 +164,10 @@ bool WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {
 }
 
 }  // namespace
+
+}  // namespace zelvor
+
+using namespace zelvor;
 
 int main(int argc, char** argv) {
     if (argc != 2) {

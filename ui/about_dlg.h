@@ -5,7 +5,11 @@
 #include "resources/resource_ids.h"
 #include "ui/modal_dialog.h"
 
+namespace zelvor {
+
 class CAboutDlg : public CModalDialog {
   public:
     CAboutDlg() : CModalDialog(IDD_ABOUT_BOX) {}
 };
+
+}  // namespace zelvor

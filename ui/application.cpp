@@ -1,5 +1,7 @@
 #include "ui/application.h"
 
+namespace zelvor {
+
 namespace {
 
 CApplication* g_application = nullptr;
@@ -17,3 +19,5 @@ CApplication::~CApplication() {
 CApplication* CApplication::Current() {
     return g_application;
 }
+
+}  // namespace zelvor

@@ -3,6 +3,8 @@
 // and returns false when it is over, which ends the program.
 #pragma once
 
+namespace zelvor {
+
 class CModalDialog;
 
 class CApplication {
@@ -21,3 +23,5 @@ class CApplication {
     // owned by it.
     CModalDialog* m_pMainWnd = nullptr;
 };
+
+}  // namespace zelvor

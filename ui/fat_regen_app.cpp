@@ -6,6 +6,8 @@
 
 #include "ui/fat_regen_dlg.h"
 
+namespace zelvor {
+
 bool CFatRegenApp::InitInstance() {
     InitCommonControls();
     CFatRegenDlg dialog;
@@ -14,3 +16,5 @@ bool CFatRegenApp::InitInstance() {
     m_pMainWnd = nullptr;
     return false;
 }
+
+}  // namespace zelvor

@@ -8,6 +8,8 @@
 #include "ui/message_box_style.h"
 #include "ui/minimised_icon.h"
 
+namespace zelvor {
+
 CFatRegenDlg::CFatRegenDlg(HWND parent)
     : CModalDialog(IDD_MAIN_WINDOW, parent),
       m_hAppIcon(LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_APP_ICON))) {}
@@ -124,3 +126,5 @@ MessageAnswer CFatRegenDlg::ShowMessage(const std::string& text, const std::stri
         MessageBoxA(m_hWnd, text.c_str(), caption.c_str(), MessageBoxStyle(icon, buttons));
     return AnswerOf(buttons, result);
 }
+
+}  // namespace zelvor

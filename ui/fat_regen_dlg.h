@@ -10,6 +10,8 @@
 #include "run/run_view.h"
 #include "ui/modal_dialog.h"
 
+namespace zelvor {
+
 class CFatRegenDlg : public CModalDialog, public RunView {
   public:
     explicit CFatRegenDlg(HWND parent = nullptr);
@@ -43,3 +45,5 @@ class CFatRegenDlg : public CModalDialog, public RunView {
     HWND m_hArchiveValue = nullptr;
     HWND m_hFileValue = nullptr;
 };
+
+}  // namespace zelvor

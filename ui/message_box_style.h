@@ -5,6 +5,8 @@
 
 #include "run/run_view.h"
 
+namespace zelvor {
+
 // The MessageBoxA style word: MB_ICONWARNING (0x30) or MB_ICONINFORMATION
 // (0x40), plus MB_OKCANCEL (0x01) for a question.
 constexpr UINT MessageBoxStyle(MessageIcon icon, MessageButtons buttons) {
@@ -19,3 +21,5 @@ constexpr MessageAnswer AnswerOf(MessageButtons buttons, int boxResult) {
     return AnswerOfBox(
         buttons, boxResult == IDCANCEL ? MessageAnswer::AnswerCancel : MessageAnswer::AnswerOk);
 }
+
+}  // namespace zelvor

@@ -5,7 +5,11 @@
 
 #include <windows.h>
 
+namespace zelvor {
+
 constexpr POINT MinimisedIconOrigin(int clientWidth, int clientHeight, int iconWidth,
                                     int iconHeight) {
     return POINT{(clientWidth - iconWidth + 1) / 2, (clientHeight - iconHeight + 1) / 2};
 }
+
+}  // namespace zelvor

@@ -2,6 +2,8 @@
 
 #include "ui/application.h"
 
+namespace zelvor {
+
 namespace {
 
 bool SameRect(const RECT& a, const RECT& b) {
@@ -120,3 +122,5 @@ INT_PTR CALLBACK CModalDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam
         return TRUE;
     }
 }
+
+}  // namespace zelvor

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace zelvor {
+
 class CModalDialog {
   public:
     // `parent` owns the window; with none, the application's main window does
@@ -61,3 +63,5 @@ class CModalDialog {
     UINT m_templateId;
     HWND m_hWndParent;
 };
+
+}  // namespace zelvor

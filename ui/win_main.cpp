@@ -5,11 +5,17 @@
 
 #include "ui/fat_regen_app.h"
 
+namespace zelvor {
+
 namespace {
 
 CFatRegenApp theApp;
 
 }  // namespace
+
+}  // namespace zelvor
+
+using namespace zelvor;
 
 int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR /*commandLine*/,
                    int /*show*/) {

@@ -19,6 +19,8 @@
 #include "tests/support/fat_image.h"
 #include "tests/support/temp_dir.h"
 
+namespace zelvor {
+
 namespace {
 
 const std::wstring kCli = Quoted(Widened(ZELVOR_CLI_EXE_PATH));
@@ -91,7 +93,7 @@ bool PutFile(const std::wstring& path, const Bytes& bytes) {
     if (file == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
     const bool ok =
-        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+        ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
         written == bytes.size();
     CloseHandle(file);
     return ok;
@@ -236,3 +238,5 @@ TEST(CliCodePageTest, NamesAsTheCodePageHoldsThem) {
 }
 
 }  // namespace
+
+}  // namespace zelvor

@@ -10,6 +10,8 @@
 #include "tests/cli/cli_process.h"
 #include "tests/support/temp_dir.h"
 
+namespace zelvor {
+
 namespace {
 
 // Bold yellow and bold red, each ended by the reset.
@@ -134,3 +136,5 @@ TEST(CliColourTest, RefusesAnUnknownWhen) {
 }
 
 }  // namespace
+
+}  // namespace zelvor

@@ -18,6 +18,8 @@
 #include "tests/support/fat_image.h"
 #include "tests/support/temp_dir.h"
 
+namespace zelvor {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -763,3 +765,5 @@ INSTANTIATE_TEST_SUITE_P(ListFilters, CliCommandUsageTest,
                          [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
+
+}  // namespace zelvor

@@ -16,6 +16,8 @@
 #include "tests/cli/cli_process.h"
 #include "tests/support/temp_dir.h"
 
+namespace zelvor {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -217,3 +219,5 @@ TEST(CliCompletionTest, EveryScriptNamesEveryWordOfTheHelp) {
 }
 
 }  // namespace
+
+}  // namespace zelvor

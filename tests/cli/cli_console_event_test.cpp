@@ -13,6 +13,8 @@
 #include "tests/support/child_process_win32.h"
 #include "tests/support/temp_dir.h"
 
+namespace zelvor {
+
 namespace {
 
 const Bytes kOldFat = ToBytes("the previous fat, which must survive");
@@ -64,3 +66,5 @@ INSTANTIATE_TEST_SUITE_P(Events, ConsoleEventTest,
                          });
 
 }  // namespace
+
+}  // namespace zelvor

@@ -14,6 +14,8 @@
 #include "tests/support/child_process_win32.h"
 #include "tests/support/temp_dir.h"
 
+namespace zelvor {
+
 namespace {
 
 const std::wstring kCli = Quoted(Widened(ZELVOR_CLI_EXE_PATH));
@@ -93,7 +95,7 @@ bool PutFile(const std::wstring& path, const Bytes& bytes) {
     if (file == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
     const bool ok =
-        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+        ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
         written == bytes.size();
     CloseHandle(file);
     return ok;
@@ -119,3 +121,5 @@ TEST(CliConsoleTest, ShowsNamesAsTheirCharacters) {
 }
 
 }  // namespace
+
+}  // namespace zelvor

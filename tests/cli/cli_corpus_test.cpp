@@ -14,6 +14,8 @@
 #include "tests/support/bytes.h"
 #include "tests/support/temp_dir.h"
 
+namespace zelvor {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -93,3 +95,5 @@ TEST(CliCorpusTest, PlanAndCheckAgreeWithTheRun) {
 }
 
 }  // namespace
+
+}  // namespace zelvor

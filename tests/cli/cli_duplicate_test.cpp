@@ -13,6 +13,8 @@
 #include "tests/support/big_builder.h"
 #include "tests/support/temp_dir.h"
 
+namespace zelvor {
+
 using namespace known;
 
 namespace {
@@ -229,3 +231,5 @@ INSTANTIATE_TEST_SUITE_P(
     ByName());
 
 }  // namespace
+
+}  // namespace zelvor

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+namespace zelvor {
+
 ::testing::AssertionResult SameBytes(const Bytes& actual, const Bytes& expected) {
     std::size_t at = 0;
     while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
@@ -72,3 +74,5 @@ std::string NothingReadHintLine(unsigned refused) {
     return "Hint: none of the " + std::to_string(refused) + " archives of " + folder +
            " could be read (see above)\n";
 }
+
+}  // namespace zelvor

@@ -13,6 +13,8 @@
 #include "tests/support/fat_image.h"
 #include "tests/support/temp_dir.h"
 
+namespace zelvor {
+
 using ExpectedRecord = FatImageRecord;
 
 // Name hashes and buckets known independently of the code under test.
@@ -87,3 +89,5 @@ inline const std::string kDuplicateFolderPair = DuplicatePairLine("b.big", 1, "a
 // Said after a Cancel in the duplicate folder: b.big's a.fsh is left out.
 inline const std::string kSkippedLine = "Skipped: 1 entry of \"b.big\" left out after Cancel\n";
 inline const std::string kPrompt = "OK, Cancel, OK to all or Cancel for all? [O/c/a/n] ";
+
+}  // namespace zelvor

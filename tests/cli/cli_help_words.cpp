@@ -3,6 +3,8 @@
 #include <regex>
 #include <sstream>
 
+namespace zelvor {
+
 std::vector<std::string> LinesOf(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream stream(text);
@@ -38,3 +40,5 @@ HelpWords FromHelp(const std::string& help) {
     }
     return words;
 }
+
+}  // namespace zelvor

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace zelvor {
+
 struct HelpWords {
     std::set<std::string> commands;
     std::set<std::string> options;  // "-C", "--on-duplicate", ...
@@ -19,3 +21,5 @@ std::vector<std::string> LinesOf(const std::string& text);
 void AddOptions(const std::string& text, std::set<std::string>& options);
 
 HelpWords FromHelp(const std::string& help);
+
+}  // namespace zelvor

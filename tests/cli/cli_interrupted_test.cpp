@@ -26,6 +26,8 @@
 #include "tests/support/big_builder.h"
 #include "tests/support/temp_dir.h"
 
+namespace zelvor {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -269,3 +271,5 @@ INSTANTIATE_TEST_SUITE_P(Files, FolderSyncTest, ::testing::Values(false, true),
                          });
 
 }  // namespace
+
+}  // namespace zelvor

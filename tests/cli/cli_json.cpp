@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+namespace zelvor {
+
 std::vector<Json> JsonLines(const std::string& out) {
     std::vector<Json> lines;
     std::istringstream stream(out);
@@ -36,3 +38,5 @@ std::string BytesOf(const Json& object, const std::string& key) {
     }
     return bytes;
 }
+
+}  // namespace zelvor

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace zelvor {
+
 using Json = nlohmann::json;
 
 // One object for each line of `out`; a line that is not a JSON object fails
@@ -18,3 +20,5 @@ std::vector<Json> OfType(const std::vector<Json>& lines, const std::string& type
 // The exact bytes of the text field `key` of `object`: its "_hex" twin when
 // there is one, else the string itself.
 std::string BytesOf(const Json& object, const std::string& key);
+
+}  // namespace zelvor

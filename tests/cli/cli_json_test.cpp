@@ -13,6 +13,8 @@
 #include "tests/support/big_builder.h"
 #include "tests/support/temp_dir.h"
 
+namespace zelvor {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -217,3 +219,5 @@ TEST(CliJsonRunTest, KeepsTheExitStatusOfAFailedRun) {
 }
 
 }  // namespace
+
+}  // namespace zelvor

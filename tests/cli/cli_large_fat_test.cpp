@@ -13,6 +13,8 @@
 #include "tests/support/fat_image.h"
 #include "tests/support/temp_dir.h"
 
+namespace zelvor {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -98,3 +100,5 @@ TEST_F(CliLargeFatTest, OutOfMemoryIsAnErrorObjectUnderJson) {
 }
 
 }  // namespace
+
+}  // namespace zelvor

@@ -15,6 +15,8 @@
 #include "tests/cli/cli_help_words.h"
 #include "tests/cli/cli_process.h"
 
+namespace zelvor {
+
 namespace {
 
 std::string Unescaped(std::string line) {
@@ -83,3 +85,5 @@ TEST(CliManualTest, SaysWhatTheTablesSay) {
 }
 
 }  // namespace
+
+}  // namespace zelvor

@@ -14,6 +14,8 @@
 #include "tests/support/big_builder.h"
 #include "tests/support/temp_dir.h"
 
+namespace zelvor {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -243,3 +245,5 @@ TEST(CliOverrideJsonTest, GivesEveryDuplicateAndTheSums) {
 }
 
 }  // namespace
+
+}  // namespace zelvor

@@ -19,6 +19,8 @@
 
 extern char** environ;
 
+namespace zelvor {
+
 namespace {
 
 // Guards against a program that waits for input forever; no test comes near it.
@@ -301,3 +303,5 @@ std::string Describe(const CliResult& result) {
     return "exit status " + std::to_string(result.status) + "\n--- stdout:\n" + result.out +
            "\n--- stderr:\n" + result.err;
 }
+
+}  // namespace zelvor

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace zelvor {
+
 struct CliRun {
     std::vector<std::string> args;  // after the program name
     // Fed on stdin. On a pipe, stdin is closed after it; on a terminal a byte
@@ -63,3 +65,5 @@ std::optional<std::filesystem::path> FindStrace();
 
 // The status and both streams, for failure messages.
 std::string Describe(const CliResult& result);
+
+}  // namespace zelvor

@@ -15,6 +15,8 @@
 #include "tests/support/big_builder.h"
 #include "tests/support/temp_dir.h"
 
+namespace zelvor {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -77,3 +79,5 @@ TEST(CliReadErrorTest, FailingReadOfTheHeaderOrTheDirectoryRefusesTheArchive) {
 }
 
 }  // namespace
+
+}  // namespace zelvor

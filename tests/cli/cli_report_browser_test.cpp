@@ -17,6 +17,8 @@
 #include "tests/cli/report_page.h"
 #include "tests/support/temp_dir.h"
 
+namespace zelvor {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -151,3 +153,5 @@ TEST_F(CliReportBrowserTest, NoScriptOfANameRuns) {
 }
 
 }  // namespace
+
+}  // namespace zelvor

@@ -15,6 +15,8 @@
 #include "tests/support/big_builder.h"
 #include "tests/support/temp_dir.h"
 
+namespace zelvor {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -229,3 +231,5 @@ TEST(CliReportTest, HostileNamesAreText) {
 }
 
 }  // namespace
+
+}  // namespace zelvor

@@ -19,6 +19,8 @@
 #include "tests/support/big_builder.h"
 #include "tests/support/temp_dir.h"
 
+namespace zelvor {
+
 namespace fs = std::filesystem;
 using namespace known;
 
@@ -460,3 +462,5 @@ TEST_P(CliStrictTest, ExitStatus) {
 INSTANTIATE_TEST_SUITE_P(Outcomes, CliStrictTest, ::testing::ValuesIn(kStrictCases), ByName());
 
 }  // namespace
+
+}  // namespace zelvor

@@ -13,6 +13,8 @@
 #include "tests/support/big_builder.h"
 #include "tests/support/temp_dir.h"
 
+namespace zelvor {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -123,3 +125,5 @@ TEST_P(CliSummaryTest, CountsWhatTheRunDid) {
 INSTANTIATE_TEST_SUITE_P(Runs, CliSummaryTest, ::testing::ValuesIn(kSummaryCases), ByName());
 
 }  // namespace
+
+}  // namespace zelvor

@@ -13,6 +13,8 @@
 #include "tests/support/big_builder.h"
 #include "tests/support/temp_dir.h"
 
+namespace zelvor {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -487,3 +489,5 @@ INSTANTIATE_TEST_SUITE_P(Streams, CliUnaskedTest,
                          ByName());
 
 }  // namespace
+
+}  // namespace zelvor

@@ -15,6 +15,8 @@
 #include "tests/support/temp_dir.h"
 #include "zelvor_version.h"
 
+namespace zelvor {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -190,3 +192,5 @@ TEST_F(CliCommandLineTest, VersionPrintsProgramVersion) {
 }
 
 }  // namespace
+
+}  // namespace zelvor

@@ -10,6 +10,8 @@
 #include "formats/interruption_guard_win32.h"
 #include "formats/replacement_file.h"
 
+using namespace zelvor;
+
 int main(int argc, char** argv) {
     if (argc != 2) return 2;
     ReplacementFile file("fifa.fat");

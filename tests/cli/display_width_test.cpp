@@ -8,6 +8,8 @@
 #include "cli/display_width.h"
 #include "tests/cli/cli_expectations.h"
 
+namespace zelvor {
+
 namespace {
 
 struct WidthCase {
@@ -81,3 +83,5 @@ INSTANTIATE_TEST_SUITE_P(
     ByName());
 
 }  // namespace
+
+}  // namespace zelvor

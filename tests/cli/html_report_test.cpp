@@ -7,6 +7,8 @@
 #include "cli/html_report.h"
 #include "tests/cli/report_page.h"
 
+namespace zelvor {
+
 namespace {
 
 std::size_t Occurrences(const std::string& text, const std::string& part) {
@@ -51,3 +53,5 @@ TEST(HtmlReportTest, StaysAFewMegabytesWhateverTheDuplicates) {
 }
 
 }  // namespace
+
+}  // namespace zelvor

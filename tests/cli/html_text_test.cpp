@@ -6,6 +6,8 @@
 
 #include "cli/html_text.h"
 
+namespace zelvor {
+
 namespace {
 
 struct Case {
@@ -46,3 +48,5 @@ TEST(HtmlTextOfWindows1252Test, ShowsTheCharactersOfTheCodePage) {
 }
 
 }  // namespace
+
+}  // namespace zelvor

@@ -8,6 +8,8 @@
 
 #include "cli/json_output.h"
 
+namespace zelvor {
+
 namespace {
 
 std::string Written(const Json& object) {
@@ -55,3 +57,5 @@ TEST(JsonLineTest, StartsANewObjectAfterEachEnd) {
 }
 
 }  // namespace
+
+}  // namespace zelvor

@@ -10,6 +10,8 @@
 #include <fnmatch.h>
 #endif
 
+namespace zelvor {
+
 namespace {
 
 struct PatternCase {
@@ -61,3 +63,5 @@ TEST(NamePatternTest, MatchesAsTheShellDoes) {
 }
 
 }  // namespace
+
+}  // namespace zelvor

@@ -8,6 +8,8 @@
 #include "cli/printable.h"
 #include "tests/cli/cli_expectations.h"
 
+namespace zelvor {
+
 namespace {
 
 struct PrintableCase {
@@ -62,3 +64,5 @@ INSTANTIATE_TEST_SUITE_P(
     ByName());
 
 }  // namespace
+
+}  // namespace zelvor

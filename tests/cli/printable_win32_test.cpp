@@ -10,6 +10,8 @@
 
 #include "cli/printable.h"
 
+namespace zelvor {
+
 namespace {
 
 struct PrintableCase {
@@ -50,3 +52,5 @@ TEST(PrintableUtf8Test, KeepsUtf8AndEscapesControls) {
 }
 
 }  // namespace
+
+}  // namespace zelvor

@@ -12,6 +12,8 @@
 #include "tests/support/big_builder.h"
 #include "tests/support/temp_dir.h"
 
+namespace zelvor {
+
 namespace {
 
 class Recorder : public RunObserver {
@@ -92,3 +94,5 @@ TEST(ProgressObserverTest, PassesOnEveryCall) {
 }
 
 }  // namespace
+
+}  // namespace zelvor

@@ -4,6 +4,8 @@
 
 #include "tests/support/big_builder.h"
 
+namespace zelvor {
+
 namespace {
 
 std::string PairId(int loser, int winner) {
@@ -116,3 +118,5 @@ void PutHostileFolder(const ScopedTempDir& dir) {
     dir.Put("bad\xff.big", BigBuilder().Add("w.fsh").Build());
     dir.Put("<img src=x onerror=alert(1)>.big", BigBuilder().Add("w.fsh").Build());
 }
+
+}  // namespace zelvor

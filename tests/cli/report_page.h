@@ -9,6 +9,8 @@
 
 #include "tests/support/temp_dir.h"
 
+namespace zelvor {
+
 // The number in the matrix cell of `loser`'s row and `winner`'s column; nothing
 // when the cell is empty or missing.
 std::optional<std::string> MatrixCell(const std::string& page, int loser, int winner);
@@ -42,3 +44,5 @@ void PutHostileFolder(const ScopedTempDir& dir);
 extern const std::vector<std::string> kHostileEntries;
 // How each of kHostileEntries shows on the page, in order.
 extern const std::vector<std::string> kHostileEntriesShown;
+
+}  // namespace zelvor

@@ -14,6 +14,8 @@
 #include "tests/support/fat_image.h"
 #include "tests/support/temp_dir.h"
 
+namespace zelvor {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -77,3 +79,5 @@ TEST(SampleGameTest, RunShowsBothWarningsAndWritesTheFat) {
 }
 
 }  // namespace
+
+}  // namespace zelvor

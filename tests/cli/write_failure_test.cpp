@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+namespace zelvor {
+
 namespace {
 
 TEST(WriteFailureTest, HintFollowsTheSystemsError) {
@@ -44,3 +46,5 @@ TEST(WriteFailureTest, ReasonOnlyWhereTheMessageLacksIt) {
 }
 
 }  // namespace
+
+}  // namespace zelvor

@@ -15,6 +15,8 @@
 #include "tests/support/expected_texts.h"
 #include "tests/support/temp_dir.h"
 
+namespace zelvor {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -75,3 +77,5 @@ TEST(BigArchiveMemoryTest, EntriesTakeAboutWhatTheDirectoryHolds) {
 }
 
 }  // namespace
+
+}  // namespace zelvor

@@ -21,6 +21,8 @@
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/temp_dir.h"
 
+namespace zelvor {
+
 using namespace std::string_view_literals;
 
 namespace {
@@ -505,3 +507,5 @@ INSTANTIATE_TEST_SUITE_P(EveryNthMisses, CacheMissTest, ::testing::Values(1, 2, 
                          [](const auto& tested) { return std::to_string(tested.param); });
 
 }  // namespace
+
+}  // namespace zelvor

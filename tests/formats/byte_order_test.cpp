@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+namespace zelvor {
+
 namespace {
 
 // Four bytes as they lie in a file, and the numbers they hold read either way.
@@ -49,3 +51,5 @@ TEST(ByteOrderTest, StoresKnownValues) {
 }
 
 }  // namespace
+
+}  // namespace zelvor

@@ -15,6 +15,8 @@
 #include "tests/support/fat_image.h"
 #include "tests/support/temp_dir.h"
 
+namespace zelvor {
+
 namespace {
 
 using namespace fat_image;
@@ -211,3 +213,5 @@ TEST(FatFileTest, ReadingAFatNamesThePath) {
 }
 
 }  // namespace
+
+}  // namespace zelvor

@@ -7,6 +7,8 @@
 #include "formats/format_error.h"
 #include "tests/support/expected_texts.h"
 
+namespace zelvor {
+
 namespace {
 
 struct TypeCase {
@@ -88,3 +90,5 @@ TEST(BucketTest, KnownValues) {
 }
 
 }  // namespace
+
+}  // namespace zelvor

@@ -16,6 +16,8 @@
 #include "tests/support/fat_image.h"
 #include "tests/support/temp_dir.h"
 
+namespace zelvor {
+
 namespace {
 
 using namespace fat_image;
@@ -238,3 +240,5 @@ TEST(FatTableTest, PrefetchChangesNothing) {
 }
 
 }  // namespace
+
+}  // namespace zelvor

@@ -12,6 +12,8 @@
 #include "tests/support/expected_texts.h"
 #include "tests/support/temp_dir.h"
 
+namespace zelvor {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -76,3 +78,5 @@ TEST(ForeignArchivesTest, ReadAsTheirWritersLaidThemOut) {
 }
 
 }  // namespace
+
+}  // namespace zelvor

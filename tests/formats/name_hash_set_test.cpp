@@ -7,6 +7,8 @@
 #include <set>
 #include <vector>
 
+namespace zelvor {
+
 namespace {
 
 TEST(NameHashSetTest, StartsEmpty) {
@@ -88,3 +90,5 @@ TEST(NameHashSetTest, ReserveKeepsTheValues) {
 }
 
 }  // namespace
+
+}  // namespace zelvor

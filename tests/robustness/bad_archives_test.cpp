@@ -12,6 +12,8 @@
 #include "tests/support/expected_texts.h"
 #include "tests/support/temp_dir.h"
 
+namespace zelvor {
+
 namespace {
 
 using namespace std::string_view_literals;
@@ -63,3 +65,5 @@ TEST(DamagedArchiveTest, NamesWithDirectivesAndHighBytesAreShownAsData) {
 }
 
 }  // namespace
+
+}  // namespace zelvor

@@ -23,6 +23,8 @@
 #include <unistd.h>
 #endif
 
+namespace zelvor {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -193,3 +195,5 @@ TEST(ChangingFolderTest, FatReplacedByADirectoryDuringTheRun) {
 }
 
 }  // namespace
+
+}  // namespace zelvor

@@ -18,6 +18,8 @@
 #include <cerrno>
 #endif
 
+namespace zelvor {
+
 namespace fs = std::filesystem;
 
 std::string WriteFailedLine(const std::string& reason) {
@@ -204,3 +206,5 @@ RunResult RunWithoutPrivileges(std::string& skip) {
 }
 
 #endif
+
+}  // namespace zelvor

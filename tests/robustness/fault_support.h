@@ -13,6 +13,8 @@
 #include "tests/support/expected_texts.h"
 #include "tests/support/recording_view.h"
 
+namespace zelvor {
+
 // The line for a "fifa.fat" whose writing failed after it was opened.
 std::string WriteFailedLine(const std::string& reason);
 // The line for a "fifa.fat" that cannot be opened for writing.
@@ -90,3 +92,5 @@ RunResult RunInChild(const std::function<std::string()>& prepare, std::string& s
 RunResult RunWithoutPrivileges(std::string& skip);
 
 #endif
+
+}  // namespace zelvor

@@ -18,6 +18,8 @@
 #include "tests/support/expected_texts.h"
 #include "tests/support/temp_dir.h"
 
+namespace zelvor {
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -104,3 +106,5 @@ TEST(SimultaneousRunsTest, AllWriteTheFat) {
 }
 
 }  // namespace
+
+}  // namespace zelvor

@@ -12,6 +12,8 @@
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/temp_dir.h"
 
+namespace zelvor {
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -77,3 +79,5 @@ TEST(ReadErrorTest, OnlyArchiveUnreadableKeepsThePreviousFat) {
 }
 
 }  // namespace
+
+}  // namespace zelvor

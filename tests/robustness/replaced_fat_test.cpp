@@ -25,6 +25,8 @@
 #include <cstring>
 #endif
 
+namespace zelvor {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -156,3 +158,5 @@ TEST(ReplacedFatTest, FileSizeLimitIsAWriteFailureAndKeepsThePreviousFat) {
 #endif
 
 }  // namespace
+
+}  // namespace zelvor

@@ -25,6 +25,8 @@
 #include <cstring>
 #endif
 
+namespace zelvor {
+
 namespace {
 
 #ifndef _WIN32
@@ -225,3 +227,5 @@ INSTANTIATE_TEST_SUITE_P(Modes, ForeignFatTest,
 #endif
 
 }  // namespace
+
+}  // namespace zelvor

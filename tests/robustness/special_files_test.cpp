@@ -27,6 +27,8 @@
 #include <cstring>
 #endif
 
+namespace zelvor {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -189,3 +191,5 @@ INSTANTIATE_TEST_SUITE_P(
 #endif
 
 }  // namespace
+
+}  // namespace zelvor

@@ -28,6 +28,8 @@
 #include <unistd.h>
 #endif
 
+namespace zelvor {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -328,3 +330,5 @@ TEST(UnwritableFatTest, DanglingLinkNamedFatIsReplacedByTheNewFile) {
 #endif
 
 }  // namespace
+
+}  // namespace zelvor

@@ -24,6 +24,8 @@
 #include <windows.h>
 #endif
 
+namespace zelvor {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -250,3 +252,5 @@ TEST(ArchiveNamesTest, OrderFoldsTheLettersOfWindows1252) {
 #endif
 
 }  // namespace
+
+}  // namespace zelvor

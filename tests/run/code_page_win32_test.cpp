@@ -10,6 +10,8 @@
 
 #include "run/wide_text_win32.h"
 
+namespace zelvor {
+
 namespace {
 
 struct ConversionCase {
@@ -48,3 +50,5 @@ TEST(CodePageOfWideTest, Utf8AndUtf16BothWays) {
 }
 
 }  // namespace
+
+}  // namespace zelvor

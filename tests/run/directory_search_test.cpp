@@ -8,6 +8,8 @@
 
 #include "tests/support/temp_dir.h"
 
+namespace zelvor {
+
 namespace {
 
 std::vector<std::string> AllMatches(const char* pattern) {
@@ -78,3 +80,5 @@ TEST(DirectorySearchTest, SortsByFoldedNameThenByBytes) {
 #endif
 
 }  // namespace
+
+}  // namespace zelvor

@@ -17,6 +17,8 @@
 #include "tests/support/recording_view.h"
 #include "tests/support/temp_dir.h"
 
+namespace zelvor {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -119,3 +121,5 @@ TEST(DryRunTest, WritesNothingWhenNothingIsRead) {
 }
 
 }  // namespace
+
+}  // namespace zelvor

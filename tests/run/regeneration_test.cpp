@@ -28,6 +28,8 @@
 #define ZELVOR_HAS_ADDRESS_SANITIZER 0
 #endif
 
+namespace zelvor {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -483,3 +485,5 @@ TEST(RegenerationTest, LongArchivesTellEveryProblemAtItsOwnEntry) {
 }
 
 }  // namespace
+
+}  // namespace zelvor

@@ -19,6 +19,8 @@
 #include "tests/support/recording_view.h"
 #include "tests/support/temp_dir.h"
 
+namespace zelvor {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -238,3 +240,5 @@ TEST(RunObserverTest, NoObserverTakesEveryCall) {
 }
 
 }  // namespace
+
+}  // namespace zelvor

@@ -5,6 +5,8 @@
 
 #include "run/utf8.h"
 
+namespace zelvor {
+
 namespace {
 
 struct SequenceCase {
@@ -51,3 +53,5 @@ TEST(Utf8Test, SequenceInsideAText) {
 }
 
 }  // namespace
+
+}  // namespace zelvor

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace zelvor {
+
 Bytes CompressedData(std::uint32_t unpackedSize, std::size_t totalSize) {
     Bytes data = {0x10, 0xFB, static_cast<unsigned char>(unpackedSize >> 16),
                   static_cast<unsigned char>(unpackedSize >> 8),
@@ -79,3 +81,5 @@ Bytes BigBuilder::Build() const {
     for (const Entry& e : entries_) out.insert(out.end(), e.data.begin(), e.data.end());
     return out;
 }
+
+}  // namespace zelvor

@@ -9,6 +9,8 @@
 
 #include "tests/support/bytes.h"
 
+namespace zelvor {
+
 // Data that begins with the RefPack signature and the given unpacked size.
 Bytes CompressedData(std::uint32_t unpackedSize, std::size_t totalSize = 16);
 
@@ -42,3 +44,5 @@ class BigBuilder {
     std::int32_t entryCount_ = 0;
     Bytes footer_;
 };
+
+}  // namespace zelvor

@@ -4,6 +4,8 @@
 #include <iterator>
 #include <stdexcept>
 
+namespace zelvor {
+
 Bytes ToBytes(std::string_view text) {
     return Bytes(text.begin(), text.end());
 }
@@ -44,3 +46,5 @@ Bytes ReadFile(const std::string& path) {
     if (!in) throw std::runtime_error("cannot read test file " + path);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+}  // namespace zelvor

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace zelvor {
+
 using Bytes = std::vector<unsigned char>;
 
 // Bytes from a string of characters, hex escapes included ("\x10\xFB").
@@ -26,3 +28,5 @@ Bytes Truncated(Bytes bytes, std::size_t size);
 // Throw std::runtime_error when the file cannot be written or read.
 void WriteFile(const std::string& path, const Bytes& bytes);
 Bytes ReadFile(const std::string& path);
+
+}  // namespace zelvor

@@ -1,5 +1,7 @@
 #include "tests/support/child_process_win32.h"
 
+namespace zelvor {
+
 ChildProcess::ChildProcess(std::wstring commandLine, const std::wstring& directory) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE childIn = nullptr, childOut = nullptr;
@@ -67,3 +69,5 @@ std::wstring Widened(const std::string& text) {
     MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
     return wide;
 }
+
+}  // namespace zelvor

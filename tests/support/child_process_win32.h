@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace zelvor {
+
 class ChildProcess {
   public:
     // Starts `commandLine` (the program's path first, quoted where needed) in
@@ -35,3 +37,5 @@ class ChildProcess {
 std::wstring Quoted(const std::wstring& text);
 // `text` (UTF-8) as UTF-16.
 std::wstring Widened(const std::string& text);
+
+}  // namespace zelvor

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <climits>
 
+namespace zelvor {
+
 using namespace std::string_view_literals;
 
 namespace {
@@ -95,3 +97,5 @@ std::string SeedName(const DamagedArchive& archive) {
 void PrintTo(const DamagedArchive& archive, std::ostream* os) {
     *os << archive.label;
 }
+
+}  // namespace zelvor

@@ -8,6 +8,8 @@
 
 #include "tests/support/big_builder.h"
 
+namespace zelvor {
+
 struct DamagedArchive {
     const char* label;  // a name for tests and seed files ("HugeEntryCount")
     Bytes bytes;
@@ -27,3 +29,5 @@ std::string SeedName(const DamagedArchive& archive);
 
 // Test names and failure reports show an archive of the table by its label.
 void PrintTo(const DamagedArchive& archive, std::ostream* os);
+
+}  // namespace zelvor

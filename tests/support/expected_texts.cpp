@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace zelvor {
+
 std::string DuplicateText(const std::string& entry, const std::string& archive) {
     return "Could not add file \"" + entry + "\" from \"" + archive +
            "\". File already exists in fat.\nPress Cancel to skip processing rest of big file.";
@@ -74,3 +76,5 @@ std::string LinkToAnotherOwnersFileReason(const std::string& link) {
     return "the link " + link +
            " leads to a file of another owner than its own, which a run as root does not follow";
 }
+
+}  // namespace zelvor

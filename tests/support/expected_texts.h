@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace zelvor {
+
 inline const std::string kCompleteText = "Fat Regeneration Complete.";
 inline const std::string kNothingReadText =
     "No big files were present to be added in the fat. The fat file was not generated.";
@@ -41,3 +43,5 @@ std::string WriteFailedInPlaceText(const std::string& file, const std::string& r
 // run as root) it leads to a file of another owner.
 std::string LinkInSharedFolderReason(const std::string& link);
 std::string LinkToAnotherOwnersFileReason(const std::string& link);
+
+}  // namespace zelvor

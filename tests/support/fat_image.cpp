@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace zelvor {
+
 using namespace fat_image;
 
 std::vector<std::string> FatImage::NamedSlots() const {
@@ -68,3 +70,5 @@ Bytes LayOutFat(const std::vector<std::string>& archives,
     AppendLittleEndian32(out, kMarker);
     return out;
 }
+
+}  // namespace zelvor

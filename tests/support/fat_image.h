@@ -21,6 +21,8 @@
 
 #include "tests/support/bytes.h"
 
+namespace zelvor {
+
 namespace fat_image {
 inline constexpr std::uint32_t kFormatConstant = 142434;
 inline constexpr std::uint32_t kMarker = 0xFFFFFFFFu;
@@ -82,3 +84,5 @@ FatImage ReadFatImage(const Bytes& fat);
 // and holds `records`.
 Bytes LayOutFat(const std::vector<std::string>& archives,
                 const std::vector<FatImageRecord>& records);
+
+}  // namespace zelvor

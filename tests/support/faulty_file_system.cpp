@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+namespace zelvor {
+
 class FaultyFileSystem::FaultyFile final : public InputFile {
   public:
     FaultyFile(FaultyFileSystem& files, std::unique_ptr<InputFile> file, std::string path,
@@ -91,3 +93,5 @@ void FaultyFileSystem::FailWritesWith(int error) {
 std::unique_ptr<OutputFile> FaultyFileSystem::ReplaceFile(const char* path) {
     return std::make_unique<FaultyOutput>(target().ReplaceFile(path), writeError_);
 }
+
+}  // namespace zelvor

@@ -9,6 +9,8 @@
 
 #include "formats/file_system.h"
 
+namespace zelvor {
+
 class FaultyFileSystem : public FileSystemWrapper {
   public:
     FaultyFileSystem() : FileSystemWrapper(FileSystem::Default()) {}
@@ -40,3 +42,5 @@ class FaultyFileSystem : public FileSystemWrapper {
     int cacheCalls_ = 0;  // since MissCacheEvery
     int writeError_ = 0;
 };
+
+}  // namespace zelvor

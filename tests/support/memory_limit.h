@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <functional>
 
+namespace zelvor {
+
 // The bytes of address space this process has mapped now, or 0 where that
 // cannot be told.
 std::size_t MappedBytes();
@@ -15,3 +17,5 @@ std::size_t MappedBytes();
 // returned, or 128 plus the number of the signal that ended it. Only `body`
 // runs in the child; it must not return into the test's own code.
 int RunUnderMemoryLimit(std::size_t extra, const std::function<int()>& body);
+
+}  // namespace zelvor

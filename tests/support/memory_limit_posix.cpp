@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <fstream>
 
+namespace zelvor {
+
 std::size_t MappedBytes() {
     std::ifstream statm("/proc/self/statm");
     std::size_t pages = 0;
@@ -36,3 +38,5 @@ int RunUnderMemoryLimit(std::size_t extra, const std::function<int()>& body) {
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
+
+}  // namespace zelvor

@@ -1,5 +1,7 @@
 #include "tests/support/recording_view.h"
 
+namespace zelvor {
+
 void RecordingView::SetArchiveLabel(const std::string& text) {
     archiveLabel = text;
     calls.push_back("archive: " + text);
@@ -52,3 +54,5 @@ std::string ErrorLine(const std::string& text) {
 std::string QuestionLine(const std::string& text) {
     return "Warning [W OKCANCEL]: " + text;
 }
+
+}  // namespace zelvor

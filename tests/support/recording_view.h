@@ -9,6 +9,8 @@
 #include "run/run_view.h"
 #include "tests/support/expected_texts.h"
 
+namespace zelvor {
+
 struct RecordedMessage {
     std::string text;
     std::string caption;
@@ -46,3 +48,5 @@ std::string ErrorLine(const std::string& text);
 std::string QuestionLine(const std::string& text);
 inline const std::string kComplete = "Zelvor [I OK]: " + kCompleteText;
 inline const std::string kNothingRead = "Error [W OK]: " + kNothingReadText;
+
+}  // namespace zelvor

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <system_error>
 
+namespace zelvor {
+
 namespace fs = std::filesystem;
 
 ScopedTempDir::ScopedTempDir() : previous_(fs::current_path()) {
@@ -34,3 +36,5 @@ ScopedTempDir::~ScopedTempDir() {
 void ScopedTempDir::Put(const std::string& name, const Bytes& bytes) const {
     WriteFile((path_ / name).string(), bytes);
 }
+
+}  // namespace zelvor

@@ -7,6 +7,8 @@
 
 #include "tests/support/big_builder.h"
 
+namespace zelvor {
+
 class ScopedTempDir {
   public:
     ScopedTempDir();
@@ -22,3 +24,5 @@ class ScopedTempDir {
     std::filesystem::path path_;
     std::filesystem::path previous_;
 };
+
+}  // namespace zelvor

@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelvor {
+
 namespace {
 
 // The threads the loader has told about and that have not ended yet. Fixed
@@ -131,6 +133,10 @@ bool WaitUntilNoThreadIsStarting() {
 }
 
 }  // namespace
+
+}  // namespace zelvor
+
+using namespace zelvor;
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);

@@ -20,6 +20,8 @@
 
 #include "tests/support/big_builder.h"
 
+namespace zelvor {
+
 namespace {
 
 const std::string kZelvor = ZELVOR_EXE_PATH;
@@ -332,3 +334,5 @@ TEST(VersionRecordTest, NumbersAndTexts) {
 }
 
 }  // namespace
+
+}  // namespace zelvor

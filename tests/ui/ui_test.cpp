@@ -20,6 +20,8 @@
 #include "ui/minimised_icon.h"
 #include "ui/modal_dialog.h"
 
+namespace zelvor {
+
 namespace {
 
 TEST(MessageBoxStyleTest, StyleWordForEveryIconAndButtons) {
@@ -225,3 +227,5 @@ TEST(MainWindowInProcessTest, SystemMenuIconsAndMinimisedPainting) {
 }
 
 }  // namespace
+
+}  // namespace zelvor

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,8 @@
 #include "tests/support/fat_image.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/window_probe.h"
+
+namespace zelvor {
 
 namespace fs = std::filesystem;
 
@@ -56,13 +59,6 @@ void ExpectCentredOn(HWND window, const RECT& area, const std::string& what) {
         << what << ": window " << Describe(rect) << " is not centred across " << Describe(area);
     EXPECT_LE(std::abs(mine.y - theirs.y), 1)
         << what << ": window " << Describe(rect) << " is not centred down " << Describe(area);
-}
-
-HWND FocusOf(DWORD threadId) {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    GetGUIThreadInfo(threadId, &info);
-    return info.hwndFocus;
 }
 
 // One control of a dialog template, as the window should show it.
@@ -179,7 +175,8 @@ TEST_F(MainWindowTest, OpensCentredAsTheTemplateLaysItOut) {
     ExpectCentredOn(main_, WorkArea(), "main window in the work area");
     ExpectControls(main_, kMainWindowControls);
 
-    EXPECT_EQ(FocusOf(program_->ThreadId()), GetDlgItem(main_, 1002)) << "focus: not on Process";
+    HWND process = GetDlgItem(main_, 1002);
+    EXPECT_EQ(WaitForFocus(program_->ThreadId(), process), process) << "focus: not on Process";
     EXPECT_EQ(Hex(static_cast<DWORD>(SendMessageA(main_, DM_GETDEFID, 0, 0))),
               Hex(MAKELONG(1002, DC_HASDEFID)))
         << "main window: default button";
@@ -257,33 +254,38 @@ TEST_F(MainWindowTest, AboutBoxOpensFromItsButtonAndFromTheSystemMenu) {
         GetWindowRect(main_, &mainRect);
         ExpectCentredOn(about, mainRect, "About box over the main window");
         ExpectControls(about, kAboutBoxControls);
-        EXPECT_EQ(FocusOf(program_->ThreadId()), GetDlgItem(about, IDOK))
-            << "About box: focus not on OK";
+        HWND ok = GetDlgItem(about, IDOK);
+        EXPECT_EQ(WaitForFocus(program_->ThreadId(), ok), ok) << "About box: focus not on OK";
         way.close(about);
         ASSERT_TRUE(DialogProgram::WaitUntilGone(about)) << "About box did not close";
-        EXPECT_TRUE(IsWindowEnabled(main_)) << "main window: still disabled after the About box";
+        EXPECT_TRUE(DialogProgram::WaitUntilEnabled(main_))
+            << "main window: still disabled after the About box";
     }
 }
 
 TEST_F(MainWindowTest, OutOfMemoryIsToldAndTheWindowStaysUsable) {
-    // A sparse archive whose directory claims more entries than memory holds.
-    // Only a 32-bit address space is sure to end before them, and soon: a
-    // 64-bit program (the same build as this driver) would first take what the
-    // machine has.
+    // A sparse archive whose directory claims more entries than memory holds,
+    // read by a program left with little free address space: it runs out after
+    // about a million entries.
     if constexpr (sizeof(void*) > 4) {
-        GTEST_SKIP() << "a 64-bit Zelvor.exe runs out of memory only once the machine "
-                        "does: this case needs the 32-bit build";
+        GTEST_SKIP() << "Wine cannot reserve a 64-bit address space whole in reasonable "
+                        "time, and the machine's memory would end first: this case needs "
+                        "the 32-bit build";
     }
     const fs::path archive = folder_.path() / "huge.big";
     WriteFile(archive.string(), BigBuilder().Add("x.fsh").EntryCount(INT32_MAX).Build());
     std::error_code error;
     fs::resize_file(archive, std::uintmax_t{20} << 30, error);
     if (error) GTEST_SKIP() << "cannot make a sparse file here: " << error.message();
+    program_->LeaveFreeAddressSpace(std::size_t{16} << 20);
 
     ClickButton(main_, 1002);
     HWND box = OwnedDialog();
+    program_->GiveBackAddressSpace();
     ASSERT_NE(box, nullptr);
-    const MessageBoxView view = ReadMessageBox(box);
+    // Under Wine the box is made while no address space is free, and its
+    // icon cannot be drawn then: only its texts count here.
+    const MessageBoxView view = ReadMessageBox(box, false);
     EXPECT_EQ(view.caption, "Error") << "message box: caption";
     EXPECT_EQ(view.text, kOutOfMemoryText) << "message box: text";
     EXPECT_EQ(view.buttons, std::vector<std::string>{"OK"}) << "message box: buttons";
@@ -503,7 +505,8 @@ TEST_F(MainWindowTest, RunsTellEveryMessageAndWriteWhatTheConsoleWrites) {
 
         // The window is idle again once it answers a sent message.
         EXPECT_EQ(SendMessageA(main_, WM_GETTEXTLENGTH, 0, 0), 13) << "main window: caption";
-        EXPECT_TRUE(IsWindowEnabled(main_)) << "main window: disabled after the run";
+        EXPECT_TRUE(DialogProgram::WaitUntilEnabled(main_))
+            << "main window: disabled after the run";
         EXPECT_EQ(WindowText(GetDlgItem(main_, 1003)), "") << "archive value label after the run";
         EXPECT_EQ(WindowText(GetDlgItem(main_, 1005)), "") << "file value label after the run";
 
@@ -523,3 +526,5 @@ TEST_F(MainWindowTest, RunsTellEveryMessageAndWriteWhatTheConsoleWrites) {
 }
 
 }  // namespace
+
+}  // namespace zelvor

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
+
+namespace zelvor {
 
 namespace {
 
@@ -130,6 +134,31 @@ std::optional<HWND> IconControl(HWND box) {
     return std::nullopt;
 }
 
+// Reserves all the address space that `process` could still get but `left`
+// bytes in one piece, and returns the blocks taken. It asks the process's own
+// allocator for ever smaller blocks, as its heap would, rather than trusting a
+// map of the free space: Wine keeps parts of that for itself.
+std::vector<void*> ReserveAllBut(HANDLE process, std::size_t left) {
+    void* kept = VirtualAllocEx(process, nullptr, left, MEM_RESERVE, PAGE_NOACCESS);
+    if (kept == nullptr) throw std::runtime_error("cannot reserve address space in the program");
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    const std::size_t smallest = system.dwAllocationGranularity;
+    const auto span = reinterpret_cast<std::uintptr_t>(system.lpMaximumApplicationAddress) -
+                      reinterpret_cast<std::uintptr_t>(system.lpMinimumApplicationAddress);
+    std::vector<void*> blocks;
+    std::size_t size = std::bit_floor(span);
+    while (size >= smallest) {
+        if (void* block = VirtualAllocEx(process, nullptr, size, MEM_RESERVE, PAGE_NOACCESS)) {
+            blocks.push_back(block);
+        } else {
+            size /= 2;
+        }
+    }
+    VirtualFreeEx(process, kept, 0, MEM_RELEASE);
+    return blocks;
+}
+
 }  // namespace
 
 std::string WindowText(HWND window) {
@@ -182,7 +211,7 @@ const char* ToString(BoxIcon icon) {
     return "?";
 }
 
-MessageBoxView ReadMessageBox(HWND box) {
+MessageBoxView ReadMessageBox(HWND box, bool lookAtIcon) {
     MessageBoxView view;
     view.caption = WindowText(box);
     std::array<char, 4096> text{};
@@ -201,6 +230,7 @@ MessageBoxView ReadMessageBox(HWND box) {
 
     // The box paints itself soon after it is shown: look until the picture
     // shows a sign or the deadline passes.
+    if (!lookAtIcon) return view;
     if (const std::optional<HWND> icon = IconControl(box)) {
         RECT rect;
         GetWindowRect(*icon, &rect);
@@ -212,6 +242,17 @@ MessageBoxView ReadMessageBox(HWND box) {
             kPaintDeadlineMs);
     }
     return view;
+}
+
+HWND WaitForFocus(DWORD threadId, HWND expected) {
+    HWND focus = nullptr;
+    PollUntil([&] {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        focus = GetGUIThreadInfo(threadId, &info) ? info.hwndFocus : nullptr;
+        return focus == expected;
+    });
+    return focus;
 }
 
 void ClickButton(HWND dialog, int id) {
@@ -286,10 +327,24 @@ bool DialogProgram::WaitUntilGone(HWND window) {
     return PollUntil([&] { return !IsWindow(window) || !IsWindowVisible(window); });
 }
 
+bool DialogProgram::WaitUntilEnabled(HWND window) {
+    return PollUntil([&] { return IsWindowEnabled(window) != FALSE; });
+}
+
 bool DialogProgram::WaitForExit(DWORD* exitCode) const {
     if (WaitForSingleObject(info_.hProcess, kDeadlineMs) != WAIT_OBJECT_0) return false;
     if (exitCode != nullptr) GetExitCodeProcess(info_.hProcess, exitCode);
     return true;
+}
+
+void DialogProgram::LeaveFreeAddressSpace(std::size_t bytes) {
+    std::vector<void*> blocks = ReserveAllBut(info_.hProcess, bytes);
+    reserved_.insert(reserved_.end(), blocks.begin(), blocks.end());
+}
+
+void DialogProgram::GiveBackAddressSpace() {
+    for (void* block : reserved_) VirtualFreeEx(info_.hProcess, block, 0, MEM_RELEASE);
+    reserved_.clear();
 }
 
 bool DialogProgram::IsRunning() const {
@@ -325,3 +380,5 @@ int RunConsoleProgram(const std::filesystem::path& program, const std::string& a
     CloseHandle(nul);
     return status;
 }
+
+}  // namespace zelvor

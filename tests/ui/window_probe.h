@@ -5,9 +5,12 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+namespace zelvor {
 
 // How long a wait for the program may take before the test gives up on it.
 constexpr DWORD kDeadlineMs = 20000;
@@ -43,7 +46,13 @@ struct MessageBoxView {
     std::vector<std::string> buttons;  // the visible buttons' texts, left to right
     BoxIcon icon = BoxIcon::None;
 };
-MessageBoxView ReadMessageBox(HWND box);
+// Without `lookAtIcon`, the icon is left as None and not waited for.
+MessageBoxView ReadMessageBox(HWND box, bool lookAtIcon = true);
+
+// The window that has the keyboard focus in the thread `threadId`, once it is
+// `expected` or the deadline has passed: a dialog shows before its activation
+// has moved the focus into it.
+HWND WaitForFocus(DWORD threadId, HWND expected);
 
 // Posted input, as the user's clicks and keys arrive: never sent, since the
 // handlers run modal loops of their own.
@@ -72,16 +81,31 @@ class DialogProgram {
     HWND WaitForOwnedDialog() const;
     // Waits until `window` is no longer shown; false after the deadline.
     static bool WaitUntilGone(HWND window);
+    // Waits until `window` takes input again; false after the deadline. A
+    // dialog may hide before its owner is enabled again.
+    static bool WaitUntilEnabled(HWND window);
     // Waits for the program to end; false after the deadline.
     bool WaitForExit(DWORD* exitCode = nullptr) const;
     bool IsRunning() const;
+    // Reserves (never commits) all of the program's free address space but
+    // `bytes` of one piece, so that from now on it runs out of memory soon and
+    // at the same point whatever the machine has. Meant for a 32-bit program
+    // idle in its window: Wine takes minutes over a 64-bit address space.
+    void LeaveFreeAddressSpace(std::size_t bytes);
+    // Frees what LeaveFreeAddressSpace reserved. Under Wine the drawing of the
+    // program's windows needs address space of its own, which the program's
+    // heap may hold on to after it has run out.
+    void GiveBackAddressSpace();
 
   private:
     PROCESS_INFORMATION info_{};
     HWND mainWindow_ = nullptr;
+    std::vector<void*> reserved_;
 };
 
 // Runs a console program in `folder` with its output thrown away; returns its
 // exit code, or -1 when it could not be started or did not end in time.
 int RunConsoleProgram(const std::filesystem::path& program, const std::string& arguments,
                       const std::filesystem::path& folder);
+
+}  // namespace zelvor
