@@ -409,8 +409,9 @@ TEST(CliTwinNamesTest, RunAndPlanRefuseTheLaterTwin) {
     dir.Put("a.big", BigBuilder().Add("two.txt").Add("three.txt").Build());
     dir.Put("stad\xC3\xA9.big", BigBuilder().Add("four.txt").Build());
     dir.Put("stad\xE9.big", BigBuilder().Add("five.txt").Add("six.txt").Build());
-    const std::string refusals = WarningLine(TwinNameText("a.big", "A.big")) +
-                                 WarningLine(TwinNameText("stad\xE9.big", "stad\xC3\xA9.big"));
+    const std::string refusals =
+        ConsoleWarningLine(TwinNameText("a.big", "A.big")) +
+        ConsoleWarningLine(TwinNameText("stad\xE9.big", "stad\xC3\xA9.big"));
 
     const std::vector<Json> plan = JsonOf({"plan"}, 0);
     EXPECT_EQ(Names(OfType(plan, "archive")), (Strings{"A.big", "stad\xC3\xA9.big"}));

@@ -18,11 +18,11 @@ namespace zelvor {
 }
 
 std::string DuplicateLines(const std::string& entryName, const std::string& archiveName) {
-    return WarningLine(DuplicateText(entryName, archiveName));
+    return ConsoleWarningLine(DuplicateText(entryName, archiveName));
 }
 
 std::string UnsupportedLine(const std::string& entryName, const std::string& extension) {
-    return WarningLine(UnsupportedText(entryName, extension));
+    return ConsoleWarningLine(UnsupportedText(entryName, extension));
 }
 
 std::string SummedOkLine(std::uint64_t count, const std::string& why, bool more) {

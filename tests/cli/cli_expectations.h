@@ -45,14 +45,14 @@ struct ByName {
 ::testing::AssertionResult SameBytes(const Bytes& actual, const Bytes& expected);
 
 // The lines the messages of a run are printed as (texts: expected_texts.h).
-inline std::string WarningLine(const std::string& text) {
+inline std::string ConsoleWarningLine(const std::string& text) {
     return "Warning: " + text + "\n";
 }
-inline std::string ErrorLine(const std::string& text) {
+inline std::string ConsoleErrorLine(const std::string& text) {
     return "Error: " + text + "\n";
 }
 inline const std::string kCompleteLine = "Zelvor: " + kCompleteText + "\n";
-inline const std::string kNothingReadLine = ErrorLine(kNothingReadText);
+inline const std::string kNothingReadLine = ConsoleErrorLine(kNothingReadText);
 // The line after it, for a run in the current folder that refused `refused`
 // archives.
 std::string NothingReadHintLine(unsigned refused);

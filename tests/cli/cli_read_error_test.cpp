@@ -70,7 +70,7 @@ TEST(CliReadErrorTest, FailingReadOfTheHeaderOrTheDirectoryRefusesTheArchive) {
         const CliResult result =
             RunUnderStrace(*strace, {"-o", "/dev/null", "-e", "trace=pread64", "-e", inject});
         EXPECT_EQ(result.status, 1) << Describe(result);
-        EXPECT_EQ(result.err, WarningLine(CannotReadText("a.big", "Input/output error")) +
+        EXPECT_EQ(result.err, ConsoleWarningLine(CannotReadText("a.big", "Input/output error")) +
                                   kNothingReadLine + NothingReadHintLine(1))
             << first;
         EXPECT_EQ(result.out, "");

@@ -71,7 +71,7 @@ std::vector<FolderCase> FolderCases() {
          {{"fifa.fat", ToBytes("old fat")}, {"x.big", ToBytes("not an archive")}},
          1,
          "",
-         WarningLine(NotValidText("x.big")) + kNothingReadLine,
+         ConsoleWarningLine(NotValidText("x.big")) + kNothingReadLine,
          ToBytes("old fat"),
          1},
         {"UnsupportedExtension",
@@ -85,7 +85,7 @@ std::vector<FolderCase> FolderCases() {
           {"abcdefghijkl.big", BigBuilder().Add("A.FSH", kPlain).Build()}},
          0,
          kCompleteLine,
-         WarningLine(TooLongText("abcdefghijkl.big")),
+         ConsoleWarningLine(TooLongText("abcdefghijkl.big")),
          ExpectedFat({"a.big"}, {{kLowerFshHash, kLowerFshBucket, 0, 10, 0, 0}})},
         {"NamesWithControlCharactersEscaped",
          {{kOddArchive, BigBuilder()
@@ -191,7 +191,7 @@ TEST_P(CliUnwritableFatTest, SaysWhyAndNeverComplete) {
 
     EXPECT_EQ(result.status, 2) << Describe(result);
     EXPECT_EQ(result.out, "");
-    EXPECT_TRUE(result.err.starts_with(ErrorLine(CannotOpenForWritingText("fifa.fat")) +
+    EXPECT_TRUE(result.err.starts_with(ConsoleErrorLine(CannotOpenForWritingText("fifa.fat")) +
                                        "Reason: " + c.reason + "\nHint: " + c.hint + "\n"))
         << result.err;
     EXPECT_NE(result.err.find("Summary: no fat written"), std::string::npos) << result.err;
@@ -281,7 +281,7 @@ TEST(CliRunTest, ClaimedCountCostsNoMemoryBeforeItIsRead) {
     const CliResult result = RunProgram(run);
 
     EXPECT_EQ(result.status, 0) << Describe(result);
-    EXPECT_EQ(result.err, WarningLine(NotValidText("huge.big")));
+    EXPECT_EQ(result.err, ConsoleWarningLine(NotValidText("huge.big")));
     EXPECT_EQ(result.out, kCompleteLine);
     EXPECT_TRUE(fs::exists(dir.path() / "fifa.fat"));
 }
