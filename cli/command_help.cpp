@@ -10,11 +10,11 @@ namespace zelvor {
 int HelpCommand(const CommandContext& context) {
     std::string text = UsageText();
     if (!context.operands.empty()) {
-        const CommandInfo* spec = FindCommand(context.operands.front());
-        if (spec == nullptr) {
+        const CommandInfo* info = FindCommand(context.operands.front());
+        if (info == nullptr) {
             throw CommandFailure{UnknownCommandText(context.operands.front()), kExitUsage};
         }
-        text = CommandUsageText(*spec);
+        text = CommandUsageText(*info);
     }
     if (context.json) {
         Json json;

@@ -158,11 +158,11 @@ const CommandInfo* NearestCommand(std::string_view word) {
     }
     const CommandInfo* nearest = nullptr;
     std::size_t best = kMaxEdits + 1;
-    for (const CommandInfo& spec : kCommands) {
-        const std::size_t edits = EditDistance(lower, spec.name);
-        if (edits < best && 2 * edits < spec.name.size()) {
+    for (const CommandInfo& info : kCommands) {
+        const std::size_t edits = EditDistance(lower, info.name);
+        if (edits < best && 2 * edits < info.name.size()) {
             best = edits;
-            nearest = &spec;
+            nearest = &info;
         }
     }
     return nearest;
@@ -170,8 +170,8 @@ const CommandInfo* NearestCommand(std::string_view word) {
 
 std::string UnknownCommandText(std::string_view word) {
     std::string text = "unknown command: " + Printable(word);
-    if (const CommandInfo* spec = NearestCommand(word)) {
-        text += " (did you mean " + std::string(spec->name) + "?)";
+    if (const CommandInfo* info = NearestCommand(word)) {
+        text += " (did you mean " + std::string(info->name) + "?)";
     }
     return text;
 }

@@ -94,9 +94,9 @@ std::string UsageText() {
     return text;
 }
 
-std::string CommandUsageText(const CommandInfo& spec) {
-    std::string text = "Usage: zelvor-cli [-C DIR] [--json] " + std::string(spec.usage) + "\n";
-    text.append(spec.help);
+std::string CommandUsageText(const CommandInfo& info) {
+    std::string text = "Usage: zelvor-cli [-C DIR] [--json] " + std::string(info.usage) + "\n";
+    text.append(info.help);
     text += "\n\nThe options and exit statuses: zelvor-cli --help\n";
     return text;
 }

@@ -48,6 +48,6 @@ std::string UsageText();
 
 // What `zelvor-cli help COMMAND` prints: the command's usage line and what it
 // does.
-std::string CommandUsageText(const CommandInfo& spec);
+std::string CommandUsageText(const CommandInfo& info);
 
 }  // namespace zelvor
