@@ -18,6 +18,7 @@
 #include "tests/support/child_process_win32.h"
 #include "tests/support/fat_image.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wide_file_win32.h"
 
 namespace zelvor {
 
@@ -86,18 +87,6 @@ const std::vector<CodePageCase> kCases = {
       R"("name":"\u8a66\u5408.big","slot_name":"\u8a66\u5408.big","entries")"},
      {}},
 };
-
-bool PutFile(const std::wstring& path, const Bytes& bytes) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    const bool ok =
-        ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-        written == bytes.size();
-    CloseHandle(file);
-    return ok;
-}
 
 // Whether a file made under `name` is found under that name again: under
 // Wine a locale that the system lacks turns names into other bytes.

@@ -13,6 +13,7 @@
 #include "tests/support/big_builder.h"
 #include "tests/support/child_process_win32.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wide_file_win32.h"
 
 namespace zelvor {
 
@@ -87,18 +88,6 @@ int RunOnConsole(const std::wstring& command) {
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return static_cast<int>(status);
-}
-
-bool PutFile(const std::wstring& path, const Bytes& bytes) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    const bool ok =
-        ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-        written == bytes.size();
-    CloseHandle(file);
-    return ok;
 }
 
 TEST(CliConsoleTest, ShowsNamesAsTheirCharacters) {

@@ -12,6 +12,7 @@
 #include "tests/support/expected_texts.h"
 #include "tests/support/fat_image.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wide_file_win32.h"
 
 namespace zelvor {
 
@@ -28,19 +29,6 @@ std::wstring CurrentDirectory() {
 // The path for the wide API without the MAX_PATH limit.
 std::wstring Unlimited(const std::wstring& path) {
     return L"\\\\?\\" + path;
-}
-
-// Writes `bytes` to the new file `path`.
-bool PutFile(const std::wstring& path, const Bytes& bytes) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    const bool ok =
-        ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-        written == bytes.size();
-    CloseHandle(file);
-    return ok;
 }
 
 bool PutArchive(const std::wstring& folder) {
