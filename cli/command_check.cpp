@@ -28,9 +28,24 @@ constexpr char kNothingReadText[] = "No archive can be read: a run would write n
 constexpr char kUpToDateText[] = "fifa.fat is up to date: a run would write it as it is.";
 constexpr char kStaleText[] = "fifa.fat is stale: a run would write another fat now.";
 
+enum class SlotChangeKind { Added, Removed, Renamed };
+
+// The word a slot change is told by, in text and in JSON.
+const char* NameOf(SlotChangeKind kind) {
+    switch (kind) {
+        case SlotChangeKind::Added:
+            return "added";
+        case SlotChangeKind::Removed:
+            return "removed";
+        case SlotChangeKind::Renamed:
+            return "renamed";
+    }
+    return "";
+}
+
 struct SlotChange {
     int slot = 0;
-    const char* change = "";  // "added", "removed", "renamed"
+    SlotChangeKind kind = SlotChangeKind::Renamed;
     std::string was, now;
 };
 
@@ -195,11 +210,11 @@ void Compare(const FatFile& old, const FatTable& table, Account& account,
         const bool wasUsed = !old.SlotUnused(slot), isUsed = !now.SlotUnused(slot);
         const std::string was(old.SlotName(slot)), is(now.SlotName(slot));
         if (!wasUsed && isUsed) {
-            account.slots.push_back({slot, "added", "", is});
+            account.slots.push_back({slot, SlotChangeKind::Added, "", is});
         } else if (wasUsed && !isUsed) {
-            account.slots.push_back({slot, "removed", was, ""});
+            account.slots.push_back({slot, SlotChangeKind::Removed, was, ""});
         } else if (wasUsed && isUsed && was != is) {
-            account.slots.push_back({slot, "renamed", was, is});
+            account.slots.push_back({slot, SlotChangeKind::Renamed, was, is});
         }
     }
 
@@ -374,7 +389,7 @@ Json AccountJson(const Account& account, int status) {
     for (const SlotChange& change : account.slots) {
         Json slot;
         slot["slot"] = change.slot;
-        slot["change"] = change.change;
+        slot["change"] = NameOf(change.kind);
         if (!change.was.empty()) PutText(slot, "was", change.was);
         if (!change.now.empty()) PutText(slot, "now", change.now);
         json["slots"].push_back(slot);
@@ -569,8 +584,8 @@ int CheckCommand(const CommandContext& context) {
         PrintState(context, "up-to-date", kExitOk, kUpToDateText);
         return kExitOk;
     }
-    PrintAccount(context, checker.account(), kExitStale);
-    return kExitStale;
+    PrintAccount(context, checker.account(), kExitMismatch);
+    return kExitMismatch;
 }
 
 }  // namespace zelvor

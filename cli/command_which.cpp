@@ -252,7 +252,7 @@ int WhichCommand(const CommandContext& context) {
             lookup = folder.LookUp(folder.ArchiveNamed(fat.head().SlotName(record.archiveIndex)),
                                    record);
         } else {
-            status = kExitNotServed;
+            status = kExitMismatch;
         }
         if (context.json) {
             PrintJson(context, names[k], answer, fat.head(), lookup, folder);

@@ -8,15 +8,14 @@
 
 namespace zelvor {
 
-constexpr int kExitFatWritten = 0;
+constexpr int kExitOk = 0;             // fifa.fat was written; a command found what it looked for
 constexpr int kExitNothingRead = 1;    // no archive could be read; nothing was written
 constexpr int kExitWriteFailed = 2;    // "fifa.fat" could not be written
 constexpr int kExitOutOfMemory = 3;    // the run ran out of memory; nothing was written
 constexpr int kExitStrictWarning = 4;  // --strict: the fat was written, but a warning was shown
-// The commands plan, check, list, which and inspect:
-constexpr int kExitOk = 0;             // the command found what it looked for
-constexpr int kExitStale = 5;          // check: fifa.fat is not what a run would write now
-constexpr int kExitNotServed = 5;      // which: a name that no record of the fat serves
+// The commands:
+constexpr int kExitMismatch = 5;       // check: fifa.fat is not what a run would write now;
+                                       // which: a name that no record of the fat serves
 constexpr int kExitNoFat = 6;          // check, list, which: no fat, or none that can be read
 constexpr int kExitRefused = 7;        // inspect: an archive that a run would refuse
 constexpr int kExitUsage = 64;         // bad command line, or a -C folder that cannot be entered
@@ -29,12 +28,12 @@ struct ExitStatusHelp {
 
 // Every status, in the order --help lists them.
 inline constexpr ExitStatusHelp kExitStatusHelp[] = {
-    {kExitFatWritten, "fifa.fat was written; a command found what it looked for"},
+    {kExitOk, "fifa.fat was written; a command found what it looked for"},
     {kExitNothingRead, "no archive could be read; nothing was written"},
     {kExitWriteFailed, "fifa.fat could not be written"},
     {kExitOutOfMemory, "out of memory; nothing was written"},
     {kExitStrictWarning, "with --strict: fifa.fat was written, but a warning was shown"},
-    {kExitStale, "check: fifa.fat is stale; which: a name is not in fifa.fat"},
+    {kExitMismatch, "check: fifa.fat is stale; which: a name is not in fifa.fat"},
     {kExitNoFat, "check, list, which: there is no fat, or it cannot be read"},
     {kExitRefused, "inspect: an archive is one that a run refuses"},
     {kExitUsage, "bad usage"},
@@ -44,7 +43,7 @@ inline constexpr ExitStatusHelp kExitStatusHelp[] = {
 constexpr int ExitStatusOf(RunOutcome outcome) {
     switch (outcome) {
         case RunOutcome::FatWritten:
-            return kExitFatWritten;
+            return kExitOk;
         case RunOutcome::NothingRead:
             return kExitNothingRead;
         case RunOutcome::WriteFailed:

@@ -40,7 +40,7 @@ int PrintText(std::string_view text) {
         PrintError(std::string("cannot write to standard output: ") + std::strerror(error));
         return kExitOutputFailed;
     }
-    return kExitFatWritten;
+    return kExitOk;
 }
 
 // Enters the -C folders one after the other. Throws CommandFailure when one
