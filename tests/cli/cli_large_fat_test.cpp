@@ -11,6 +11,7 @@
 #include "tests/cli/cli_process.h"
 #include "tests/support/big_builder.h"
 #include "tests/support/fat_image.h"
+#include "tests/support/memory_limit.h"
 #include "tests/support/temp_dir.h"
 
 namespace zelvor {
@@ -18,21 +19,6 @@ namespace zelvor {
 namespace fs = std::filesystem;
 
 namespace {
-
-bool RunsUnderSanitizer() {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || \
-    __has_feature(thread_sanitizer)
-    return true;
-#else
-    return false;
-#endif
-#else
-    return false;
-#endif
-}
 
 // 30 million records of zeros (600 MB, sparse: a few KB on disk) after a head
 // that names a.big, and the end marker: a fat whose records are all valid.

@@ -17,6 +17,7 @@
 #include "tests/cli/cli_json.h"
 #include "tests/cli/cli_process.h"
 #include "tests/support/big_builder.h"
+#include "tests/support/memory_limit.h"
 #include "tests/support/temp_dir.h"
 
 namespace zelvor {
@@ -221,21 +222,6 @@ TEST_P(CliUnwritableFatTest, SaysWhyAndNeverCompleteInJson) {
 
 INSTANTIATE_TEST_SUITE_P(InTheWay, CliUnwritableFatTest, ::testing::ValuesIn(UnwritableCases()),
                          ByName());
-
-bool RunsUnderSanitizer() {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || \
-    __has_feature(thread_sanitizer)
-    return true;
-#else
-    return false;
-#endif
-#else
-    return false;
-#endif
-}
 
 TEST(CliRunTest, OutOfMemoryExitsWithThreeAndWritesNothing) {
     if (RunsUnderSanitizer())

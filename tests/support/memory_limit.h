@@ -18,4 +18,21 @@ std::size_t MappedBytes();
 // runs in the child; it must not return into the test's own code.
 int RunUnderMemoryLimit(std::size_t extra, const std::function<int()>& body);
 
+// Whether this build runs under a sanitizer, whose shadow memory takes more
+// address space than a test's limit allows.
+inline bool RunsUnderSanitizer() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || \
+    __has_feature(thread_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
+}
+
 }  // namespace zelvor
