@@ -722,12 +722,23 @@ struct UsageCase {
 
 class CliCommandUsageTest : public ::testing::TestWithParam<UsageCase> {};
 
+// With --json, the one line on the output is the error; without, the output
+// is empty.
 TEST_P(CliCommandUsageTest, ExitsWith64) {
     ScopedTempDir dir;
     dir.Put("a.big", BigBuilder().Add("a.fsh").Build());
-    const CliResult result = Cli(GetParam().args);
+    const Strings& args = GetParam().args;
+    const CliResult result = Cli(args);
     EXPECT_EQ(result.status, 64) << Describe(result);
-    EXPECT_EQ(result.out, "");
+    if (std::find(args.begin(), args.end(), "--json") != args.end()) {
+        const std::vector<Json> lines = JsonLines(result.out);
+        ASSERT_EQ(lines.size(), 1u) << result.out;
+        EXPECT_EQ(lines[0]["type"], "error");
+        EXPECT_EQ(lines[0]["status"], 64);
+        EXPECT_EQ(result.err, "");
+    } else {
+        EXPECT_EQ(result.out, "");
+    }
     EXPECT_FALSE(fs::exists("fifa.fat"));
 }
 

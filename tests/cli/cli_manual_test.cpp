@@ -75,7 +75,7 @@ TEST(CliManualTest, SaysWhatTheTablesSay) {
     const HelpWords fromManual =
         FromManual(std::string((std::istreambuf_iterator<char>(file)), {}));
     std::set<std::string> commands;
-    for (const CommandInfo& info : CommandTable()) commands.emplace(info.name);
+    for (const CommandInfo& info : CommandWords()) commands.emplace(info.name);
     EXPECT_EQ(fromManual.commands, commands);
     std::map<std::string, std::string> statuses;
     for (const ExitStatusHelp& status : kExitStatusHelp) {

@@ -136,7 +136,9 @@ TEST_F(CliCommandLineTest, HelpCommandPrintsTheHelp) {
 TEST_F(CliCommandLineTest, HelpOfOneCommand) {
     const CliResult list = RunCli({"help", "list"});
     EXPECT_EQ(list.status, 0) << Describe(list);
-    EXPECT_TRUE(list.out.starts_with("Usage: zelvor-cli [-C DIR] [--json] list [FAT]\n"))
+    EXPECT_TRUE(list.out.starts_with(
+        "Usage: zelvor-cli [-C DIR] [--on-duplicate=ANSWER] [--json] [--color[=WHEN]]\n"
+        "                  list [--archive=ARCHIVE] [--name=PATTERN] [FAT]\n"))
         << list.out;
     EXPECT_NE(list.out.find("the slots and records of a fat"), std::string::npos) << list.out;
     EXPECT_EQ(list.out.find("Exit status"), std::string::npos) << list.out;
