@@ -1,4 +1,4 @@
-// A regeneration run that writes nothing and keeps what it did: the archives
+// A dry run of the regeneration (it writes nothing) that keeps what it did: the archives
 // it read with their entries, the matches it refused or left out, the
 // duplicates it refused and the bytes of the fat it would write.
 #pragma once
@@ -53,8 +53,8 @@ struct DryRun {
     std::vector<DryRunPlace> unsupported;  // entries left out: no type the fat supports
 };
 
-// One run over the current directory, as RunRegeneration would make it with
-// `view` (which answers its questions), writing nothing, through `files`.
+// One dry run over the current directory, as RunRegeneration would make it
+// with `view` (which answers its questions), through `files`.
 DryRun DryRunRegeneration(RunView& view, FileSystem& files = FileSystem::Default());
 
 }  // namespace zelvor
