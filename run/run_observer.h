@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "formats/big_archive.h"
 #include "formats/fat_table.h"
@@ -94,8 +95,9 @@ class RunObserver {
 // callable, valid while the call that made it lasts.
 class ObserverCall {
   public:
+    // Implicit: made from the lambdas that the calls pass on.
     template <class Call>
-    ObserverCall(const Call& call)  // NOLINT(google-explicit-constructor): made from lambdas
+    requires(!std::is_same_v<Call, ObserverCall>) ObserverCall(const Call& call)
         : call_(&call), invoke_([](const void* c, RunObserver& observer) {
               (*static_cast<const Call*>(c))(observer);
           }) {}
