@@ -1,6 +1,6 @@
-// A dry run of the regeneration (it writes nothing) that keeps what it did: the archives
-// it read with their entries, the matches it refused or left out, the
-// duplicates it refused and the bytes of the fat it would write.
+// A dry run of the regeneration (a run that writes nothing) that keeps what it
+// did: the archives it read with their entries, the matches it refused or left
+// out, the duplicates it refused and the bytes of the fat it would write.
 #pragma once
 
 #include <cstdint>
@@ -45,7 +45,7 @@ struct DryRunDuplicate {
 
 struct DryRun {
     RunOutcome outcome = RunOutcome::NothingRead;
-    std::vector<unsigned char> fat;       // empty when the run would write nothing
+    std::vector<unsigned char> fat;       // empty when a run would write no fat
     std::vector<DryRunArchive> archives;  // archive k took slot k
     std::vector<DryRunRefusal> refused;   // in the order of the search
     std::vector<std::string> leftOut;     // matches after the 99th archive

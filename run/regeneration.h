@@ -30,10 +30,10 @@ RunOutcome RunRegeneration(RunView& view, FileSystem& files = FileSystem::Defaul
 RunOutcome RunRegeneration(RunView& view, RunObserver& observer,
                            FileSystem& files = FileSystem::Default());
 
-// A dry run: the same run, writing nothing. The bytes that it would write as
-// "fifa.fat" go to `fat` (left empty when it would write none), and all it
-// knows is told to `observer`. The view sees what it would see in a run that
-// writes.
+// A dry run: the same run, but it writes nothing. The bytes that it would
+// write as "fifa.fat" go to `fat` (left empty when it would write none), and
+// all it knows is told to `observer`. The view sees what it would see in a run
+// that writes.
 RunOutcome DryRunRegeneration(RunView& view, RunObserver& observer, std::vector<unsigned char>& fat,
                               FileSystem& files = FileSystem::Default());
 
