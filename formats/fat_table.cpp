@@ -18,6 +18,8 @@ namespace {
 constexpr std::size_t kRecordsPerChunk = 4096;
 constexpr std::size_t kFirstBucketSlots = 16;
 constexpr std::size_t kFirstIndexSlots = 1024;
+constexpr std::size_t kIndexLoadNumerator = 4;
+constexpr std::size_t kIndexLoadDenominator = 5;
 
 // The buffer in which LayOut lays out the records, a chunk at a time.
 std::vector<unsigned char> ChunkFor(const std::deque<FatRecord>& records) {
@@ -108,7 +110,8 @@ void FatTable::SetArchiveName(int slot, std::string_view name) {
 
 bool FatTable::AddRecord(FatRecord record) {
     // The index has room for one more before anything changes.
-    if (!byKeys.empty() && (records.size() + 1) * 3 > byKeys.size() * 2) {
+    if (!byKeys.empty() &&
+        (records.size() + 1) * kIndexLoadDenominator > byKeys.size() * kIndexLoadNumerator) {
         IndexRecords(byKeys.size() * 2);
     }
     // The record goes in first and comes out again unless its hash is new under
@@ -131,13 +134,9 @@ bool FatTable::AddRecord(FatRecord record) {
 }
 
 const FatRecord* FatTable::RecordWithKeysOf(const FatRecord& record) const {
-    if (byKeys.empty()) {
-        std::size_t slots = kFirstIndexSlots;
-        while (records.size() * 3 > slots * 2) slots *= 2;
-        IndexRecords(slots);
-    }
-    const std::size_t mask = byKeys.size() - 1;
-    for (std::size_t at = KeysHome(record);; at = (at + 1) & mask) {
+    // Made two thirds full: it grows when four fifths are.
+    if (byKeys.empty()) IndexRecords(std::max(kFirstIndexSlots, records.size() * 3 / 2));
+    for (std::size_t at = KeysHome(record);; at = at + 1 == byKeys.size() ? 0 : at + 1) {
         if (byKeys[at] == 0) return nullptr;
         const FatRecord& held = records[byKeys[at] - 1];
         if (held.nameHash == record.nameHash && (held.bucket & 0xFFu) == (record.bucket & 0xFFu)) {
@@ -147,8 +146,11 @@ const FatRecord* FatTable::RecordWithKeysOf(const FatRecord& record) const {
 }
 
 std::size_t FatTable::KeysHome(const FatRecord& record) const {
+    // The keys mixed by a multiplication; the high bits of the product pick the
+    // slot among any number of them.
     const std::uint64_t keys = std::uint64_t{record.bucket & 0xFFu} << 32 | record.nameHash;
-    return static_cast<std::size_t>((keys * 0x9E3779B97F4A7C15ull) >> 32) & (byKeys.size() - 1);
+    const auto mixed = static_cast<std::uint32_t>((keys * 0x9E3779B97F4A7C15ull) >> 32);
+    return static_cast<std::size_t>((std::uint64_t{mixed} * byKeys.size()) >> 32);
 }
 
 void FatTable::IndexRecords(std::size_t slots) const {
@@ -159,9 +161,8 @@ void FatTable::IndexRecords(std::size_t slots) const {
 }
 
 void FatTable::IndexRecord(std::size_t position) const {
-    const std::size_t mask = byKeys.size() - 1;
     std::size_t at = KeysHome(records[position]);
-    while (byKeys[at] != 0) at = (at + 1) & mask;
+    while (byKeys[at] != 0) at = at + 1 == byKeys.size() ? 0 : at + 1;
     byKeys[at] = static_cast<std::uint32_t>(position + 1);
 }
 

@@ -86,7 +86,7 @@ class FatTable {
     [[nodiscard]] bool AddRecord(FatRecord record);
     // The record that keeps the keys of `record` (its nameHash under its
     // bucket), the one that refused it; null when the table holds none. The
-    // first call makes an index of the records by their keys (6 to 12 bytes a
+    // first call makes an index of the records by their keys (5 to 10 bytes a
     // record), which the table then keeps, so that a run that refuses nothing
     // pays nothing for it.
     const FatRecord* RecordWithKeysOf(const FatRecord& record) const;
@@ -119,7 +119,7 @@ class FatTable {
     // The name hashes of the records, by bucket: the duplicate test.
     std::array<NameHashSet, 256> buckets;
     // RecordWithKeysOf's index, once made: open addressing by keys, at most
-    // two thirds full, each slot a record's position in `records` plus 1 (0:
+    // four fifths full, each slot a record's position in `records` plus 1 (0:
     // empty). A fat counts its records in 32 bits.
     mutable std::vector<std::uint32_t> byKeys;
 
