@@ -16,6 +16,7 @@
 #include "cli/platform.h"
 #include "cli/printable.h"
 #include "cli/searched_folder.h"
+#include "formats/ascii_case.h"
 
 namespace zelvor {
 
@@ -152,7 +153,7 @@ const CommandInfo* NearestCommand(std::string_view word) {
     if (word.empty() || word.size() > 16) return nullptr;
     std::string lower;
     for (const char c : word) {
-        const char l = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        const char l = AsciiLower(c);
         if (l < 'a' || l > 'z') return nullptr;
         lower += l;
     }

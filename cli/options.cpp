@@ -5,6 +5,7 @@
 
 #include "cli/exit_status.h"
 #include "cli/printable.h"
+#include "formats/ascii_case.h"
 #include "formats/fat_table.h"
 
 namespace zelvor {
@@ -109,11 +110,7 @@ constexpr std::string_view kArchive = "--archive";
 constexpr std::string_view kName = "--name";
 
 std::string LowerCase(std::string_view name) {
-    std::string word(name);
-    for (char& c : word) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return word;
+    return AsciiLowered(name);
 }
 
 std::optional<QuestionPolicy> PolicyNamed(std::string_view name) {
