@@ -486,8 +486,21 @@ INSTANTIATE_TEST_SUITE_P(
                       ListFilterCase{"NameSet", {"--name=[xz]*"}, {1, 3}},
                       ListFilterCase{"SeveralPatterns", {"--name=*.txt", "--name", "y*"}, {0, 2}},
                       ListFilterCase{"ArchiveAndName", {"--archive=a.big", "--name=?.fsh"}, {1}},
-                      ListFilterCase{"NameOfAnotherCase", {"--name=X.FSH"}, {}}),
+                      ListFilterCase{"NameOfAnotherCase", {"--name=X.FSH"}, {}},
+                      ListFilterCase{"NameClass", {"--name=[[:lower:]].[[:alpha:]]sh"}, {1, 2, 3}},
+                      ListFilterCase{"NameClassNegated", {"--name=[![:lower:]]*"}, {}}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// A class that the shell does not have is bad usage, not a pattern that
+// silently matches nothing.
+TEST(CliListFilterTest, RefusesAnUnknownClass) {
+    ScopedTempDir dir;
+    PutSeveral(dir);
+    ASSERT_EQ(Cli({}).status, 0);
+    const CliResult list = Cli({"list", "--name=[[:digits:]]*"});
+    EXPECT_EQ(list.status, 64) << Describe(list);
+    EXPECT_TRUE(Contains(list.err, "--name=[[:digits:]]*: unknown character class")) << list.err;
+}
 
 // A name is matched where the entry still has the record's keys: a record
 // whose archive is gone has no name to match.
