@@ -213,7 +213,7 @@ void PrintJson(const CommandContext& context, const Plan& plan, int status) {
     json["left_out"] = plan.leftOut.size();
     json["duplicates"] = plan.duplicateCount;
     json["unsupported"] = plan.unsupported.size();
-    if (!plan.writesFat) PutText(json, "folder", SearchedFolder());
+    if (!plan.writesFat) PutUtf8Text(json, "folder", SearchedFolder());
     WriteJsonLine(context.out, json);
 }
 

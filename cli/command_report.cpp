@@ -211,7 +211,7 @@ int ReportCommand(const CommandContext& context) {
         WriteText(context.out, page);
     } else {
         WritePage(path, page);
-        PrintLine(context, "Report written to " + Printable(path) + ".");
+        PrintLine(context, "Report written to " + PrintableUtf8(path) + ".");
     }
     return ExitStatusOf(finding.outcome);
 }

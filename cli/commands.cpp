@@ -97,14 +97,14 @@ int ReportFailure(const CommandContext& context, std::string_view command,
         Json json;
         json["type"] = "error";
         json["command"] = std::string(command);
-        PutText(json, "text", failure.text);
+        PutUtf8Text(json, "text", failure.text);
         json["status"] = failure.status;
         WriteJsonLine(context.out, json, true);
     } else {
         std::string who = "zelvor-cli";
         if (!command.empty()) who.append(": ").append(command);
         WriteText(context.err,
-                  ErrorCaption(who, context.colour) + ": " + Printable(failure.text) + "\n");
+                  ErrorCaption(who, context.colour) + ": " + PrintableText(failure.text) + "\n");
         std::fflush(context.err);
     }
     return failure.status;
@@ -170,7 +170,7 @@ const CommandInfo* NearestCommand(std::string_view word) {
 }
 
 std::string UnknownCommandText(std::string_view word) {
-    std::string text = "unknown command: " + Printable(word);
+    std::string text = "unknown command: " + PrintableUtf8(word);
     if (const CommandInfo* info = NearestCommand(word)) {
         text += " (did you mean " + std::string(info->name) + "?)";
     }
@@ -200,7 +200,7 @@ int RunJson(const CommandContext& context) {
     json["status"] = status;
     json["outcome"] = OutcomeName(outcome);
     if (outcome == RunOutcome::NothingRead) {
-        PutText(json, "folder", SearchedFolder());
+        PutUtf8Text(json, "folder", SearchedFolder());
         json["hint"] = NothingReadHint(view.refusedCount());
     }
     json["archives"] = tally.archivesRead;

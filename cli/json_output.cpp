@@ -39,6 +39,14 @@ void PutSlotText(Json& object, const std::string& key, std::string_view slotName
     PutConverted(object, key, slotName, Utf8OfSlotName(slotName));
 }
 
+void PutUtf8Text(Json& object, const std::string& key, std::string_view text) {
+    if (DecodeUtf8(text)) {
+        object[key] = std::string(text);
+    } else {
+        PutText(object, key, text);
+    }
+}
+
 namespace {
 
 std::string Dumped(const Json& value) {

@@ -29,6 +29,11 @@ void PutText(Json& object, const std::string& key, std::string_view bytes);
 // The same for the name in a slot of a fat, in the slots' code page.
 void PutSlotText(Json& object, const std::string& key, std::string_view slotName);
 
+// Sets `object[key]` to a text in UTF-8 (an argument of the command line, the
+// current folder, a message about one), as it is; a text that is not valid
+// UTF-8 (on POSIX a name of another encoding) as PutText sets it.
+void PutUtf8Text(Json& object, const std::string& key, std::string_view text);
+
 // Writes `object` and a line feed to `stream`; `flush`: at once, for a reader
 // that follows a run as it goes.
 void WriteJsonLine(std::FILE* stream, const Json& object, bool flush = false);

@@ -172,7 +172,7 @@ std::string CheckArchive(std::string_view value) {
     if (value.empty()) return "option --archive needs a slot number or an archive name";
     if (value.find_first_not_of("0123456789") != std::string_view::npos) return {};
     if (value.size() > 2 || std::stoi(std::string(value)) >= FatLayout::kSlotCount) {
-        return "invalid slot for --archive: '" + Printable(value) + "' (slots are 0 to " +
+        return "invalid slot for --archive: '" + PrintableUtf8(value) + "' (slots are 0 to " +
                std::to_string(FatLayout::kSlotCount - 1) + ")";
     }
     return {};
@@ -260,7 +260,7 @@ ParsedArguments ParseArguments(const std::vector<std::string_view>& args) {
                                                        : ColourWhen::Always;
             if (!when) {
                 parsed.error = "invalid value for --color: '" +
-                               Printable(arg.substr(kColour.size() + 1)) +
+                               PrintableUtf8(arg.substr(kColour.size() + 1)) +
                                "' (use auto, always or never)";
                 return parsed;
             }

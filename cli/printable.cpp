@@ -67,4 +67,8 @@ std::string PrintableUtf8(std::string_view text) {
     return PrintableOf(text, TextCharactersOf(text));
 }
 
+std::string PrintableText(std::string_view text) {
+    return DecodeUtf8(text) ? PrintableUtf8(text) : Printable(text);
+}
+
 }  // namespace zelvor

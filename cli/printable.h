@@ -40,4 +40,8 @@ std::string PrintableSlot(std::string_view slotName);
 // can be (TextCharactersOf in run/system_names.h).
 std::string PrintableUtf8(std::string_view text);
 
+// A message that may hold names of either kind: as PrintableUtf8 when it is
+// valid UTF-8, else as Printable.
+std::string PrintableText(std::string_view text);
+
 }  // namespace zelvor
