@@ -90,6 +90,35 @@ INSTANTIATE_TEST_SUITE_P(Names, CliEntryNamesTest, testing::ValuesIn(kEntryNameC
                              return std::string(param.param.label);
                          });
 
+// A slot holds Windows-1252 bytes, read as such even where they would also be
+// UTF-8: "Ã©.big" (UTF-8 on disk) has the slot bytes c3 a9, which are not é.
+TEST(CliSlotNamesTest, AreWindows1252InEveryCommand) {
+    ScopedTempDir dir;
+    dir.Put("a.big", BigBuilder().Add("a.fsh").Build());
+    ASSERT_EQ(RunCli({}).status, 0);
+    const std::string kName = "\xc3\x83\xc2\xa9.big";  // Ã©.big
+    dir.Put(kName, BigBuilder().Add("b.fsh").Build());
+
+    std::vector<Json> added;
+    for (const Json& line : JsonLines(RunCli({"--json", "check"}).out)) {
+        if (line.contains("archives_added")) added = line["archives_added"];
+    }
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0]["name"], kName);
+    EXPECT_EQ(added[0]["name_hex"], "c3a92e626967");
+
+    ASSERT_EQ(RunCli({}).status, 0);
+    const std::vector<Json> list = JsonLines(RunCli({"--json", "list"}).out);
+    std::vector<std::string> slots, archives;
+    for (const Json& line : list) {
+        if (line["type"] == "slot") slots.push_back(line["name"]);
+        if (line["type"] == "record") archives.push_back(line["archive"]);
+    }
+    EXPECT_EQ(slots, (std::vector<std::string>{"a.big", kName}));
+    EXPECT_EQ(archives, (std::vector<std::string>{"a.big", kName}));
+    EXPECT_TRUE(Contains(RunCli({"list"}).out, "  slot 1  " + kName + "\n"));
+}
+
 }  // namespace
 
 }  // namespace zelvor
