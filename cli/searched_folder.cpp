@@ -16,7 +16,7 @@ std::string SearchedFolder() {
 }
 
 std::string NothingReadHint(std::uint64_t refused) {
-    const std::string folder = Printable(SearchedFolder());
+    const std::string folder = PrintableUtf8(SearchedFolder());
     if (refused == 0) {
         return folder +
                " holds no *.big archive; to work in the game's folder, give it with -C DIR";
