@@ -8,6 +8,8 @@
 
 #include "cli/command_support.h"
 #include "cli/printable.h"
+#include "run/system_names.h"
+#include "run/windows_1252.h"
 
 namespace zelvor {
 
@@ -15,22 +17,23 @@ namespace {
 
 constexpr auto kMaxName = static_cast<std::size_t>(FatTable::kMaxArchiveNameLength);
 
-// The key by which a run orders its archives: ASCII letters in upper case (the
-// order of directory_search_posix.cpp for the names a hint makes).
-std::string OrderKey(std::string_view name) {
-    std::string key(name);
-    for (char& c : key) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+// The key by which a run orders its archives: each character in upper case as
+// Windows compares names, a byte that is no character as it is (as
+// directory_search_posix.cpp sorts).
+std::u32string OrderKey(std::string_view name) {
+    std::u32string key;
+    for (const NameCharacter& c : CharactersOf(name)) {
+        key.push_back(c.character ? UpperCaseOf(*c.character)
+                                  : static_cast<unsigned char>(name[c.at]));
     }
     return key;
 }
 
 // "!" before `lost` as often as it takes to sort before `kept`; empty when the
 // name would be longer than a slot holds.
-std::string WinningName(const std::string& lost, const std::string& kept,
-                        std::size_t lostSlotSize) {
+std::string BangedName(const std::string& lost, const std::string& kept, std::size_t lostSlotSize) {
     std::string name = lost;
-    const std::string keptKey = OrderKey(kept);
+    const std::u32string keptKey = OrderKey(kept);
     for (std::size_t added = 1; lostSlotSize + added <= kMaxName; ++added) {
         name.insert(0, 1, '!');
         if (OrderKey(name) < keptKey) return name;
@@ -38,11 +41,61 @@ std::string WinningName(const std::string& lost, const std::string& kept,
     return {};
 }
 
+bool EndsInBig(const std::u32string& key) {
+    return key.size() >= 4 && key.compare(key.size() - 4, 4, U".BIG") == 0;
+}
+
 std::string Names(std::uint64_t count) {
     return std::to_string(count) + (count == 1 ? " name" : " names");
 }
 
 }  // namespace
+
+bool LosesMost(std::uint64_t lost, std::uint64_t held) {
+    return held > 0 && lost > held - lost;
+}
+
+std::string ShellWord(std::string_view name) {
+    const auto plain = [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+               (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-' || c == '+' || c == ',' ||
+               c == '@' || c == '%' || c == ':';
+    };
+    if (!name.empty() && std::all_of(name.begin(), name.end(), plain)) return std::string(name);
+    std::string word = "'";
+    for (char c : name) {
+        if (c == '\'') {
+            word += "'\\''";
+        } else {
+            word += c;
+        }
+    }
+    return word + "'";
+}
+
+std::string WinningName(std::string_view name, const std::vector<std::string>& folderNames) {
+    const std::u32string own = OrderKey(name);
+    std::vector<std::u32string> taken, archives;
+    for (const std::string& other : folderNames) {
+        if (other == name) continue;
+        std::u32string key = OrderKey(other);
+        if (EndsInBig(key)) archives.push_back(key);
+        taken.push_back(std::move(key));
+    }
+    const auto fits = [&](const std::u32string& key) {
+        if (key.size() > kMaxName) return false;
+        if (std::find(taken.begin(), taken.end(), key) != taken.end()) return false;
+        return std::all_of(archives.begin(), archives.end(),
+                           [&](const std::u32string& other) { return key < other; });
+    };
+    if (fits(U"0" + own)) return ShellWord("0" + std::string(name));
+    for (std::size_t added = 1; own.size() + added <= kMaxName; ++added) {
+        const std::string prefix(added, '!');
+        if (fits(std::u32string(added, U'!') + own)) return ShellWord(prefix + std::string(name));
+    }
+    return {};
+}
 
 void DuplicatePairs::Refused(int slot, const FatRecord& record) {
     refused_.push_back({KeyOf(record), slot});
@@ -78,7 +131,7 @@ std::string DuplicatePairText(const DuplicatePair& pair, const std::string& lost
     }
     std::string text =
         Printable(lost) + " lost " + Names(pair.count) + " to " + Printable(kept) + "; ";
-    const std::string name = WinningName(lost, kept, lostSlotName.size());
+    const std::string name = BangedName(lost, kept, lostSlotName.size());
     if (name.empty()) {
         return text + "under a name of at most " + std::to_string(kMaxName) +
                " characters that sorts before " + Printable(kept) + " it would win";
