@@ -29,18 +29,6 @@ std::u32string OrderKey(std::string_view name) {
     return key;
 }
 
-// "!" before `lost` as often as it takes to sort before `kept`; empty when the
-// name would be longer than a slot holds.
-std::string BangedName(const std::string& lost, const std::string& kept, std::size_t lostSlotSize) {
-    std::string name = lost;
-    const std::u32string keptKey = OrderKey(kept);
-    for (std::size_t added = 1; lostSlotSize + added <= kMaxName; ++added) {
-        name.insert(0, 1, '!');
-        if (OrderKey(name) < keptKey) return name;
-    }
-    return {};
-}
-
 bool EndsInBig(const std::u32string& key) {
     return key.size() >= 4 && key.compare(key.size() - 4, 4, U".BIG") == 0;
 }
@@ -123,20 +111,54 @@ void DuplicatePairs::Complete(const FatTable& table) {
     refused_.shrink_to_fit();
 }
 
-std::string DuplicatePairText(const DuplicatePair& pair, const std::string& lost,
-                              const std::string& kept, const std::string& lostSlotName) {
-    if (pair.lost == pair.kept) {
-        return Printable(lost) + " holds " + Names(pair.count) +
-               " twice or more; the first of each is kept";
+std::vector<std::string> DuplicateAccount(const std::vector<DuplicatePair>& pairs,
+                                          const std::vector<PairArchive>& archives,
+                                          const std::vector<std::string>& folderNames) {
+    std::map<int, std::uint64_t> lostBy;  // names lost to other archives, by slot
+    for (const DuplicatePair& pair : pairs) {
+        if (pair.lost != pair.kept) lostBy[pair.lost] += pair.count;
     }
-    std::string text =
-        Printable(lost) + " lost " + Names(pair.count) + " to " + Printable(kept) + "; ";
-    const std::string name = BangedName(lost, kept, lostSlotName.size());
-    if (name.empty()) {
-        return text + "under a name of at most " + std::to_string(kMaxName) +
-               " characters that sorts before " + Printable(kept) + " it would win";
+    const auto losesMost = [&](int slot) {
+        return LosesMost(lostBy[slot], archives[static_cast<std::size_t>(slot)].entries);
+    };
+    const auto name = [&](int slot) {
+        return Printable(archives[static_cast<std::size_t>(slot)].name);
+    };
+    std::vector<std::string> overrides, losses, repeats;
+    std::vector<int> losers;  // in the order of their first loss
+    for (const DuplicatePair& pair : pairs) {
+        if (pair.lost == pair.kept) {
+            repeats.push_back(name(pair.lost) + " holds " + Names(pair.count) +
+                              " twice or more; the first of each is kept");
+        } else if (!losesMost(pair.lost)) {
+            overrides.push_back(name(pair.kept) + " overrides " + Names(pair.count) + " of " +
+                                name(pair.lost));
+        } else if (std::find(losers.begin(), losers.end(), pair.lost) == losers.end()) {
+            losers.push_back(pair.lost);
+        }
     }
-    return text + "as " + Printable(name) + " it would win";
+    for (const int loser : losers) {
+        for (const DuplicatePair& pair : pairs) {
+            if (pair.lost != loser || pair.kept == loser) continue;
+            losses.push_back(name(loser) + " loses " + Names(pair.count) + " to " +
+                             name(pair.kept));
+        }
+        const PairArchive& archive = archives[static_cast<std::size_t>(loser)];
+        std::string line = name(loser) + " loses " + std::to_string(lostBy[loser]) + " of its " +
+                           Names(archive.entries) + "; ";
+        const std::string winning = WinningName(archive.name, folderNames);
+        if (winning.empty()) {
+            line += "a name of at most " + std::to_string(kMaxName) +
+                    " characters that sorts first would make it win";
+        } else {
+            line += "renamed " + Printable(winning) + " it would sort first and win";
+        }
+        losses.push_back(line);
+    }
+    std::vector<std::string> lines = std::move(overrides);
+    lines.insert(lines.end(), losses.begin(), losses.end());
+    lines.insert(lines.end(), repeats.begin(), repeats.end());
+    return lines;
 }
 
 }  // namespace zelvor

@@ -56,11 +56,20 @@ std::string WinningName(std::string_view name, const std::vector<std::string>& f
 // characters that no shell gives a meaning, otherwise in single quotes.
 std::string ShellWord(std::string_view name);
 
-// The line that tells `pair` on the console, without a line feed: how many names
-// the archive `lost` lost to `kept` (their names as a run opened them; its
-// slot name to judge the length of a new name) and the name, sorting first,
-// under which it would win.
-std::string DuplicatePairText(const DuplicatePair& pair, const std::string& lost,
-                              const std::string& kept, const std::string& lostSlotName);
+// What the account of a run's duplicates knows of the archive in a slot.
+struct PairArchive {
+    std::string name;           // as the run opened it
+    std::uint64_t entries = 0;  // the names it holds
+};
+
+// The lines, without line feeds, that tell the `pairs` of a run (archives by
+// slot, `folderNames` the names of every archive the folder offered): first
+// each override ("!hdkits.big overrides 300 names of data03.big"), then each
+// archive that lost most of what it holds, pair by pair ("realfaces.big loses
+// 500 names to data03.big") and with the name under which it would win, then
+// the archives that hold names more than once. Names are shown printable.
+std::vector<std::string> DuplicateAccount(const std::vector<DuplicatePair>& pairs,
+                                          const std::vector<PairArchive>& archives,
+                                          const std::vector<std::string>& folderNames);
 
 }  // namespace zelvor
