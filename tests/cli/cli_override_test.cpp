@@ -85,8 +85,9 @@ TEST_P(CliOverrideTest, SumsUpTheDuplicatesByPair) {
     EXPECT_TRUE(fs::is_regular_file(dir.path() / "fifa.fat"));
 }
 
-const std::string kQuestion = DuplicateLines(GameName(0), "mymod.big") + kAcceptedAnswers +
-                              kPrompt + "a\n" + "Answer: OK (OK to all, read from input)\n";
+const std::string kQuestion = DuplicateLines(GameName(0), "mymod.big") + KeptLine("data.big") +
+                              kAcceptedAnswers + kPrompt + "a\n" +
+                              "Answer: OK (OK to all, read from input)\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Folders, CliOverrideTest,
