@@ -111,6 +111,15 @@ TEST(CliPlanTest, TellsOrderRefusalsAndWhoKeepsEachName) {
         Contains(text.out, "  d.big: " + NotValidText("d.big") + " (starts with BIGG, not BIGF)\n"))
         << text.out;
     EXPECT_TRUE(Contains(text.out, "A run would write fifa.fat with 3 archives and 4 records.\n"));
+    // The sums by pair come before the names, as a run tells them.
+    EXPECT_TRUE(Contains(text.out,
+                         "Duplicates, by pair of archives:\n"
+                         "  a.big overrides 1 name of c.big\n"
+                         "  b.big loses 2 names to a.big\n"
+                         "  b.big loses 2 of its 3 names; renamed 0b.big it would sort first and "
+                         "win\n"
+                         "Names held more than once"))
+        << text.out;
     EXPECT_FALSE(fs::exists("fifa.fat"));
 }
 
