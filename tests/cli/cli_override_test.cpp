@@ -134,6 +134,19 @@ INSTANTIATE_TEST_SUITE_P(
         OverrideCase{"QuietAsks", "mymod.big", {"-q", "--on-duplicate=ask"}, "a\n", 0, kQuestion}),
     ByName());
 
+// Quiet, the hint after a run that read nothing points at no hidden warning.
+TEST(CliQuietTest, HintPointsAtNoHiddenLine) {
+    ScopedTempDir dir;
+    dir.Put("x.big", ToBytes("BIGx"));
+
+    const CliResult result = RunCli({"-q"});
+
+    EXPECT_EQ(result.status, 1) << Describe(result);
+    EXPECT_EQ(result.err.find("see above"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("could not be read (run without -q to see why)\n"), std::string::npos)
+        << result.err;
+}
+
 // Quiet, an error is still told; the warnings are not.
 TEST(CliQuietTest, TellsErrorsAndTheClosingLine) {
     ScopedTempDir dir;
