@@ -382,7 +382,9 @@ TEST(CliListTest, PutsNamesToRecordsWhereTheArchivesStillMatch) {
     EXPECT_TRUE(Contains(fresh.out, "fifa.fat: 1692 bytes, 3 archive slots named, 4 records\n"))
         << fresh.out;
     EXPECT_TRUE(Contains(fresh.out, "  slot 1  b.big\n")) << fresh.out;
-    EXPECT_TRUE(Contains(fresh.out, "  96 slots unused (each named \"zelvor\" in the fat, a name no archive has)\n")) << fresh.out;
+    EXPECT_TRUE(Contains(
+        fresh.out, "  96 slots unused (each named \"zelvor\" in the fat, a name no archive has)\n"))
+        << fresh.out;
     EXPECT_TRUE(Contains(fresh.out, " a.big               1       99 yes        x.fsh\n"))
         << fresh.out;
 
