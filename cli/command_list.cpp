@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -154,21 +155,7 @@ class Listing {
         if (!context_.namePatterns.empty() && !NameMatches(lookup)) return;
         ++listed_;
         if (context_.json) {
-            // The fields of PutRecord, laid out without a Json for each record.
-            json_.Text("type", "record")
-                .Number("index", index)
-                .Number("hash", record.nameHash)
-                .Number("bucket", record.bucket)
-                .Fields(slotFields_[record.archiveIndex])  // "slot", "archive"
-                .Number("entry", record.entryIndex)
-                .Number("unpacked_size", record.unpackedSize)
-                .Bool("compressed", record.compressed != 0)
-                .Text("entry_state", EntryStateName(lookup.state));
-            if (lookup.state != EntryState::NoSuchEntry &&
-                lookup.state != EntryState::ArchiveNotRead) {
-                json_.Text("entry_name", lookup.name);
-            }
-            Emit(json_.End());
+            RecordJson(index, record, lookup);
             return;
         }
         // The columns before and after the slot's name are laid out in a
@@ -242,10 +229,61 @@ class Listing {
 
     void Emit(const std::string& line) {
         out_ += line;
+        WriteIfFull();
+    }
+    void WriteIfFull() {
         if (out_.size() >= kOutputBlock) {
             WriteText(context_.out, out_);
             out_.clear();
         }
+    }
+
+    // The JSON line of a record, the fields of PutRecord, laid out straight
+    // into the output: byte for byte what JsonLine lays out for them. Only the
+    // entry's name may need escapes (AppendTextField).
+    void RecordJson(std::uint32_t index, const FatRecord& record, const EntryLookup& lookup) {
+        const std::string_view state = EntryStateName(lookup.state);  // a word or two
+        const std::size_t start = out_.size();
+        out_.resize(start + kRecordFieldsMost + state.size());
+        char* at = Put(out_.data() + start, "{\"type\":\"record\",\"index\":");
+        at = PutNumber(at, index);
+        at = Put(at, ",\"hash\":");
+        at = PutNumber(at, record.nameHash);
+        at = Put(at, ",\"bucket\":");
+        at = PutNumber(at, record.bucket);
+        out_.resize(static_cast<std::size_t>(at - out_.data()));
+        out_ += slotFields_[record.archiveIndex];  // "slot", "archive"
+        const std::size_t rest = out_.size();
+        out_.resize(rest + kRecordFieldsMost + state.size());
+        at = Put(out_.data() + rest, ",\"entry\":");
+        at = PutNumber(at, record.entryIndex);
+        at = Put(at, ",\"unpacked_size\":");
+        at = PutNumber(at, record.unpackedSize);
+        at = record.compressed != 0 ? Put(at, ",\"compressed\":true,\"entry_state\":\"")
+                                    : Put(at, ",\"compressed\":false,\"entry_state\":\"");
+        at = std::copy(state.begin(), state.end(), at);
+        *at++ = '"';
+        out_.resize(static_cast<std::size_t>(at - out_.data()));
+        if (lookup.state != EntryState::NoSuchEntry && lookup.state != EntryState::ArchiveNotRead) {
+            out_ += ',';
+            AppendTextField(out_, "entry_name", lookup.name);
+        }
+        out_.append("}\n", 2);
+        WriteIfFull();
+    }
+
+    // Room for either part of a record's line that RecordJson lays out at
+    // once: keys, three numbers of at most 20 digits, and the state's quotes.
+    static constexpr std::size_t kRecordFieldsMost = 128;
+
+    static char* PutNumber(char* at, std::uint64_t value) {
+        return std::to_chars(at, at + 20, value).ptr;
+    }
+    // Copies the string literal `text` to `at`; returns the end.
+    template <std::size_t N>
+    static char* Put(char* at, const char (&text)[N]) {
+        std::memcpy(at, text, N - 1);
+        return at + (N - 1);
     }
 
     const CommandContext& context_;

@@ -88,18 +88,37 @@ JsonLine& JsonLine::Text(std::string_view key, std::string_view bytes) {
 }
 
 JsonLine& JsonLine::Escaped(std::string_view key, std::string_view bytes) {
-    std::string field(key.size() + 4, '\0');
-    field.resize(static_cast<std::size_t>(Key(field.data(), key) - field.data()));
-    line_ += field;
-    line_ += Dumped(Json(std::string(bytes)));
-    if (!DecodeUtf8(bytes)) {
-        line_ += ",\"";
-        line_.append(key);
-        line_ += "_hex\":\"";
-        line_ += Hex(bytes);
-        line_ += '"';
-    }
+    if (ended_) line_.clear();
+    line_ += ended_ ? '{' : ',';
+    ended_ = false;
+    AppendEscapedTextField(line_, key, bytes);
     return *this;
+}
+
+void AppendTextField(std::string& line, std::string_view key, std::string_view bytes) {
+    if (!IsPlain(bytes)) {
+        AppendEscapedTextField(line, key, bytes);
+        return;
+    }
+    line += '"';
+    line.append(key);
+    line.append("\":\"", 3);
+    line.append(bytes);
+    line += '"';
+}
+
+void AppendEscapedTextField(std::string& line, std::string_view key, std::string_view bytes) {
+    line += '"';
+    line.append(key);
+    line.append("\":", 2);
+    line += Dumped(Json(std::string(bytes)));
+    if (!DecodeUtf8(bytes)) {
+        line += ",\"";
+        line.append(key);
+        line += "_hex\":\"";
+        line += Hex(bytes);
+        line += '"';
+    }
 }
 
 const std::string& JsonLine::End() {
