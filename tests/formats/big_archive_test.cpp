@@ -531,9 +531,9 @@ class CacheRunsOut final : public FileSystemWrapper {
             return file_->ReadAt(offset, buffer, count);
         }
         bool ReadIfCached(std::int64_t offset, void* buffer, std::size_t count) override {
-            if (files_.hits_ > 0 && file_->ReadIfCached(offset, buffer, count)) {
+            if (files_.hits_ > 0) {
                 --files_.hits_;
-                return true;
+                return file_->ReadAt(offset, buffer, count) == count;
             }
             files_.events.push_back("miss");
             return false;

@@ -33,7 +33,8 @@ void PutSparse(const char* path, std::int64_t size, std::int64_t at, const Bytes
     position.QuadPart = at;
     ASSERT_TRUE(SetFilePointerEx(file, position, nullptr, FILE_BEGIN));
     DWORD written = 0;
-    ASSERT_TRUE(WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
+    ASSERT_TRUE(
+        ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
     CloseHandle(file);
 }
 
@@ -72,16 +73,16 @@ TEST(FileSystemWin32Test, ViewsGiveTheBytesThatReadFileGives) {
 
 // Under Wine a Windows program can start a Linux one, which can shorten a
 // file that Windows keeps whole while it is mapped (SetEndOfFile fails there).
-bool Shorten(const char* path, std::int64_t size) {
+// Empty when done, else what failed.
+std::string Shorten(const char* path, std::int64_t size) {
     using UnixName = char*(CDECL*)(const wchar_t*);
     const auto unixName = reinterpret_cast<UnixName>(reinterpret_cast<void*>(
         GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-    wchar_t full[MAX_PATH];
-    std::string fullPath(MAX_PATH, '\0');
-    fullPath.resize(GetFullPathNameA(path, MAX_PATH, fullPath.data(), nullptr));
-    for (std::size_t i = 0; i <= fullPath.size(); ++i) full[i] = static_cast<wchar_t>(fullPath[i]);
-    char* name = unixName(full);
-    if (name == nullptr) return false;
+    char fullPath[MAX_PATH];
+    const DWORD length = GetFullPathNameA(path, MAX_PATH, fullPath, nullptr);
+    const std::wstring full(fullPath, fullPath + length);
+    char* name = unixName(full.c_str());
+    if (name == nullptr) return std::string("no Unix name for ") + fullPath;
     std::string command = "/usr/bin/truncate -s " + std::to_string(size) + " " + name;
     HeapFree(GetProcessHeap(), 0, name);
     STARTUPINFOA startup{};
@@ -89,14 +90,19 @@ bool Shorten(const char* path, std::int64_t size) {
     PROCESS_INFORMATION process{};
     if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &process)) {
-        return false;
+        return command + ": not started, error " + std::to_string(GetLastError());
     }
-    WaitForSingleObject(process.hProcess, 30000);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    return GetFileAttributesExA(path, GetFileExInfoStandard, &data) && data.nFileSizeHigh == 0 &&
-           data.nFileSizeLow == size;
+    // Wine's handle of a Linux process does not tell when it ends: the file does.
+    std::int64_t now = -1;
+    for (int wait = 0; wait < 3000 && now != size; ++wait) {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return command + ": no size";
+        now = std::int64_t{data.nFileSizeHigh} << 32 | data.nFileSizeLow;
+        if (now != size) Sleep(10);
+    }
+    return now == size ? "" : command + ": size " + std::to_string(now);
 }
 
 bool UnderWine() {
@@ -115,7 +121,7 @@ TEST(FileSystemWin32Test, PageThatCannotBeReadInIsReadAsReadFileReadsIt) {
     ASSERT_TRUE(file);
     file->ReadInPieces();
     ASSERT_EQ(Read(*file, 0, 8), std::vector<unsigned char>(bytes.begin(), bytes.begin() + 8));
-    ASSERT_TRUE(Shorten("a.big", 8192));
+    ASSERT_EQ(Shorten("a.big", 8192), "");
     // The page beyond the new end cannot be read in: the file ends there now.
     EXPECT_EQ(Read(*file, 100000, 64), std::vector<unsigned char>());
     EXPECT_EQ(Read(*file, 8000, 400),
@@ -146,7 +152,10 @@ class ShortenedAfterDirectory final : public FileSystemWrapper {
             return file_->ReadIfCached(offset, buffer, count);
         }
         void Prefetch(std::span<const FileRange> ranges) override {
-            if (!shortened_) EXPECT_TRUE(shortened_ = Shorten(path_.c_str(), cut_));
+            if (!shortened_) {
+                EXPECT_EQ(Shorten(path_.c_str(), cut_), "");
+                shortened_ = true;
+            }
             file_->Prefetch(ranges);
         }
         void ReadInPieces() override {
