@@ -7,6 +7,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -238,24 +239,30 @@ class Listing {
         }
     }
 
-    // The JSON line of a record, the fields of PutRecord, laid out straight
-    // into the output: byte for byte what JsonLine lays out for them. Only the
-    // entry's name may need escapes (AppendTextField).
+    // The JSON line of a record, the fields of PutRecord, laid out in one
+    // buffer and appended to the output at once: byte for byte what JsonLine
+    // lays out for them. Only the entry's name may need escapes; one that
+    // needs none is copied whole, any other is laid out by AppendTextField.
     void RecordJson(std::uint32_t index, const FatRecord& record, const EntryLookup& lookup) {
+        const std::string& slot = slotFields_[record.archiveIndex];   // "slot", "archive"
         const std::string_view state = EntryStateName(lookup.state);  // a word or two
-        const std::size_t start = out_.size();
-        out_.resize(start + kRecordFieldsMost + state.size());
-        char* at = Put(out_.data() + start, "{\"type\":\"record\",\"index\":");
+        const bool named =
+            lookup.state != EntryState::NoSuchEntry && lookup.state != EntryState::ArchiveNotRead;
+        const bool plain = !named || NeedsNoEscape(lookup.name);
+        const std::size_t most = kRecordFieldsMost + slot.size() + state.size() +
+                                 (plain && named ? lookup.name.size() : 0);
+        if (lineRoom_ < most) {
+            lineRoom_ = std::max(most, std::size_t{4096});
+            lineBuffer_ = std::make_unique_for_overwrite<char[]>(lineRoom_);
+        }
+        char* at = Put(lineBuffer_.get(), "{\"type\":\"record\",\"index\":");
         at = PutNumber(at, index);
         at = Put(at, ",\"hash\":");
         at = PutNumber(at, record.nameHash);
         at = Put(at, ",\"bucket\":");
         at = PutNumber(at, record.bucket);
-        out_.resize(static_cast<std::size_t>(at - out_.data()));
-        out_ += slotFields_[record.archiveIndex];  // "slot", "archive"
-        const std::size_t rest = out_.size();
-        out_.resize(rest + kRecordFieldsMost + state.size());
-        at = Put(out_.data() + rest, ",\"entry\":");
+        at = std::copy(slot.begin(), slot.end(), at);
+        at = Put(at, ",\"entry\":");
         at = PutNumber(at, record.entryIndex);
         at = Put(at, ",\"unpacked_size\":");
         at = PutNumber(at, record.unpackedSize);
@@ -263,18 +270,26 @@ class Listing {
                                     : Put(at, ",\"compressed\":false,\"entry_state\":\"");
         at = std::copy(state.begin(), state.end(), at);
         *at++ = '"';
-        out_.resize(static_cast<std::size_t>(at - out_.data()));
-        if (lookup.state != EntryState::NoSuchEntry && lookup.state != EntryState::ArchiveNotRead) {
-            out_ += ',';
-            AppendTextField(out_, "entry_name", lookup.name);
+        if (named && plain) {
+            at = Put(at, ",\"entry_name\":\"");
+            at = std::copy(lookup.name.begin(), lookup.name.end(), at);
+            *at++ = '"';
         }
-        out_.append("}\n", 2);
+        if (plain) {
+            at = Put(at, "}\n");
+            out_.append(lineBuffer_.get(), at);
+        } else {
+            *at++ = ',';
+            out_.append(lineBuffer_.get(), at);
+            AppendTextField(out_, "entry_name", lookup.name);
+            out_.append("}\n", 2);
+        }
         WriteIfFull();
     }
 
-    // Room for either part of a record's line that RecordJson lays out at
-    // once: keys, three numbers of at most 20 digits, and the state's quotes.
-    static constexpr std::size_t kRecordFieldsMost = 128;
+    // Room for what RecordJson lays out besides the slot's fields, the state
+    // and the name: keys, five numbers of at most 20 digits, quotes and braces.
+    static constexpr std::size_t kRecordFieldsMost = 256;
 
     static char* PutNumber(char* at, std::uint64_t value) {
         return std::to_chars(at, at + 20, value).ptr;
@@ -296,6 +311,8 @@ class Listing {
     std::array<std::string, FatLayout::kSlotCount> slotColumn_;  // padded to kArchiveColumn
     std::string line_;
     JsonLine json_;
+    std::unique_ptr<char[]> lineBuffer_;  // where RecordJson lays out a line
+    std::size_t lineRoom_ = 0;
     std::string out_;
     std::array<bool, FatLayout::kSlotCount> wanted_{};  // the slots whose records are listed
     std::uint64_t listed_ = 0;

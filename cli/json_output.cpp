@@ -37,16 +37,21 @@ std::string Dumped(const Json& value) {
 
 namespace {
 
-// Bytes that a JSON string holds as they are: printable ASCII but the quote
-// and the backslash.
 bool IsPlain(std::string_view bytes) {
-    for (const char c : bytes) {
-        if (c < 0x20 || c > 0x7E || c == '"' || c == '\\') return false;
-    }
-    return true;
+    return NeedsNoEscape(bytes);
 }
 
 }  // namespace
+
+// Printable ASCII but the quote and the backslash.
+bool NeedsNoEscape(std::string_view bytes) {
+    bool plain = true;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        plain &= byte >= 0x20 && byte <= 0x7E && byte != '"' && byte != '\\';
+    }
+    return plain;
+}
 
 char* JsonLine::Key(char* at, std::string_view key) {
     if (ended_) line_.clear();

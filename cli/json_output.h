@@ -31,6 +31,8 @@ void PutText(Json& object, const std::string& key, std::string_view bytes);
 // the quote and the backslash) are copied whole; any others go the general
 // way (AppendEscapedTextField). `key` as JsonLine's keys.
 void AppendTextField(std::string& line, std::string_view key, std::string_view bytes);
+// Whether a JSON string holds `bytes` as they are (AppendTextField copies them whole).
+bool NeedsNoEscape(std::string_view bytes);
 // The same through the JSON library, whatever the bytes.
 void AppendEscapedTextField(std::string& line, std::string_view key, std::string_view bytes);
 
