@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -85,13 +86,20 @@ std::uint32_t ReadArchive(const std::string& path, std::int64_t granularity, std
         unsigned char header[16];
         if (views.Read(0, header, 16) == 16 && std::memcmp(header, "BIGF", 4) == 0) {
             count = BigEndian32(header + 8);
-            std::int64_t at = 16;
-            for (std::uint32_t i = 0; i < count; ++i) {
-                unsigned char entry[8 + 100];
-                const std::size_t got = views.Read(at, entry, sizeof entry);
-                const void* nul = got > 8 ? std::memchr(entry + 8, 0, got - 8) : nullptr;
+            // The directory is copied out first (as much as its entries can
+            // take), so that the probes' views do not take turns with its own.
+            const auto most = static_cast<std::size_t>(
+                std::min<std::int64_t>(size.QuadPart - 16, std::int64_t{count} * (8 + 100)));
+            std::vector<unsigned char> directory(most);
+            directory.resize(views.Read(16, directory.data(), directory.size()));
+            std::size_t at = 0;
+            for (std::uint32_t i = 0; i < count && at + 8 < directory.size(); ++i) {
+                const unsigned char* entry = directory.data() + at;
+                const void* nul = std::memchr(entry + 8, 0, directory.size() - at - 8);
                 if (nul == nullptr) break;
-                at += static_cast<const unsigned char*>(nul) - entry + 1;
+                at = static_cast<std::size_t>(static_cast<const unsigned char*>(nul) -
+                                              directory.data()) +
+                     1;
                 unsigned char probe[5] = {};
                 views.Read(BigEndian32(entry), probe, sizeof probe);
                 sum += probe[0] + probe[1] + probe[4];

@@ -46,9 +46,13 @@ PrefetchFunction FindPrefetch() {
     return prefetch;
 }
 
-// How much of the file one view spans at most: little of a 32-bit process's
-// address space.
-constexpr std::int64_t kViewSpan = 64 << 20;
+// How much of the file one view spans at most: an eighth of a 32-bit
+// process's address space, enough for a whole archive of an install (whose
+// data a run probes in any order); where that much is not free in one piece,
+// kSmallViewSpan.
+constexpr std::int64_t kViewSpan =
+    sizeof(void*) == 4 ? std::int64_t{256} << 20 : std::int64_t{1} << 30;
+constexpr std::int64_t kSmallViewSpan = 16 << 20;
 
 // A copy out of a view of a file's mapping. Touching a page of the view has
 // the memory manager read it in; where that fails (a read error of the device,
@@ -165,7 +169,7 @@ class WindowsInputFile final : public InputFile {
     // Copies what the views of the file hold of the `count` bytes at `offset`
     // (all but what lies beyond the size the file had when it was mapped) and
     // returns how many. A view spans kViewSpan bytes of the file at most and
-    // is mapped again where a read goes beyond it. Where a page cannot be read
+    // another is mapped where a read goes beyond it. Where a page cannot be read
     // in, it stops there and the views are not used again: ReadFile then
     // reads the rest and fails as it fails, or finds where the file ends now.
     std::size_t CopyFromViews(std::int64_t offset, void* buffer, std::size_t count) {
@@ -211,10 +215,14 @@ class WindowsInputFile final : public InputFile {
         if (view_ != nullptr) UnmapViewOfFile(view_);
         view_ = nullptr;
         const std::int64_t start = at / granularity_ * granularity_;
-        const std::int64_t end = std::min(mappedSize_, start + kViewSpan);
-        view_ = static_cast<const unsigned char*>(
-            MapViewOfFile(mapping_, FILE_MAP_READ, static_cast<DWORD>(start >> 32),
-                          static_cast<DWORD>(start), static_cast<SIZE_T>(end - start)));
+        std::int64_t end = 0;
+        for (const std::int64_t span : {kViewSpan, kSmallViewSpan}) {
+            end = std::min(mappedSize_, start + span);
+            view_ = static_cast<const unsigned char*>(
+                MapViewOfFile(mapping_, FILE_MAP_READ, static_cast<DWORD>(start >> 32),
+                              static_cast<DWORD>(start), static_cast<SIZE_T>(end - start)));
+            if (view_ != nullptr) break;
+        }
         if (view_ == nullptr) {
             inPieces_ = false;
             return false;
@@ -235,15 +243,46 @@ class WindowsInputFile final : public InputFile {
     std::int64_t granularity_ = 1;  // where a view can start
     // Whether the reads copy from views (ReadInPieces, until a view fails).
     bool inPieces_ = false;
+    // When the last Prefetch was told its batch, and how many ranges it held.
+    static constexpr double kAtHandSeconds = 10e-6;  // the most a range takes when cached
+    double batchStart_ = 0;
+    std::size_t batchRanges_ = 0;
     const unsigned char* view_ = nullptr;  // of the bytes from viewStart_ to viewEnd_
     std::int64_t viewStart_ = 0;
     std::int64_t viewEnd_ = 0;
 };
 
+// Seconds on a steady clock.
+double Seconds() {
+    static const double frequency = [] {
+        LARGE_INTEGER f{};
+        QueryPerformanceFrequency(&f);
+        return static_cast<double>(f.QuadPart);
+    }();
+    LARGE_INTEGER count{};
+    QueryPerformanceCounter(&count);
+    return static_cast<double>(count.QuadPart) / frequency;
+}
+
+// Whether the last batch of reads found its pages at hand; the first batch of
+// a run is prefetched.
+std::atomic<bool> lastBatchAtHand{false};
+
 // The ranges are asked for through views of the file's mapping, whose pages
 // are those of the system's file cache: PrefetchVirtualMemory has the memory
 // manager read them all at once, and the reads that follow find them there.
+// Windows cannot tell beforehand whether they are cached, and asking costs a
+// system call a range (under Wine a madvise each: a sixth of a warm run), so a
+// batch is asked for only when the one before it took longer than pages at
+// hand take: a run after a boot asks for every batch, a warm one for few.
 void WindowsInputFile::Prefetch(std::span<const FileRange> ranges) {
+    const double now = Seconds();
+    if (batchRanges_ > 0) {
+        lastBatchAtHand = now - batchStart_ < kAtHandSeconds * static_cast<double>(batchRanges_);
+    }
+    batchStart_ = now;
+    batchRanges_ = ranges.size();
+    if (lastBatchAtHand) return;
     const PrefetchFunction prefetch = FindPrefetch();
     if (prefetch == nullptr || ranges.empty() || !Map()) return;
 

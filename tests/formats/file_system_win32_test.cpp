@@ -45,10 +45,12 @@ std::vector<unsigned char> Read(InputFile& file, std::int64_t offset, std::size_
 }
 
 TEST(FileSystemWin32Test, ViewsGiveTheBytesThatReadFileGives) {
-    // 65 MiB and a bit: a read crosses from one view into the next, another
-    // the end of the file.
+    // A view's span (256 MiB in a 32-bit process, 1 GiB in a 64-bit one) and
+    // a bit: a read crosses from one view into the next, another the end of
+    // the file.
     ScopedTempDir dir;
-    constexpr std::int64_t kBoundary = std::int64_t{64} << 20;
+    constexpr std::int64_t kBoundary =
+        sizeof(void*) == 4 ? std::int64_t{256} << 20 : std::int64_t{1} << 30;
     constexpr std::int64_t kSize = kBoundary + (1 << 20) + 7;
     Bytes marks;
     for (int i = 0; i < 200; ++i) marks.push_back(static_cast<unsigned char>(i * 7 + 1));
