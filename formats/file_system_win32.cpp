@@ -129,13 +129,15 @@ class WindowsInputFile final : public InputFile {
     std::size_t ReadAt(std::int64_t offset, void* buffer, std::size_t count) override {
         std::size_t done = 0;
         if (inPieces_ && offset >= 0) done = CopyFromViews(offset, buffer, count);
-        if (done < count)
+        if (done < count) {
             done += ReadFromFile(offset + std::int64_t(done),
                                  static_cast<unsigned char*>(buffer) + done, count - done);
+        }
         return done;
     }
 
-    // Windows cannot tell whether a read would wait: every read is prefetched.
+    // Windows cannot tell whether a read would wait: the reads are prefetched
+    // instead (Prefetch).
     bool ReadIfCached(std::int64_t, void*, std::size_t) override { return false; }
 
     void Prefetch(std::span<const FileRange> ranges) override;
