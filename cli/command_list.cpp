@@ -174,7 +174,8 @@ class Listing {
             return;
         }
         // The columns before and after the slot's name are laid out in a
-        // buffer, then appended at once (the hash as Hex32 writes it).
+        // buffer, then appended to the output at once (the hash as Hex32
+        // writes it).
         char columns[48];
         char* at = std::copy_n("  ", 2, columns);
         at = PutRight(at, index, 6);
@@ -183,16 +184,16 @@ class Listing {
         *at++ = ' ';
         at = PutRight(at, record.bucket, 6);
         *at++ = ' ';
-        line_.assign(columns, at);
-        line_ += slotColumn_[record.archiveIndex];
+        out_.append(columns, at);
+        out_ += slotColumn_[record.archiveIndex];
         at = PutRight(columns, record.entryIndex, 6);
         at = PutRight(at, record.unpackedSize, 9);
         const std::string_view compressed = record.compressed ? " yes        " : " no         ";
         at = std::copy(compressed.begin(), compressed.end(), at);
-        line_.append(columns, at);
-        NameText(line_, lookup);
-        line_ += '\n';
-        Emit(line_);
+        out_.append(columns, at);
+        NameText(out_, lookup);
+        out_ += '\n';
+        WriteIfFull();
     }
 
     // Whatever is still held goes out, also when a failure ends the listing.
@@ -352,7 +353,6 @@ class Listing {
     std::array<std::string, FatLayout::kSlotCount> slotFields_;  // with --json
     static constexpr std::size_t kArchiveColumn = 15;
     std::array<std::string, FatLayout::kSlotCount> slotColumn_;  // padded to kArchiveColumn
-    std::string line_;
     JsonLine json_;
     std::unique_ptr<char[]> lineBuffer_;  // where RecordJson lays out a line
     std::size_t lineRoom_ = 0;

@@ -1,7 +1,9 @@
 #include "cli/folder_archives.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <utility>
 
 #include "cli/printable.h"
 #include "formats/fat_keys.h"
@@ -69,30 +71,8 @@ void FolderArchives::ArchiveRead(int slot, const std::string& name, std::string_
     read.name = name;
     read.slotName = slotName;
     read.entryCount = static_cast<std::uint32_t>(archive.entries.size());
-    const auto keep = [&](std::uint32_t j, std::string_view before) {
-        const BigEntry from = archive.entries[j];
-        const std::string_view entryName = archive.entries.NameOf(j);
-        std::size_t shared = 0;
-        while (shared < before.size() && shared < entryName.size() &&
-               before[shared] == entryName[shared]) {
-            ++shared;
-        }
-        Entry entry;
-        entry.shared = static_cast<std::uint8_t>(shared);
-        entry.kept = static_cast<std::uint8_t>(entryName.size() - shared);
-        entry.nameAt = KeepBytes(entryName.substr(shared));
-        entry.unpackedSize = from.unpackedSize;
-        entry.compressed = from.compressed != 0 ? 1 : 0;
-        return entry;
-    };
     if (all_) {
-        read.entries.reserve(read.entryCount);
-        std::string_view before;
-        for (std::uint32_t j = 0; j < read.entryCount; ++j) {
-            if (j % kRestartEvery == 0) before = {};
-            read.entries.push_back(keep(j, before));
-            before = archive.entries.NameOf(j);
-        }
+        KeepAll(read, archive);
         return;
     }
     const auto wanted = wantedBySlotName_.find(read.slotName);
@@ -100,8 +80,87 @@ void FolderArchives::ArchiveRead(int slot, const std::string& name, std::string_
     // Only the first archive of a slot name is the one that records name.
     if (ArchiveNamed(read.slotName) != slot) return;
     for (const std::uint32_t j : wanted->second) {
-        if (j < read.entryCount && !read.wanted.contains(j)) read.wanted.emplace(j, keep(j, {}));
+        if (j >= read.entryCount || read.wanted.contains(j)) continue;
+        const BigEntry& from = archive.entries[j];
+        const std::string_view entryName = archive.entries.NameOf(j);
+        Wanted entry;
+        entry.facts.unpackedSize = from.unpackedSize;
+        entry.marks.compressed = from.compressed != 0 ? 1 : 0;
+        entry.nameAt = KeepBytes(entryName);
+        entry.length = static_cast<std::uint8_t>(entryName.size());
+        read.wanted.emplace(j, entry);
     }
+}
+
+void FolderArchives::KeepAll(Archive& read, const BigArchive& archive) {
+    const std::uint32_t count = read.entryCount;
+    read.facts.resize(count);
+    read.marks.resize(count);
+    read.names.groupAt.resize((count + kGroup - 1) / kGroup);
+    // Room for every name whole with its three bytes.
+    std::size_t most = std::size_t{count} * 3;
+    for (std::uint32_t j = 0; j < count; ++j) most += archive.entries.NameOf(j).size();
+    if (codingRoom_ < most) {
+        codingRoom_ = most;
+        coding_ = std::make_unique_for_overwrite<char[]>(most);
+    }
+    char* at = coding_.get();
+    // The entries of the group so far that are the last of their folder
+    // (the folder's part of a name is up to its last / or \).
+    struct Last {
+        std::uint32_t index;
+        std::string_view name;
+        std::size_t folder;  // the length of its folder's part
+    };
+    std::array<Last, kGroup> lastOfFolder;
+    std::size_t folders = 0;
+    std::string_view before;
+    for (std::uint32_t j = 0; j < count; ++j) {
+        read.facts[j].unpackedSize = archive.entries.UnpackedSizeOf(j);
+        read.marks[j].compressed = archive.entries.CompressedAt(j) ? 1 : 0;
+        const std::string_view entryName = archive.entries.NameOf(j);
+        std::size_t folder = entryName.size();
+        while (folder > 0 && entryName[folder - 1] != '/' && entryName[folder - 1] != '\\') {
+            --folder;
+        }
+        if (j % kGroup == 0) {
+            read.names.groupAt[j / kGroup] = static_cast<std::uint32_t>(at - coding_.get());
+            folders = 0;
+            before = {};
+        }
+        std::size_t same = folders;  // its folder's place in lastOfFolder; folders if new
+        for (std::size_t k = 0; k < folders; ++k) {
+            const Last& last = lastOfFolder[k];
+            if (last.folder == folder &&
+                std::memcmp(last.name.data(), entryName.data(), folder) == 0) {
+                same = k;
+                break;
+            }
+        }
+        std::uint32_t back = j % kGroup == 0 ? 0 : 1;
+        std::size_t shared = 0;
+        if (same < folders) {
+            Last& last = lastOfFolder[same];
+            back = j - last.index;
+            before = last.name;
+            shared = folder;
+            last.index = j;
+            last.name = entryName;
+        } else {
+            lastOfFolder[folders++] = {j, entryName, folder};
+        }
+        const std::size_t common = std::min(before.size(), entryName.size());
+        while (shared < common && before[shared] == entryName[shared]) ++shared;
+        *at++ = static_cast<char>(back);
+        *at++ = static_cast<char>(shared);
+        *at++ = static_cast<char>(entryName.size() - shared);
+        at =
+            std::copy(entryName.begin() + static_cast<std::ptrdiff_t>(shared), entryName.end(), at);
+        before = entryName;
+    }
+    const std::size_t size = static_cast<std::size_t>(at - coding_.get());
+    read.names.bytes = std::make_unique_for_overwrite<char[]>(size);
+    std::memcpy(read.names.bytes.get(), coding_.get(), size);
 }
 
 std::uint32_t FolderArchives::KeepBytes(std::string_view bytes) {
@@ -115,49 +174,63 @@ std::uint32_t FolderArchives::KeepBytes(std::string_view bytes) {
     return static_cast<std::uint32_t>(((names_.size() - 1) << kNameBlockBits) | at);
 }
 
-std::string_view FolderArchives::KeptBytes(const Entry& entry) const {
+std::string_view FolderArchives::KeptBytes(const Wanted& entry) const {
     if (names_.empty()) return {};
     const char* block = names_[entry.nameAt >> kNameBlockBits].get();
-    return {block + (entry.nameAt & (kNameBlock - 1)), entry.kept};
+    return {block + (entry.nameAt & (kNameBlock - 1)), entry.length};
 }
 
-std::string_view FolderArchives::NameOf(int archive, std::uint32_t j, const Entry& entry) const {
-    if (!all_) return KeptBytes(entry);
-    const std::vector<Entry>& entries = archives_[static_cast<std::size_t>(archive)].entries;
-    const std::uint32_t restart = j - j % kRestartEvery;
-    std::uint32_t next = restart;
-    if (decodedArchive_ == archive && decodedEntry_ >= restart && decodedEntry_ <= j) {
-        next = decodedEntry_ + 1;  // on from the name decoded last
-    } else {
-        decoded_.clear();
+std::string_view FolderArchives::NameOf(int archive, std::uint32_t j) const {
+    const CodedNames& names = archives_[static_cast<std::size_t>(archive)].names;
+    const std::uint32_t group = j / kGroup;
+    const std::uint32_t place = j % kGroup;
+    if (decodedArchive_ != archive || decodedGroup_ != group) {
+        if (!decoded_) decoded_ = std::make_unique_for_overwrite<char[]>(kGroup * kLongestName);
+        decodedArchive_ = archive;
+        decodedGroup_ = group;
+        decodedCount_ = 0;
+        decodedAt_ = names.groupAt[group];
     }
-    for (; next <= j; ++next) {
-        decoded_.resize(entries[next].shared);
-        decoded_.append(KeptBytes(entries[next]));
+    const auto* bytes = reinterpret_cast<const unsigned char*>(names.bytes.get());
+    for (; decodedCount_ <= place; ++decodedCount_) {
+        const unsigned char* at = bytes + decodedAt_;
+        const std::uint32_t back = at[0];
+        const std::size_t shared = at[1];
+        const std::size_t kept = at[2];
+        char* name = decoded_.get() + std::size_t{decodedCount_} * kLongestName;
+        if (shared > 0) {
+            std::memcpy(name, decoded_.get() + std::size_t{decodedCount_ - back} * kLongestName,
+                        shared);
+        }
+        std::memcpy(name + shared, at + 3, kept);
+        decodedLength_[decodedCount_] = static_cast<std::uint8_t>(shared + kept);
+        decodedAt_ += static_cast<std::uint32_t>(3 + kept);
     }
-    decodedArchive_ = archive;
-    decodedEntry_ = j;
-    return decoded_;
-}
-
-FolderArchives::Entry* FolderArchives::Find(int slot, std::uint32_t entryIndex) {
-    Archive& archive = archives_[static_cast<std::size_t>(slot)];
-    if (all_) return entryIndex < archive.entries.size() ? &archive.entries[entryIndex] : nullptr;
-    if (archive.wanted.empty()) return nullptr;
-    const auto found = archive.wanted.find(entryIndex);
-    return found == archive.wanted.end() ? nullptr : &found->second;
+    return {decoded_.get() + std::size_t{place} * kLongestName, decodedLength_[place]};
 }
 
 void FolderArchives::Told(int slot, std::uint32_t entryIndex, const FatRecord* record) {
-    Entry* entry = Find(slot, entryIndex);
-    if (entry == nullptr) return;
+    Archive& archive = archives_[static_cast<std::size_t>(slot)];
+    Facts* facts = nullptr;
+    Marks* marks = nullptr;
+    if (all_) {
+        if (entryIndex >= archive.facts.size()) return;
+        facts = &archive.facts[entryIndex];
+        marks = &archive.marks[entryIndex];
+    } else {
+        if (archive.wanted.empty()) return;
+        const auto found = archive.wanted.find(entryIndex);
+        if (found == archive.wanted.end()) return;
+        facts = &found->second.facts;
+        marks = &found->second.marks;
+    }
     if (record == nullptr) {
-        entry->keys = kNoTypeCode;
+        marks->keys = kNoTypeCode;
         return;
     }
-    entry->keys = kTold;
-    entry->nameHash = record->nameHash;
-    entry->bucket = static_cast<std::uint8_t>(record->bucket);
+    marks->keys = kTold;
+    facts->nameHash = record->nameHash;
+    marks->bucket = static_cast<std::uint8_t>(record->bucket);
 }
 
 void FolderArchives::RecordAdded(const FatRecord& record, std::string_view) {
@@ -182,19 +255,24 @@ EntryLookup FolderArchives::LookUp(int archiveIndex, const FatRecord& record) co
         lookup.state = EntryState::NoSuchEntry;
         return lookup;
     }
-    const Entry* entry = nullptr;
+    const Facts* facts = nullptr;
+    const Marks* marks = nullptr;
     if (all_) {
-        entry = &archive.entries[record.entryIndex];
+        facts = &archive.facts[record.entryIndex];
+        marks = &archive.marks[record.entryIndex];
+        lookup.name = NameOf(archiveIndex, record.entryIndex);
     } else if (const auto found = archive.wanted.find(record.entryIndex);
                found != archive.wanted.end()) {
-        entry = &found->second;
+        facts = &found->second.facts;
+        marks = &found->second.marks;
+        lookup.name = KeptBytes(found->second);
+    } else {
+        return lookup;  // not asked for: not looked up
     }
-    if (entry == nullptr) return lookup;  // not asked for: not looked up
-    lookup.name = NameOf(archiveIndex, record.entryIndex, *entry);
     bool keysMatch = false;
-    switch (entry->keys) {
+    switch (marks->keys) {
         case kTold:
-            keysMatch = entry->nameHash == record.nameHash && entry->bucket == record.bucket;
+            keysMatch = facts->nameHash == record.nameHash && marks->bucket == record.bucket;
             break;
         case kNoTypeCode:
             keysMatch = false;
@@ -205,8 +283,8 @@ EntryLookup FolderArchives::LookUp(int archiveIndex, const FatRecord& record) co
     }
     if (!keysMatch) {
         lookup.state = EntryState::OtherKeys;
-    } else if (entry->unpackedSize != record.unpackedSize ||
-               entry->compressed != record.compressed) {
+    } else if (facts->unpackedSize != record.unpackedSize ||
+               marks->compressed != record.compressed) {
         lookup.state = EntryState::OtherData;
     } else {
         lookup.state = EntryState::Matches;

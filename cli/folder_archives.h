@@ -5,6 +5,7 @@
 // or only the entries asked for.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -73,50 +74,78 @@ class FolderArchives : public RunObserver {
     // What the run told of an entry's keys.
     enum Keys : std::uint8_t { kUntold, kTold, kNoTypeCode };
 
-    // 16 bytes. In an archive whose entries are all kept, a name is kept as
-    // the bytes that follow the part it shares with the name before it (front
-    // coding), but every kRestartEvery-th in full.
-    struct Entry {
-        std::uint32_t nameAt = 0;  // block and offset in names_: see KeptBytes
+    // What is kept of an entry besides its name.
+    struct Facts {
+        std::uint32_t nameHash = 0;  // when told
         std::uint32_t unpackedSize = 0;
-        std::uint32_t nameHash = 0;
-        std::uint8_t shared = 0;  // bytes shared with the name before
-        std::uint8_t kept = 0;    // bytes kept after those
-        std::uint8_t bucket = 0;
+    };
+    struct Marks {
+        std::uint8_t bucket = 0;  // when told
         std::uint8_t compressed : 1 = 0;
         std::uint8_t keys : 2 = 0;  // a Keys
     };
-    static constexpr std::uint32_t kRestartEvery = 16;
+
+    // An entry asked for (OnlyWanted), its name kept whole.
+    struct Wanted {
+        Facts facts;
+        Marks marks;
+        std::uint32_t nameAt = 0;  // block and offset in names_: see KeptBytes
+        std::uint8_t length = 0;
+    };
+
+    // The names of an archive whose entries are all kept, in groups of
+    // kGroup: each name is the first `shared` bytes of an earlier name of its
+    // group, `back` places before it (the one before it in the same folder,
+    // else the one just before), then `kept` bytes of its own; each is
+    // written as those three bytes and the kept ones. The first of a group
+    // is kept whole.
+    static constexpr std::uint32_t kGroup = 32;
+    struct CodedNames {
+        std::unique_ptr<char[]> bytes;
+        std::vector<std::uint32_t> groupAt;  // where each group starts in `bytes`
+    };
 
     struct Archive {
         std::string name;      // as the run opened it
         std::string slotName;  // as its slot holds it
         std::uint32_t entryCount = 0;
-        std::vector<Entry> entries;                       // every entry, when all are kept
-        std::unordered_map<std::uint32_t, Entry> wanted;  // otherwise those asked for
+        // Every entry, when all are kept.
+        std::vector<Facts> facts;
+        std::vector<Marks> marks;
+        CodedNames names;
+        std::unordered_map<std::uint32_t, Wanted> wanted;  // otherwise those asked for
     };
 
-    Entry* Find(int slot, std::uint32_t entryIndex);
+    void KeepAll(Archive& read, const BigArchive& archive);
     // Keeps `bytes` in names_; returns where they are.
     std::uint32_t KeepBytes(std::string_view bytes);
-    std::string_view KeptBytes(const Entry& entry) const;
-    // The name of entry `j` of `archive` (kept whole or front-coded).
-    std::string_view NameOf(int archive, std::uint32_t j, const Entry& entry) const;
+    std::string_view KeptBytes(const Wanted& entry) const;
+    // The name of entry `j` of `archive`, whose entries are all kept.
+    std::string_view NameOf(int archive, std::uint32_t j) const;
     void Told(int slot, std::uint32_t entryIndex, const FatRecord* record);
 
     bool all_ = true;
     std::unordered_map<std::string, std::vector<std::uint32_t>> wantedBySlotName_;
     std::vector<Archive> archives_;  // archive k took slot k
-    // The names of the entries kept, one after the other in blocks of
+    // The names of the entries asked for, one after the other in blocks of
     // kNameBlock bytes that are never moved or grown (a name never spans two).
     static constexpr std::uint32_t kNameBlockBits = 20;
     static constexpr std::size_t kNameBlock = std::size_t{1} << kNameBlockBits;
     std::vector<std::unique_ptr<char[]>> names_;
     std::size_t lastBlockUsed_ = kNameBlock;
-    // The name NameOf decoded last, so that the next entry's costs one step.
-    mutable std::string decoded_;
+    // Where KeepAll codes an archive's names before they are copied to their
+    // own allocation of just their size.
+    std::unique_ptr<char[]> coding_;
+    std::size_t codingRoom_ = 0;
+    // The names of the group NameOf decoded last, so far, so that the next
+    // entry's costs one step.
+    static constexpr std::size_t kLongestName = sizeof(BigEntry::name) - 1;
+    mutable std::unique_ptr<char[]> decoded_;  // kGroup names of kLongestName bytes
+    mutable std::array<std::uint8_t, kGroup> decodedLength_{};
     mutable int decodedArchive_ = kNoArchive;
-    mutable std::uint32_t decodedEntry_ = 0;
+    mutable std::uint32_t decodedGroup_ = 0;
+    mutable std::uint32_t decodedCount_ = 0;  // names of the group decoded
+    mutable std::uint32_t decodedAt_ = 0;     // where the next one starts in the bytes
 };
 
 }  // namespace zelvor

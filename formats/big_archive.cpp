@@ -389,6 +389,15 @@ std::string_view BigEntryList::NameOf(std::size_t j) const {
         .substr(name >> Chunk::kStartShift, name & Chunk::kLengthMask);
 }
 
+std::uint32_t BigEntryList::UnpackedSizeOf(std::size_t j) const {
+    return chunks_[j / kEntriesPerBatch]->numbers[j % kEntriesPerBatch].unpackedSize;
+}
+
+bool BigEntryList::CompressedAt(std::size_t j) const {
+    return (chunks_[j / kEntriesPerBatch]->numbers[j % kEntriesPerBatch].name &
+            Chunk::kCompressedBit) != 0;
+}
+
 BigEntry BigEntryList::operator[](std::size_t j) const {
     const Chunk::Numbers& numbers = chunks_[j / kEntriesPerBatch]->numbers[j % kEntriesPerBatch];
     BigEntry entry;

@@ -41,6 +41,9 @@ class BigEntryList {
     BigEntry operator[](std::size_t j) const;
     // The name of entry `j`, without its NUL.
     std::string_view NameOf(std::size_t j) const;
+    // The unpackedSize and compressed of entry `j`, without a copy of its name.
+    std::uint32_t UnpackedSizeOf(std::size_t j) const;
+    bool CompressedAt(std::size_t j) const;
 
     // Appends `entries`, their names up to the NUL.
     void Append(std::span<const BigEntry> entries);

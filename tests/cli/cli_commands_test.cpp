@@ -411,6 +411,70 @@ TEST(CliListTest, PutsNamesToRecordsWhereTheArchivesStillMatch) {
     EXPECT_TRUE(Contains(text.out, "[the entry is q.fsh now]\n"));
 }
 
+// An archive of more entries than list codes together, with names in folders
+// taken in turn (with / and \, none, nested, long) and a fat whose records
+// come in another order than the entries: each record gets its entry's name.
+TEST(CliListTest, NamesEntriesOfLargeArchivesInAnyOrder) {
+    ScopedTempDir dir;
+    const Strings folders = {"data/kits/", "data/kits/home/", "data\\faces\\",
+                             "",           "data/kitsy/",     std::string(80, 'p') + "/"};
+    const Strings extensions = {".fsh", ".txt", ".o"};
+    constexpr std::size_t kEntries = 100;
+    Strings names;
+    for (std::size_t k = 0; k < kEntries; ++k) {
+        const std::string number = std::to_string(1000 + k).substr(1);
+        names.push_back(folders[k % folders.size()] + "e" + number + extensions[k % 3]);
+    }
+    names.back() = std::string(90, 'q') + "/e099.fsh";  // 99 bytes, the longest
+    const auto archive = [&](std::size_t count) {
+        BigBuilder big;
+        for (std::size_t k = 0; k < count; ++k) {
+            big.Add(names[k], k % 5 == 0 ? CompressedData(static_cast<std::uint32_t>(k + 20))
+                                         : ToBytes("plain data"));
+        }
+        return big.Build();
+    };
+    dir.Put("a.big", archive(kEntries));
+    ASSERT_EQ(Cli({}).status, 0);
+    // Record k of the fat becomes record k * 37 % 100.
+    const Bytes made = ReadFile("fifa.fat");
+    ASSERT_EQ(made.size(), fat_image::SizeWith(kEntries));
+    Bytes shuffled = made;
+    for (std::size_t k = 0; k < kEntries; ++k) {
+        std::copy_n(
+            made.begin() + static_cast<std::ptrdiff_t>(fat_image::RecordAt(k)),
+            fat_image::kRecordSize,
+            shuffled.begin() + static_cast<std::ptrdiff_t>(fat_image::RecordAt(k * 37 % kEntries)));
+    }
+    WriteFile("fifa.fat", shuffled);
+    const std::vector<Json> records = OfType(JsonOf({"list"}, 0), "record");
+    ASSERT_EQ(records.size(), kEntries);
+    for (const Json& record : records) {
+        const std::size_t entry = record["entry"];
+        EXPECT_EQ(record["entry_state"], "matches") << record.dump();
+        EXPECT_EQ(BytesOf(record, "entry_name"), names[entry]) << record.dump();
+    }
+
+    // Entry 70 gets another name and the last one goes.
+    names[70] = "data/kits/renamed.fsh";
+    dir.Put("a.big", archive(kEntries - 1));
+    const std::vector<Json> now = OfType(JsonOf({"list"}, 0), "record");
+    ASSERT_EQ(now.size(), kEntries);
+    for (const Json& record : now) {
+        const std::size_t entry = record["entry"];
+        const std::string state = entry == 70   ? "other name"
+                                  : entry == 99 ? "no such entry"
+                                                : "matches";
+        EXPECT_EQ(record["entry_state"], state) << record.dump();
+        if (entry != 99) {
+            EXPECT_EQ(BytesOf(record, "entry_name"), names[entry]) << record.dump();
+        }
+    }
+    const CliResult text = Cli({"list"});
+    EXPECT_TRUE(Contains(text.out, " data\\faces\\e002.o\n")) << text.out;
+    EXPECT_TRUE(Contains(text.out, "[the entry is data/kits/renamed.fsh now]\n")) << text.out;
+}
+
 #ifndef _WIN32
 // Names that the game takes for one file (é in UTF-8 and in Latin-1, A and a):
 // the run refuses the later one, plan says so, and the records of the fat
