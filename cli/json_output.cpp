@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 #include "cli/platform.h"
 #include "formats/hex_digits.h"
@@ -82,9 +84,22 @@ void AppendConvertedField(std::string& line, std::string_view key, std::string_v
 
 // Printable ASCII but the quote and the backslash.
 bool NeedsNoEscape(std::string_view bytes) {
-    bool plain = true;
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
+    // Eight bytes at a time, each of the tests true of a word when it is true
+    // of one of its bytes: below 0x20, above 0x7E, the quote, the backslash.
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighBits = kOnes * 0x80;
+    const auto zeroByte = [](std::uint64_t word) { return (word - kOnes) & ~word & kHighBits; };
+    std::uint64_t flagged = 0;
+    std::size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + at, 8);
+        flagged |= ((word - kOnes * 0x20) & ~word & kHighBits) | ((word + kOnes) | word) |
+                   zeroByte(word ^ (kOnes * '"')) | zeroByte(word ^ (kOnes * '\\'));
+    }
+    bool plain = (flagged & kHighBits) == 0;
+    for (; at < bytes.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(bytes[at]);
         plain &= byte >= 0x20 && byte <= 0x7E && byte != '"' && byte != '\\';
     }
     return plain;

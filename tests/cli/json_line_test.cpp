@@ -77,6 +77,21 @@ TEST(JsonLineTest, TextFieldsCopiedWholeAreThoseTheJsonLibraryWrites) {
     }
 }
 
+TEST(JsonLineTest, EveryByteAnywhereInANameIsTestedForEscapes) {
+    // Bytes are tested eight at a time, then one at a time: each byte value
+    // at each place of names of 1 to 17 bytes.
+    for (std::size_t length = 1; length <= 17; ++length) {
+        for (std::size_t place = 0; place < length; ++place) {
+            for (int value = 0; value < 256; ++value) {
+                std::string name(length, 'a');
+                name[place] = static_cast<char>(value);
+                const bool plain = value >= 0x20 && value <= 0x7E && value != '"' && value != '\\';
+                ASSERT_EQ(NeedsNoEscape(name), plain) << length << " " << place << " " << value;
+            }
+        }
+    }
+}
+
 TEST(JsonLineTest, StartsANewObjectAfterEachEnd) {
     JsonLine line;
     EXPECT_EQ(line.Number("a", 1).End(), "{\"a\":1}\n");
