@@ -2,6 +2,7 @@
 // folder (or of the folder given with -C) and tells every message of the run
 // on the console.
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -14,6 +15,7 @@
 #include "cli/console_view.h"
 #include "cli/exit_status.h"
 #include "cli/options.h"
+#include "cli/output_failure.h"
 #include "cli/platform.h"
 #include "cli/printable.h"
 #include "cli/searched_folder.h"
@@ -35,12 +37,10 @@ void PrintError(const std::string& text) {
 // so a failed write is an error of its own.
 int PrintText(std::string_view text) {
     WriteText(stdout, text);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        const int error = errno;
-        PrintError(std::string("cannot write to standard output: ") + std::strerror(error));
-        return kExitOutputFailed;
-    }
-    return kExitOk;
+    const int error = OutputFailureOf(stdout);
+    if (error == 0) return kExitOk;
+    if (const std::string failure = OutputFailureText(error); !failure.empty()) PrintError(failure);
+    return kExitOutputFailed;
 }
 
 // Enters the -C folders one after the other. Throws CommandFailure when one
@@ -90,8 +90,13 @@ int Regenerate(const CliOptions& options) {
 
 int Main(int argc, char** argv) {
     // The fat is written whether or not anyone reads the messages; a failed
-    // write of a message changes nothing else.
+    // write of a message changes nothing else. Neither does a file-size limit
+    // that the messages or the output reach: the write fails (EFBIG) instead
+    // of the process being ended.
     IgnoreBrokenPipes();
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     const std::vector<std::string> arguments = ProgramArguments(argc, argv);
     const std::vector<std::string_view> args(arguments.begin(), arguments.end());
     const ParsedArguments parsed = ParseArguments(args);

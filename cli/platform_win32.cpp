@@ -124,7 +124,9 @@ void WriteText(std::FILE* stream, std::string_view text) {
         WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
         return;
     }
-    std::fwrite(text.data(), 1, text.size(), stream);
+    if (std::fwrite(text.data(), 1, text.size(), stream) != text.size()) {
+        NoteWriteFailure(stream, errno);
+    }
 }
 
 }  // namespace zelvor
