@@ -95,10 +95,19 @@ class PosixListing final : public DirectoryListing {
 class PosixFileSystem final : public FileSystem {
   public:
     std::unique_ptr<InputFile> OpenInput(const char* path) override {
-        // O_NONBLOCK keeps a FIFO from blocking the open; it is refused just after.
+        // Anything but a regular file is refused before it is opened: opening a
+        // device may do something of its own (a terminal, a tape, /dev/ptmx).
+        struct stat info {};
+        if (::stat(path, &info) != 0) return nullptr;
+        if (!S_ISREG(info.st_mode)) {
+            errno = S_ISDIR(info.st_mode) ? EISDIR : 0;
+            return nullptr;
+        }
+        // It may be replaced by anything meanwhile: O_NONBLOCK keeps a FIFO from
+        // blocking the open, O_NOCTTY a terminal from becoming the process's,
+        // and what was opened is looked at again.
         const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (fd < 0) return nullptr;
-        struct stat info {};
         if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
             const int error = errno;
             const bool folder = S_ISDIR(info.st_mode);
