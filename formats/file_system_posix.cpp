@@ -41,7 +41,7 @@ class PosixInputFile final : public InputFile {
     }
 
     bool ReadIfCached(std::int64_t offset, void* buffer, std::size_t count) override {
-#ifdef RWF_NOWAIT
+#if ZELVOR_HAVE_PREADV2 && defined(RWF_NOWAIT)
         if (!asksCache_ || offset < 0) return false;
         iovec piece{buffer, count};
         const ssize_t got = ::preadv2(fd_, &piece, 1, static_cast<off_t>(offset), RWF_NOWAIT);
@@ -58,10 +58,14 @@ class PosixInputFile final : public InputFile {
     }
 
     void Prefetch(std::span<const FileRange> ranges) override {
+#if ZELVOR_HAVE_POSIX_FADVISE
         for (const FileRange& range : ranges) {
             ::posix_fadvise(fd_, static_cast<off_t>(range.offset), static_cast<off_t>(range.count),
                             POSIX_FADV_WILLNEED);
         }
+#else
+        (void)ranges;
+#endif
     }
 
   private:

@@ -210,7 +210,7 @@ bool CopyInPlace(const std::string& from, const std::string& to, bool& inPlace) 
 // in /proc, which needs no privilege (unlike linkat with AT_EMPTY_PATH); where
 // /proc is missing the file could never be named, so none is made.
 int ReplacementFile::CreateUnnamed(const std::string& target) {
-#ifdef O_TMPFILE
+#if ZELVOR_HAVE_O_TMPFILE
     const std::filesystem::path parent = std::filesystem::path(target).parent_path();
     const std::filesystem::path folder = parent.empty() ? std::filesystem::path(".") : parent;
     const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);

@@ -6,7 +6,7 @@
 _zelvor_cli() {
     local commands="plan check list which report inspect help"
     local options="-C --on-duplicate= --summary -q --quiet --strict --json --color= --archive= --name= -o -h --help --version"
-    local cur=${COMP_WORDS[COMP_CWORD]} prev= option=
+    local cur=${COMP_WORDS[COMP_CWORD]} prev='' option=
     ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
     COMPREPLY=()
 
