@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/output_failure.h"
 #include "cli/platform.h"
 #include "run/system_names.h"
 #include "run/wide_text_win32.h"
