@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/replacement_file.h"
 #include "tests/robustness/fault_support.h"
 #include "tests/support/expected_texts.h"
 #include "tests/support/temp_dir.h"
@@ -197,6 +198,23 @@ TEST(PlantedLinkTest, ForeignLinkFurtherOnTheWayIsNotFollowed) {
     EXPECT_EQ(LeftoverTemporaries(), Lines{});
     EXPECT_EQ(CountIn("../elsewhere"), 1u);
     EXPECT_EQ(CountIn("../shared"), 1u);
+}
+
+// `report -o shared/d/keep.txt` as root, "d" another user's link to a folder of
+// root's: the page is written as the fat is, and the link on the way is refused.
+TEST(PlantedLinkTest, ForeignFolderLinkOnTheWayToAnyWrittenFileIsNotFollowed) {
+    const std::string unmakeable = Unmakeable();
+    if (!unmakeable.empty()) GTEST_SKIP() << unmakeable;
+    ScopedTempDir dir;
+    MakeFolder("shared", kRoot, kShared);
+    MakeFolder("elsewhere", kRoot, kPrivate);
+    MakeLink("../elsewhere", "shared/d", kNobody);
+
+    ReplacementFile file("shared/d/keep.txt");
+    EXPECT_FALSE(file.isOpen());
+    EXPECT_EQ(file.error(), LinkInSharedFolderReason("shared/d"));
+    EXPECT_EQ(CountIn("elsewhere"), 0u);
+    EXPECT_EQ(CountIn("shared"), 1u);
 }
 
 struct ForeignFatCase {
