@@ -85,8 +85,9 @@ class ReplacementFile final : public OutputFile {
     // lock, 0 for a file that is no regular file.
     static int OpenInPlace(const std::string& target);
     // Removes the temporary files beside `target` ("NAME.new-PID-N") that a run
-    // left when it was killed and that no process writes any more: only this
-    // user's, of a process that no longer exists.
+    // left when it was killed and that no process writes any more: of a
+    // process that no longer exists; on POSIX only this user's, on Windows
+    // one that this user may delete.
     static void RemoveLeftovers(const std::string& target);
     // The process ID in `name` where it is the name of a temporary file beside
     // a target named `stem` ("STEM.new-PID-N", as NextTemporaryName makes them).
