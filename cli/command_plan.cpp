@@ -2,12 +2,15 @@
 // reads them, the matches it refuses or leaves out, and for every name held
 // more than once the archive that supplies it and the entries refused.
 #include <algorithm>
+#include <map>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "cli/command_support.h"
 #include "cli/display_width.h"
+#include "cli/duplicate_pairs.h"
 #include "cli/exit_status.h"
 #include "cli/platform.h"
 #include "cli/printable.h"
@@ -153,7 +156,7 @@ void PrintJson(const CommandContext& context, const Plan& plan, int status) {
         json["type"] = "archive";
         json["slot"] = slot;
         PutText(json, "name", plan.archives[slot].name);
-        PutText(json, "slot_name", plan.archives[slot].slotName);
+        PutSlotText(json, "slot_name", plan.archives[slot].slotName);
         json["entries"] = plan.archives[slot].entries;
         WriteJsonLine(context.out, json);
     }
@@ -206,22 +209,53 @@ void PrintJson(const CommandContext& context, const Plan& plan, int status) {
     json["left_out"] = plan.leftOut.size();
     json["duplicates"] = plan.duplicateCount;
     json["unsupported"] = plan.unsupported.size();
-    if (!plan.writesFat) PutText(json, "folder", SearchedFolder());
+    if (!plan.writesFat) PutUtf8Text(json, "folder", SearchedFolder());
     WriteJsonLine(context.out, json);
+}
+
+// The sums of the duplicates by pair of archives, as a run tells them.
+std::vector<std::string> PairLines(const Plan& plan) {
+    std::vector<DuplicatePair> pairs;
+    std::map<std::pair<int, int>, std::size_t> pairIndex;
+    for (const DuplicateGroup& group : plan.duplicates) {
+        for (const Place& place : group.refused) {
+            const auto [at, added] =
+                pairIndex.emplace(std::pair(place.slot, group.kept.slot), pairs.size());
+            if (added) pairs.push_back({place.slot, group.kept.slot, 0});
+            ++pairs[at->second].count;
+        }
+    }
+    std::vector<PairArchive> archives;
+    std::vector<std::string> names = plan.leftOut;
+    for (const PlannedArchive& archive : plan.archives) {
+        archives.push_back({archive.name, archive.entries});
+        names.push_back(archive.name);
+    }
+    for (const Refusal& refusal : plan.refused) names.push_back(refusal.name);
+    return DuplicateAccount(pairs, archives, names);
 }
 
 void PrintText(const CommandContext& context, const Plan& plan) {
     if (!plan.archives.empty()) {
         PrintLine(context, "Archives, in the order a run reads them:");
+        // The names as shown, escapes and all; the column as wide as the
+        // widest of them and a space.
+        std::vector<std::string> shown;
+        std::size_t column = kNameColumn;
+        for (const PlannedArchive& archive : plan.archives) {
+            shown.push_back(Printable(archive.name));
+            column = std::max(column, DisplayWidth(shown.back()) + 1);
+        }
         for (std::size_t slot = 0; slot < plan.archives.size(); ++slot) {
             const PlannedArchive& archive = plan.archives[slot];
             const std::size_t count = archive.entries;
             std::string line = "  slot " + Padded(std::to_string(slot), 3) +
-                               Padded(Printable(archive.name), kNameColumn) +
-                               std::to_string(count) + (count == 1 ? " entry" : " entries");
-            if (archive.slotName != archive.name) {
-                line += " (in the fat as \"" + Printable(SlotNameText(archive.slotName)) +
-                        "\", in Windows-" + std::to_string(SlotCodePage()) + ")";
+                               Padded(shown[slot], column) + std::to_string(count) +
+                               (count == 1 ? " entry" : " entries");
+            // The slot's bytes again only where they read otherwise.
+            if (const std::string inSlot = PrintableSlot(archive.slotName); inSlot != shown[slot]) {
+                line += " (in the fat as \"" + inSlot + "\", in Windows-" +
+                        std::to_string(SlotCodePage()) + ")";
             }
             PrintLine(context, line);
         }
@@ -239,6 +273,9 @@ void PrintText(const CommandContext& context, const Plan& plan) {
         for (const std::string& name : plan.leftOut) PrintLine(context, "  " + Printable(name));
     }
     if (!plan.duplicates.empty()) {
+        // The sums first, then each name.
+        PrintLine(context, "Duplicates, by pair of archives:");
+        for (const std::string& line : PairLines(plan)) PrintLine(context, "  " + line);
         PrintLine(context, "Names held more than once (the first archive read keeps a name):");
         for (const DuplicateGroup& group : plan.duplicates) {
             const std::string& name = group.kept.name;

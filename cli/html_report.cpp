@@ -77,7 +77,8 @@ std::string Id(std::string_view prefix, int a) {
 }
 
 std::string PairId(const ReportPair& pair) {
-    return "p" + std::to_string(pair.loser) + "-" + std::to_string(pair.winner);
+    // Built by appending: GCC 12 warns (-Wrestrict) at a short literal + a temporary string.
+    return Id("p", pair.loser) + "-" + std::to_string(pair.winner);
 }
 
 std::string NameSpan(std::string_view name) {
@@ -145,7 +146,7 @@ void AppendSummary(std::string& page, const GameReport& report) {
     }
     page += Plural(lost, "entry loses its name", "entries lose their names") +
             " to an archive read before; " +
-            Plural(report.refused.size(), "match is", "matches are") + " refused, " +
+            Plural(report.refused.size(), "archive is", "archives are") + " refused, " +
             Number(report.leftOut.size()) + " left out; " +
             Plural(unsupported, "entry has", "entries have") + " no supported type.</p>\n";
     page +=
@@ -166,7 +167,7 @@ void AppendArchives(std::string& page, const GameReport& report) {
             const ReportArchive& archive = report.archives[slot];
             page += "<tr id=\"" + Id("a", static_cast<int>(slot)) + "\"><td class=\"num\">" +
                     std::to_string(slot) + "</td><td>" + NameSpan(archive.name);
-            const std::string inSlot = HtmlTextOfWindows1252(archive.slotName);
+            const std::string inSlot = HtmlTextOfSlot(archive.slotName);
             if (inSlot != HtmlText(archive.name)) {
                 page += " <span class=\"slot\">(in the fat as <span class=\"name\">" + inSlot +
                         "</span>)</span>";

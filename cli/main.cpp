@@ -14,6 +14,7 @@
 #include "cli/commands.h"
 #include "cli/console_view.h"
 #include "cli/exit_status.h"
+#include "cli/json_output.h"
 #include "cli/options.h"
 #include "cli/output_failure.h"
 #include "cli/platform.h"
@@ -26,21 +27,20 @@ namespace zelvor {
 
 namespace {
 
-// A failure of the command line (its names already printable) or of --help
-// and --version: on the error stream, even with --json.
-void PrintError(const std::string& text) {
-    WriteText(stderr, "zelvor-cli: " + text + "\n");
-    std::fflush(stderr);
-}
-
-// Prints `text` on stdout, for --help and --version: the text is all they do,
-// so a failed write is an error of its own.
-int PrintText(std::string_view text) {
-    WriteText(stdout, text);
+// Whether what --help or --version wrote on stdout is out: the text is all
+// they do, so a failed write is an error of its own (said without a word for
+// a closed pipe, as for the commands).
+int Printed() {
     const int error = OutputFailureOf(stdout);
     if (error == 0) return kExitOk;
-    if (const std::string failure = OutputFailureText(error); !failure.empty()) PrintError(failure);
-    return kExitOutputFailed;
+    const std::string text = OutputFailureText(error);
+    if (text.empty()) return kExitOutputFailed;
+    return ReportFailure(CommandContext{}, "", {text, kExitOutputFailed});
+}
+
+int PrintText(std::string_view text) {
+    WriteText(stdout, text);
+    return Printed();
 }
 
 // Enters the -C folders one after the other. Throws CommandFailure when one
@@ -51,7 +51,7 @@ void EnterDirectories(const CliOptions& options) {
             const int error = errno;
             throw CommandFailure{
                 "cannot enter directory " + PrintableUtf8(directory) + ": " + std::strerror(error),
-                kExitUsage};
+                kExitUsage, "cannot-enter-directory"};
         }
     }
 }
@@ -66,18 +66,17 @@ int Regenerate(const CliOptions& options) {
     console.inIsTerminal = IsTerminal(stdin);
     console.colour = ColourOn(options.colour, stderr);
     console.quiet = options.quiet;
-    // A question is asked by default only where a person sees it and can answer,
-    // and has not asked for quiet.
+    // A question is asked only when --on-duplicate=ask asks for it: the
+    // duplicates of a modded game are its overrides, meant as they are.
     Answering answering;
     answering.chosen = options.onDuplicate.has_value();
-    answering.policy = options.onDuplicate.value_or(
-        console.inIsTerminal && console.errIsTerminal && !options.quiet ? QuestionPolicy::Ask
-                                                                        : QuestionPolicy::Ok);
+    answering.policy = options.onDuplicate.value_or(QuestionPolicy::Ok);
 
     ConsoleView view(console, answering);
     const RunOutcome outcome = RunRegeneration(view, view);
     if (outcome == RunOutcome::NothingRead) {
-        view.ShowHint(NothingReadHint(view.tally().archivesRefused));
+        // Quiet, the warnings that refused the archives were not shown.
+        view.ShowHint(NothingReadHint(view.tally().archivesRefused, !options.quiet));
     }
     // After running out of memory, only the message is shown.
     if ((options.summary || (console.errIsTerminal && !options.quiet)) &&
@@ -101,12 +100,31 @@ int Main(int argc, char** argv) {
     const std::vector<std::string_view> args(arguments.begin(), arguments.end());
     const ParsedArguments parsed = ParseArguments(args);
     if (!parsed.error.empty()) {
-        PrintError(parsed.error);
-        WriteText(stderr, "Try 'zelvor-cli --help' for more information.\n");
+        CommandContext context;
+        context.json = AsksForJson(args);
+        ReportFailure(context, "", {parsed.error, kExitUsage, parsed.code});
+        if (!context.json) WriteText(stderr, "Try 'zelvor-cli --help' for more information.\n");
         return kExitUsage;
     }
     const CliOptions& options = parsed.options;
-    if (options.showHelp) return PrintText(UsageText());
+    // COMMAND --help is help COMMAND.
+    const CommandInfo& command = InfoOf(options.command);
+    if (options.showHelp && options.json) {
+        CommandContext context;
+        context.json = true;
+        if (!command.name.empty()) context.operands.emplace_back(command.name);
+        return RunCommand(Command::Help, context);
+    }
+    if (options.showHelp) {
+        return PrintText(command.name.empty() ? UsageText() : CommandUsageText(command));
+    }
+    if (options.showVersion && options.json) {
+        Json json;
+        json["type"] = "version";
+        json["version"] = ZELVOR_VERSION;
+        WriteJsonLine(stdout, json);
+        return Printed();
+    }
     if (options.showVersion) return PrintText("zelvor-cli " ZELVOR_VERSION "\n");
     CommandContext context;
     context.operands = options.operands;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/printable.h"
 #include "tests/cli/cli_expectations.h"
 #include "tests/cli/cli_process.h"
 #include "tests/support/big_builder.h"
@@ -148,8 +149,8 @@ TEST(CliTerminalTest, ProgressLineNeverShowsThroughMessages) {
     EXPECT_NE(result.err.find(" entries"), std::string::npos) << "no entry count was drawn";
     // On a terminal the run ends with its summary.
     const std::string lines =
-        UnsupportedLine("readme.md", "md") + UnsupportedLine("notes.md", "md") + kDefaultOkLine +
-        DuplicatePairLine("patch.big", 1, "data.big", "!patch.big") +
+        UnsupportedLine("dataini.big", "md 1") + UnsupportedLine("many.big", "md 1") +
+        kDefaultOkLine + OverrideLine("data.big", 1, "patch.big") +
         "Summary: 6 archives read, 0 refused, 0 left out after the 99th\n"
         "Summary: 5012 records written to fifa.fat; left out: 1 duplicate, 2 unsupported files, 0 "
         "entries after a Cancel\n";
@@ -225,7 +226,8 @@ TEST_P(CliNarrowTerminalTest, ProgressLineFitsTheWidth) {
     const CliResult result = RunProgram(run);
 
     EXPECT_EQ(result.status, 0) << Describe(result);
-    const std::string lines = UnsupportedLine("notes.md", "md") + SummaryLines(1, 4999, 1);
+    const std::string lines =
+        UnsupportedLine(Printable(c.archive), "md 1") + SummaryLines(1, 4999, 1);
     EXPECT_EQ(Screen(result.err, c.columns), Screen(lines, c.columns)) << result.err;
     EXPECT_TRUE(Holds(DrawnBeforeMessage(result.err), c.shown)) << result.err;
 }
@@ -243,8 +245,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Three bytes and one column each: 16 bytes, 8 columns.
         NarrowCase{"ThreeByteSigns", 19, "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC.big",
                    "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC.big: 256 entr"},
-        // A Latin-1 byte outside UTF-8, shown as one replacement character.
-        NarrowCase{"StrayByte", 16, "stad\xE9.big", "stad\xE9.big: 256"},
+        // A Latin-1 byte outside UTF-8, shown as its Windows-1252 character.
+        NarrowCase{"StrayByte", 16, "stad\xE9.big", "stad\xC3\xA9.big: 256"},
         // Each control byte is drawn as its escape, four columns.
         NarrowCase{"Escapes", 20, "\x1b[2J.big", "\\x1b[2J.big: 256 en"}),
     ByName());
@@ -329,6 +331,7 @@ TEST(CliTerminalTest, ProgressLineFollowsAResize) {
     dir.Put("zzlongname1.big", ArchiveWithWarning(5000));
 
     CliRun run;
+    run.args = {"--on-duplicate=ask"};
     run.stdinTerminal = true;
     run.stderrTerminal = true;
     run.terminalColumns = 80;
@@ -341,7 +344,7 @@ TEST(CliTerminalTest, ProgressLineFollowsAResize) {
     // The answer is not echoed here: what follows starts on the prompt's line.
     const std::string after = result.err.substr(resizedAt + kPrompt.size());
     const std::string lines =
-        UnsupportedLine("notes.md", "md") + kDuplicateFolderPair +
+        UnsupportedLine("zzlongname1.big", "md 1") + kDuplicateFolderPair +
         "Summary: 3 archives read, 0 refused, 0 left out after the 99th\n"
         "Summary: 5002 records written to fifa.fat; left out: 1 duplicate, 1 unsupported file, 0 "
         "entries after a Cancel\n";
@@ -364,13 +367,14 @@ const std::string kEndOfInputLine = "Answer: Cancel (end of input)\n";
 
 class CliTerminalAnswerTest : public ::testing::TestWithParam<TerminalAnswerCase> {};
 
-TEST_P(CliTerminalAnswerTest, AsksByDefault) {
+TEST_P(CliTerminalAnswerTest, AsksWhenAskedTo) {
     if (!TerminalsAvailable()) GTEST_SKIP() << "no pseudo-terminals here";
     const TerminalAnswerCase& c = GetParam();
     ScopedTempDir dir;
     PutDuplicateFolder(dir);
 
     CliRun run;
+    run.args = {"--on-duplicate=ask"};
     run.stdinTerminal = true;
     run.stderrTerminal = true;
     run.input = c.typed;
@@ -417,6 +421,7 @@ TEST(CliTerminalTest, EndOfInputAnswersOneQuestionOnly) {
     dir.Put("c.big", BigBuilder().Add("b!.txt", plain).Add("A.FSH", plain).Build());
 
     CliRun run;
+    run.args = {"--on-duplicate=ask"};
     run.stdinTerminal = true;
     run.stderrTerminal = true;
     run.input = "\x04o\n";  // Ctrl+D at the first question, OK typed at the second
@@ -458,10 +463,9 @@ void PrintTo(const UnaskedCase& c, std::ostream* os) {
 
 class CliUnaskedTest : public ::testing::TestWithParam<UnaskedCase> {};
 
-// By default a question is asked only where a person both sees it and can
-// answer it (`zelvor-cli 2>log` in a terminal must not wait for an answer to a
-// question nobody sees). Otherwise it is answered OK, and the answer is said
-// with the sum of the duplicates.
+// By default no question is asked, also where a person both sees it and could
+// answer it: the duplicates of a modded game are its overrides. Each is
+// answered OK, and the answer is said with the sum of the duplicates.
 TEST_P(CliUnaskedTest, AnswersOkWithoutAsking) {
     if (!TerminalsAvailable()) GTEST_SKIP() << "no pseudo-terminals here";
     const UnaskedCase& c = GetParam();
@@ -484,7 +488,8 @@ TEST_P(CliUnaskedTest, AnswersOkWithoutAsking) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, CliUnaskedTest,
-                         ::testing::Values(UnaskedCase{"StderrNoTerminal", true, false},
+                         ::testing::Values(UnaskedCase{"BothTerminals", true, true},
+                                           UnaskedCase{"StderrNoTerminal", true, false},
                                            UnaskedCase{"StdinNoTerminal", false, true}),
                          ByName());
 
