@@ -129,13 +129,19 @@ class PosixFileSystem final : public FileSystem {
     }
 
     void PrefetchHead(const char* path, std::size_t count) override {
+#if ZELVOR_HAVE_POSIX_FADVISE
+        // As OpenInput: what is no regular file is never opened.
+        struct stat info {};
+        if (::stat(path, &info) != 0 || !S_ISREG(info.st_mode)) return;
         const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (fd < 0) return;
-        struct stat info {};
         if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
             ::posix_fadvise(fd, 0, static_cast<off_t>(count), POSIX_FADV_WILLNEED);
         }
         ::close(fd);  // the fetch goes on
+#else
+        (void)path, (void)count;
+#endif
     }
 
     std::unique_ptr<DirectoryListing> ListDirectory(const char*) override {
