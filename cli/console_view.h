@@ -61,7 +61,7 @@ class ConsoleView : public RunView, public RunCounter {
     void MatchesFound(std::size_t count) override;
     void MatchTaken(std::size_t number) override;
     void ArchiveRead(int slot, const std::string& name, std::string_view slotName,
-                     const BigArchive& archive) override;
+                     const BigHeader& archive) override;
     void ArchiveCutShort(int slot, std::uint32_t entryIndex, std::uint32_t entriesLeftOut) override;
     void TableComplete(const FatTable& table) override;
     void RunEnding(RunOutcome outcome) override;

@@ -77,7 +77,7 @@ int Regenerate(const CliOptions& options) {
     ConsoleView view(console, answering);
     const RunOutcome outcome = RunRegeneration(view, view);
     if (outcome == RunOutcome::NothingRead) {
-        view.ShowHint(NothingReadHint(view.tally().archivesRefused));
+        view.ShowHint(NothingReadHint(FileSystem::Default(), view.tally().archivesRefused));
     }
     // After running out of memory, only the message is shown.
     if ((options.summary || (console.errIsTerminal && !options.quiet)) &&

@@ -10,9 +10,13 @@ class ObserverPair : public RunObserver {
     ObserverPair(RunObserver& first, RunObserver& second) : first_(first), second_(second) {}
 
     void ArchiveRead(int slot, const std::string& name, std::string_view slotName,
-                     const BigArchive& archive) override {
+                     const BigHeader& archive) override {
         first_.ArchiveRead(slot, name, slotName, archive);
         second_.ArchiveRead(slot, name, slotName, archive);
+    }
+    void EntriesRead(int slot, std::size_t first, std::span<const BigEntry> entries) override {
+        first_.EntriesRead(slot, first, entries);
+        second_.EntriesRead(slot, first, entries);
     }
     void ArchiveRefused(const std::string& name, const std::string& reason,
                         const FormatDetail& detail) override {

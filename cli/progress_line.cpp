@@ -109,8 +109,12 @@ void ProgressObserver::MatchTaken(std::size_t number) {
 }
 
 void ProgressObserver::ArchiveRead(int slot, const std::string& name, std::string_view slotName,
-                                   const BigArchive& archive) {
+                                   const BigHeader& archive) {
     inner_.ArchiveRead(slot, name, slotName, archive);
+}
+
+void ProgressObserver::EntriesRead(int slot, std::size_t first, std::span<const BigEntry> entries) {
+    inner_.EntriesRead(slot, first, entries);
 }
 
 void ProgressObserver::ArchiveRefused(const std::string& name, const std::string& reason,

@@ -60,7 +60,8 @@ class ProgressObserver : public RunObserver {
     void MatchesFound(std::size_t count) override;
     void MatchTaken(std::size_t number) override;
     void ArchiveRead(int slot, const std::string& name, std::string_view slotName,
-                     const BigArchive& archive) override;
+                     const BigHeader& archive) override;
+    void EntriesRead(int slot, std::size_t first, std::span<const BigEntry> entries) override;
     void ArchiveRefused(const std::string& name, const std::string& reason,
                         const FormatDetail& detail) override;
     void ArchiveLeftOut(const std::string& name) override;

@@ -5,7 +5,7 @@
 namespace zelvor {
 
 void RunCounter::ArchiveRead(int slot, const std::string& name, std::string_view slotName,
-                             const BigArchive&) {
+                             const BigHeader&) {
     ++tally_.archivesRead;
     archives_.resize(static_cast<std::size_t>(slot) + 1);
     archives_.back() = {name, std::string(slotName)};

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -31,10 +32,17 @@ class RunObserver {
     // archive; a folder that changed since it was counted may give a number
     // past the count.
     virtual void MatchTaken(std::size_t /*number*/) {}
-    // The match `name` (as the run opened it) was read as `archive` and took
-    // `slot`, whose name in the fat is `slotName`.
+    // The match `name` (as the run opened it), whose header is `archive`, was
+    // read and took `slot`, whose name in the fat is `slotName`. Its entries
+    // follow with EntriesRead.
     virtual void ArchiveRead(int /*slot*/, const std::string& /*name*/,
-                             std::string_view /*slotName*/, const BigArchive& /*archive*/) {}
+                             std::string_view /*slotName*/, const BigHeader& /*archive*/) {}
+    // The entries from `first` on of the archive in `slot`, a batch at a time
+    // in directory order, each batch told before its records and messages.
+    // `compressed` and `unpackedSize` are those of the entries that get a
+    // record (others have 0); the batch lives until the call returns.
+    virtual void EntriesRead(int /*slot*/, std::size_t /*first*/,
+                             std::span<const BigEntry> /*entries*/) {}
     // The match `name` was not read; `reason` is the warning the run shows,
     // `detail` why and where the reader refused it (empty for a refusal by
     // name).

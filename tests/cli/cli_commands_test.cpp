@@ -267,13 +267,16 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const ScopedTempDir&) { fs::remove("a.big"); },
                   5,
                   "stale",
+                  // The records that only moved with their archive are counted apart, and
+                  // each record noted has a line of its own.
                   {"  slot 0: a.big removed\n",
                    "  2 archives moved up one slot: b.big to c.big (slots 1-2, now 0-1)\n",
-                   "  records: 0 added, 0 removed, 4 changed\n",
+                   "  records: 0 added, 0 removed, 2 changed; 2 records moved with their "
+                   "archives\n",
+                   "    2 names now come from b.big\n",
                    "    changed: x.fsh (b.big, entry 0: archive a.big -> b.big, entry 1 -> 0, "
-                   "unpacked 99 -> 10, compressed yes -> no), b!.txt (b.big, entry 1: archive "
-                   "a.big -> b.big, entry 0 -> 1), y.fsh (b.big, entry 2: slot 1 -> 0), z.fsh "
-                   "(c.big, entry 1: slot 2 -> 1)\n"}},
+                   "unpacked 99 -> 10, compressed yes -> no)\n"
+                   "             b!.txt (b.big, entry 1: archive a.big -> b.big, entry 0 -> 1)\n"}},
         CheckCase{
             "ModAddedFirst",
             [](const ScopedTempDir& d) { d.Put("!m.big", BigBuilder().Add("w.fsh").Build()); },
@@ -710,7 +713,7 @@ TEST(CliInspectTest, TellsFilesThatCannotBeOpened) {
                                          "\n  why:      a folder, not a file\n"))
         << result.out;
     EXPECT_TRUE(Contains(result.out, "\na.big: BIGF, 1 entry,")) << result.out;
-    EXPECT_TRUE(Contains(result.out, "missing.big: refused: " + CannotOpenText("missing.big") +
+    EXPECT_TRUE(Contains(result.out, "missing.big: missing: " + CannotOpenText("missing.big") +
                                          "\n  why:      " + std::strerror(ENOENT) + "\n"))
         << result.out;
 }

@@ -27,7 +27,7 @@ class Recorder : public RunObserver {
         calls.push_back("taken " + std::to_string(number));
     }
     void ArchiveRead(int slot, const std::string& name, std::string_view slotName,
-                     const BigArchive&) override {
+                     const BigHeader&) override {
         calls.push_back("read " + std::to_string(slot) + " " + name + " " + std::string(slotName));
     }
     void ArchiveRefused(const std::string& name, const std::string& reason,

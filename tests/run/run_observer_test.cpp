@@ -29,7 +29,7 @@ namespace {
 class Recorder : public RunObserver {
   public:
     void ArchiveRead(int slot, const std::string& name, std::string_view slotName,
-                     const BigArchive& archive) override {
+                     const BigHeader& archive) override {
         calls.push_back("read " + std::to_string(slot) + " " + name + " as " +
                         std::string(slotName) + ", " + std::to_string(archive.entryCount));
     }
