@@ -319,12 +319,11 @@ Json NotesJson(const RecordChanges& changes) {
     return list;
 }
 
-// "unpacked 12 -> 22", "compressed no -> yes", "archive a.big -> b.big".
+// "unpacked 12 -> 22", "compressed no -> yes", "from a.big" (the archive it
+// came from before).
 std::string FieldText(const FieldChange& field) {
     const std::string_view key = field.field;
-    if (key == "archive") {
-        return "archive " + PrintableSlot(field.wasName) + " -> " + PrintableSlot(field.nowName);
-    }
+    if (key == "archive") return "from " + PrintableSlot(field.wasName);
     if (key == "compressed") {
         return std::string("compressed ") + (field.was != 0 ? "yes" : "no") + " -> " +
                (field.now != 0 ? "yes" : "no");
@@ -395,9 +394,17 @@ std::string NoteText(const RecordNote& note) {
     std::string text = note.name.empty() ? Hex32(note.hash) : Printable(note.name);
     text += " (" + (note.archiveIsSlot ? PrintableSlot(note.archive) : Printable(note.archive)) +
             ", entry " + std::to_string(note.entry);
-    for (std::size_t k = 0; k < note.fields.size(); ++k) {
-        text += k == 0 ? ": " : ", ";
-        text += FieldText(note.fields[k]);
+    // A record from another archive has another slot number too: the
+    // archive says it.
+    const bool otherArchive =
+        std::any_of(note.fields.begin(), note.fields.end(),
+                    [](const FieldChange& field) { return std::string_view(field.field) == "archive"; });
+    bool first = true;
+    for (const FieldChange& field : note.fields) {
+        if (otherArchive && std::string_view(field.field) == "slot") continue;
+        text += first ? ": " : ", ";
+        text += FieldText(field);
+        first = false;
     }
     return text + ")";
 }
