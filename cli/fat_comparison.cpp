@@ -396,9 +396,9 @@ std::string NoteText(const RecordNote& note) {
             ", entry " + std::to_string(note.entry);
     // A record from another archive has another slot number too: the
     // archive says it.
-    const bool otherArchive =
-        std::any_of(note.fields.begin(), note.fields.end(),
-                    [](const FieldChange& field) { return std::string_view(field.field) == "archive"; });
+    const bool otherArchive = std::any_of(
+        note.fields.begin(), note.fields.end(),
+        [](const FieldChange& field) { return std::string_view(field.field) == "archive"; });
     bool first = true;
     for (const FieldChange& field : note.fields) {
         if (otherArchive && std::string_view(field.field) == "slot") continue;
@@ -450,13 +450,13 @@ std::vector<std::string> AccountLines(const FatAccount& account) {
         lines.push_back("  the archive slots hold other bytes after their names");
         return lines;
     }
-    std::string counts = "  records: " + std::to_string(account.added.count) + " added, " +
-                         std::to_string(account.removed.count) + " removed, " +
-                         std::to_string(account.changedInPlace.count) + " changed";
+    lines.push_back("  records: " + std::to_string(account.added.count) + " added, " +
+                    std::to_string(account.removed.count) + " removed, " +
+                    std::to_string(account.changedInPlace.count) + " changed");
     if (account.movedWithArchives > 0) {
-        counts += "; " + RecordsText(account.movedWithArchives) + " moved with their archives";
+        lines.push_back("    " + RecordsText(account.movedWithArchives) +
+                        " moved with their archives");
     }
-    lines.push_back(counts);
     for (const NamesNowFrom& from : account.namesNowFrom) {
         lines.push_back("    " + NamesText(from.count) + " now come from " +
                         PrintableSlot(from.archive));

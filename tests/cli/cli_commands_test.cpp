@@ -271,9 +271,8 @@ INSTANTIATE_TEST_SUITE_P(
                   // each record noted has a line of its own.
                   {"  slot 0: a.big removed\n",
                    "  2 archives moved up one slot: b.big to c.big (slots 1-2, now 0-1)\n",
-                   "  records: 0 added, 0 removed, 2 changed; 2 records moved with their "
-                   "archives\n",
-                   "    2 names now come from b.big\n",
+                   "  records: 0 added, 0 removed, 2 changed\n",
+                   "    2 records moved with their archives\n", "    2 names now come from b.big\n",
                    "    changed: x.fsh (b.big, entry 0: from a.big, entry 1 -> 0, unpacked 99 -> "
                    "10, compressed yes -> no)\n"
                    "             b!.txt (b.big, entry 1: from a.big, entry 0 -> 1)\n"}},
@@ -389,8 +388,8 @@ TEST(CliCheckTest, RenamedModIsToldApartFromRecordsThatMoved) {
     EXPECT_EQ(text.status, 5) << Describe(text);
     for (const std::string line :
          {"  slot 0: !zmod.big added\n", "  slot 2: zmod.big removed\n",
-          "  records: 0 added, 0 removed, 3 changed; 48 records moved with their archives\n",
-          "    3 names now come from !zmod.big\n",
+          "  records: 0 added, 0 removed, 3 changed\n",
+          "    48 records moved with their archives\n", "    3 names now come from !zmod.big\n",
           "    changed: data/base/f0.fsh (!zmod.big, entry 0: from data.big)\n"}) {
         EXPECT_TRUE(Contains(text.out, line)) << line << text.out;
     }
@@ -771,8 +770,8 @@ class CliInspectRefusalTest : public ::testing::TestWithParam<InspectRefusalCase
 TEST_P(CliInspectRefusalTest, TellsWhatARunSays) {
     ScopedTempDir dir;
     const Bytes archive = BigBuilder().Add("a.fsh").Build();
-    for (const char* name : {"data03.big", "stadiums_hd_2024.big", "A.big", "a.big",
-                             "\xC4\x81.big"}) {
+    for (const char* name :
+         {"data03.big", "stadiums_hd_2024.big", "A.big", "a.big", "\xC4\x81.big"}) {
         dir.Put(name, archive);
     }
     // A damaged archive before a twin takes no slot: the twin is read.
@@ -790,21 +789,24 @@ TEST_P(CliInspectRefusalTest, TellsWhatARunSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, CliInspectRefusalTest,
-    ::testing::Values(
-        InspectRefusalCase{"NameTooLong", "stadiums_hd_2024.big",
-                           "stadiums_hd_2024.big: refused: " + TooLongText("stadiums_hd_2024.big")},
-        InspectRefusalCase{"CharacterOutsideTheCodePage", "\xC4\x81.big",
-                           "\xC4\x81.big: refused: " + UnheldCharacterText("\xC4\x81.big", "U+0101")},
-        InspectRefusalCase{"TwinOfAnEarlierSlot", "a.big",
-                           "a.big: refused: " + TwinNameText("a.big", "A.big")},
-        InspectRefusalCase{"TheFirstTwinIsRead", "A.big", ""},
-        InspectRefusalCase{"TwinOfADamagedArchiveIsRead", "b.big", ""},
-        InspectRefusalCase{"MissingWithoutItsExtension", "data03",
-                           "data03: missing: " + CannotOpenText("data03") +
-                               " (did you mean data03.big?)"},
-        InspectRefusalCase{"Missing", "data04.big",
-                           "data04.big: missing: " + CannotOpenText("data04.big")}),
-    [](const ::testing::TestParamInfo<InspectRefusalCase>& c) { return std::string(c.param.name); });
+    ::testing::Values(InspectRefusalCase{"NameTooLong", "stadiums_hd_2024.big",
+                                         "stadiums_hd_2024.big: refused: " +
+                                             TooLongText("stadiums_hd_2024.big")},
+                      InspectRefusalCase{"CharacterOutsideTheCodePage", "\xC4\x81.big",
+                                         "\xC4\x81.big: refused: " +
+                                             UnheldCharacterText("\xC4\x81.big", "U+0101")},
+                      InspectRefusalCase{"TwinOfAnEarlierSlot", "a.big",
+                                         "a.big: refused: " + TwinNameText("a.big", "A.big")},
+                      InspectRefusalCase{"TheFirstTwinIsRead", "A.big", ""},
+                      InspectRefusalCase{"TwinOfADamagedArchiveIsRead", "b.big", ""},
+                      InspectRefusalCase{"MissingWithoutItsExtension", "data03",
+                                         "data03: missing: " + CannotOpenText("data03") +
+                                             " (did you mean data03.big?)"},
+                      InspectRefusalCase{"Missing", "data04.big",
+                                         "data04.big: missing: " + CannotOpenText("data04.big")}),
+    [](const ::testing::TestParamInfo<InspectRefusalCase>& c) {
+        return std::string(c.param.name);
+    });
 #endif
 
 struct UsageCase {
