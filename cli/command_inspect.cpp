@@ -60,15 +60,6 @@ std::string RefusalByName(FileSystem& files, const std::string& name) {
     return {};
 }
 
-// The type code that gives the entry a record, or none.
-std::optional<std::uint32_t> TypeCodeOfEntry(const std::string& name) {
-    try {
-        return TypeCodeOf(name);
-    } catch (const FormatError&) {
-        return std::nullopt;
-    }
-}
-
 std::string Magic(const BigHeader& archive) {
     return {archive.magic, sizeof archive.magic};
 }
@@ -112,7 +103,7 @@ class Listing {
             const BigEntry& entry = entries[k];
             const std::size_t i = first + k;
             const std::string name(entry.name, ::strnlen(entry.name, sizeof entry.name));
-            const std::optional<std::uint32_t> typeCode = TypeCodeOfEntry(name);
+            const std::optional<std::uint32_t> typeCode = TypeCodeOf(name);
             if (context_.json) {
                 Json line;
                 line["type"] = "entry";

@@ -122,7 +122,7 @@ class Survey : public RunObserver {
         owners_.Added(KeyOf(record), record.archiveIndex);
     }
     void DuplicateRefused(int slot, std::uint32_t /*entryIndex*/, const FatRecord& record,
-                          std::string_view entryName) override {
+                          std::string_view entryName, const FatRecord& /*kept*/) override {
         ++report.archives[slot].lost;
         const int winner = owners_.OwnerOf(KeyOf(record));
         if (winner < 0) return;  // not told by the run; nothing to picture

@@ -30,7 +30,7 @@ RunOutcome ObserveDryRun(const CommandContext& context, RunObserver& observer) {
     ProgressLine progress(context.err, context.errIsTerminal);
     AnsweringView view(context.answer, &progress);
     ProgressObserver observed(progress, observer);
-    const RunOutcome outcome = RunWithoutWriting(view, observed, *context.files);
+    const RunOutcome outcome = DryRunRegeneration(view, observed, *context.files);
     if (outcome == RunOutcome::OutOfMemory) {
         throw CommandFailure{"out of memory", kExitOutOfMemory};
     }
@@ -67,6 +67,8 @@ std::span<const FatRecord> NextRecords(FatReader& fat) {
 
 void PutRecord(Json& json, std::string_view slotName, const FatRecord& record,
                const EntryLookup& lookup) {
+    json["hash"] = record.nameHash;
+    json["bucket"] = record.bucket;
     json["slot"] = record.archiveIndex;
     PutText(json, "archive", slotName);
     json["entry"] = record.entryIndex;

@@ -93,8 +93,8 @@ class WhichFolder : public FolderArchives {
     }
 
     void DuplicateRefused(int slot, std::uint32_t entryIndex, const FatRecord& record,
-                          std::string_view entryName) override {
-        FolderArchives::DuplicateRefused(slot, entryIndex, record, entryName);
+                          std::string_view entryName, const FatRecord& kept) override {
+        FolderArchives::DuplicateRefused(slot, entryIndex, record, entryName, kept);
         const auto found = servedByKey_.find(KeyOf(record));
         if (found == servedByKey_.end()) return;
         for (const std::size_t k : found->second) {
@@ -115,10 +115,9 @@ class WhichFolder : public FolderArchives {
 Answer Keys(const std::string& name) {
     Answer answer;
     answer.hash = NameHash(name);
-    try {
-        answer.typeCode = TypeCodeOf(name);
-    } catch (const FormatError& error) {
-        answer.unsupported = error.message();
+    answer.typeCode = TypeCodeOf(name);
+    if (!answer.typeCode) {
+        answer.unsupported = UnsupportedTypeMessage(name);
         return answer;
     }
     answer.bucket = BucketOf(answer.hash, *answer.typeCode);
@@ -138,6 +137,7 @@ void PrintJson(const CommandContext& context, const std::string& name, const Ans
     if (answer.typeCode && !answer.record) json["reason"] = "not in the fat";
     if (answer.record) {
         Json served;
+        served["type"] = "record";
         served["index"] = *answer.record;
         PutRecord(served, fat.SlotName(answer.served.archiveIndex), answer.served, lookup);
         json["record"] = served;

@@ -105,7 +105,7 @@ void ConsoleView::RepaintFileLabel() {
 MessageAnswer ConsoleView::ShowMessage(const std::string& text, const std::string& caption,
                                        MessageIcon icon, MessageButtons buttons) {
     // "Fat Regeneration Complete." would not be true.
-    if (fatNotWritten_ && icon == MessageIcon::IconInformation) return MessageAnswer::AnswerOk;
+    if (fatNotWritten_ && kind_ == MessageKind::Complete) return MessageAnswer::AnswerOk;
     if (icon == MessageIcon::IconWarning) ++warningCount_;
     if (buttons == MessageButtons::ButtonsOkCancel) return Question(text, caption);
     // Every message before the closing ones is a warning.
@@ -124,8 +124,7 @@ void ConsoleView::Print(std::FILE* stream, const std::string& text, const std::s
     WriteText(stream, PrintableMessage(text, buttons));
     WriteText(stream, "\n");
     std::fflush(stream);
-    if (writeError_ && text == *writeError_) {
-        writeError_.reset();
+    if (kind_ == MessageKind::WriteFailed) {
         const std::string reason = WriteFailureReason(text, writeDetail_);
         if (!reason.empty()) WriteLine("Reason: " + Printable(reason));
         WriteLine("Hint: " + WriteFailureHint(writeDetail_));
@@ -260,9 +259,8 @@ void ConsoleView::RunEnding(RunOutcome) {
     ending_ = true;
 }
 
-void ConsoleView::FatNotWritten(const std::string& message, const FormatDetail& detail) {
+void ConsoleView::FatNotWritten(const std::string&, const FormatDetail& detail) {
     fatNotWritten_ = true;
-    writeError_ = message;
     writeDetail_ = detail;
 }
 

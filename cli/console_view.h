@@ -68,6 +68,7 @@ class ConsoleView : public RunView, public RunCounter {
     // After it, the error is followed by the reason and what to do, and the
     // run's closing message, which would say the run is complete, is not shown.
     void FatNotWritten(const std::string& message, const FormatDetail& detail) override;
+    void MessageComing(MessageKind kind) override { kind_ = kind; }
 
     // How many warnings and errors the run told, shown or summed up or not.
     std::uint64_t warningCount() const { return warningCount_; }
@@ -98,12 +99,12 @@ class ConsoleView : public RunView, public RunCounter {
     bool asked_ = false;   // whether a question has been asked
     bool ending_ = false;  // the closing messages have begun
     std::uint64_t warningCount_ = 0;
-    std::uint64_t summedAnswers_ = 0;  // questions answered OK without asking nor a line
-    std::string summedWhy_;            // the reason of their answer
-    std::string archiveName_;          // of the archive being read
+    std::uint64_t summedAnswers_ = 0;           // questions answered OK without asking nor a line
+    std::string summedWhy_;                     // the reason of their answer
+    std::string archiveName_;                   // of the archive being read
+    MessageKind kind_ = MessageKind::Complete;  // of the message shown next
     bool fatNotWritten_ = false;
-    std::optional<std::string> writeError_;  // the error still to be shown, then explained
-    FormatDetail writeDetail_;
+    FormatDetail writeDetail_;    // of the write that failed, to explain its error
     std::size_t matchCount_ = 0;  // of the folder, for the progress line
     ProgressLine progress_;
 };

@@ -403,11 +403,6 @@ BigEntry BigEntryList::operator[](std::size_t j) const {
     return entry;
 }
 
-std::size_t BigEntryList::BytesFor(std::size_t count, std::size_t nameBytes) {
-    const std::size_t chunks = (count + kEntriesPerBatch - 1) / kEntriesPerBatch;
-    return chunks * (sizeof(Chunk) + kEntriesPerBatch * sizeof(Chunk::Numbers)) + nameBytes;
-}
-
 // What a directory being read holds: the open file, the batch and the buffers.
 struct BigDirectory::Reading {
     Reading(std::unique_ptr<InputFile> opened, std::size_t batchSize)

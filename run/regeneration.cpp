@@ -94,8 +94,21 @@ std::string DuplicateMessage(std::string_view entryName, const std::string& arch
            ". File already exists in fat.\nPress Cancel " + "to skip processing rest of big file.";
 }
 
-void Warn(RunView& view, const std::string& text) {
-    view.ShowMessage(text, kCaptionWarning, MessageIcon::IconWarning, MessageButtons::ButtonsOk);
+// A message of `kind`, told to the observer before it is shown.
+MessageAnswer Show(RunView& view, RunObserver& observer, MessageKind kind, const std::string& text,
+                   const char* caption, MessageIcon icon, MessageButtons buttons) {
+    observer.MessageComing(kind);
+    return view.ShowMessage(text, caption, icon, buttons);
+}
+
+void Warn(RunView& view, RunObserver& observer, MessageKind kind, const std::string& text) {
+    Show(view, observer, kind, text, kCaptionWarning, MessageIcon::IconWarning,
+         MessageButtons::ButtonsOk);
+}
+
+void ShowError(RunView& view, RunObserver& observer, MessageKind kind, const std::string& text) {
+    Show(view, observer, kind, text, kCaptionError, MessageIcon::IconWarning,
+         MessageButtons::ButtonsOk);
 }
 
 // The records of an archive's entries, from a first reading of its whole
@@ -110,13 +123,11 @@ std::deque<FatRecord> KeyEntries(BigDirectory& directory, int archiveIndex) {
         for (std::size_t i = 0; i < batch.size(); ++i) {
             const BigEntry& entry = batch[i];
             const std::string_view entryName(entry.name, ::strnlen(entry.name, sizeof entry.name));
+            const std::optional<std::uint32_t> typeCode = TypeCodeOf(entryName);
+            if (!typeCode) continue;
             FatRecord record;
             record.nameHash = NameHash(entryName);
-            try {
-                record.bucket = BucketOf(record.nameHash, TypeCodeOf(entryName));
-            } catch (const FormatError&) {
-                continue;
-            }
+            record.bucket = BucketOf(record.nameHash, *typeCode);
             if (!seen[record.bucket & 0xFFu].Insert(record.nameHash)) continue;
             record.entryIndex = static_cast<std::uint32_t>(directory.first() + i);
             record.unpackedSize = entry.unpackedSize;
@@ -127,16 +138,6 @@ std::deque<FatRecord> KeyEntries(BigDirectory& directory, int archiveIndex) {
         }
     }
     return records;
-}
-
-// The text with which TypeCodeOf refuses `entryName`.
-std::string TypeCodeFailureOf(std::string_view entryName) {
-    try {
-        TypeCodeOf(entryName);
-    } catch (const FormatError& error) {
-        return error.message();
-    }
-    return {};
 }
 
 // Adds the records of `directory` (KeyEntries) to slot `archiveIndex`, telling
@@ -178,7 +179,6 @@ void AddEntries(RunView& view, RunObserver& observer, FatTable& table, BigDirect
             view.RepaintFileLabel();
 
             FatRecord record;
-            bool repeat = false;  // of an earlier entry of the archive: the table holds its keys
             if (next < records.size() && records[next].entryIndex == j) {
                 // The duplicate test of a record a few ahead is fetched
                 // meanwhile (see docs/performance.md).
@@ -188,31 +188,25 @@ void AddEntries(RunView& view, RunObserver& observer, FatTable& table, BigDirect
                 }
                 record = records[next++];
             } else {
-                const std::string reason = TypeCodeFailureOf(entryName);
-                if (!reason.empty()) {
+                const std::optional<std::uint32_t> typeCode = TypeCodeOf(entryName);
+                if (!typeCode) {
+                    const std::string reason = UnsupportedTypeMessage(entryName);
                     observer.EntryUnsupported(archiveIndex, j, entryName, reason);
-                    Warn(view, reason);
+                    Warn(view, observer, MessageKind::Unsupported, reason);
                     continue;
                 }
+                // A name that the archive held before: the table holds its keys.
                 record.nameHash = NameHash(entryName);
-                record.bucket = BucketOf(record.nameHash, TypeCodeOf(entryName));
+                record.bucket = BucketOf(record.nameHash, *typeCode);
                 record.entryIndex = j;
                 record.archiveIndex = static_cast<std::uint8_t>(archiveIndex);
-                repeat = true;
             }
-            bool added = false;
-            if (!repeat) {
-                try {
-                    table.AddRecord(record);
-                    added = true;
-                } catch (const FormatError&) {
-                }
-            }
-            if (!added) {
-                observer.DuplicateRefused(archiveIndex, record.entryIndex, record, entryName);
-                MessageAnswer answer =
-                    view.ShowMessage(DuplicateMessage(entryName, archiveName), kCaptionWarning,
-                                     MessageIcon::IconWarning, MessageButtons::ButtonsOkCancel);
+            if (!table.AddRecord(record)) {
+                observer.DuplicateRefused(archiveIndex, record.entryIndex, record, entryName,
+                                          *table.RecordWithKeysOf(record));
+                const MessageAnswer answer = Show(
+                    view, observer, MessageKind::Duplicate, DuplicateMessage(entryName, archiveName),
+                    kCaptionWarning, MessageIcon::IconWarning, MessageButtons::ButtonsOkCancel);
                 if (answer == MessageAnswer::AnswerCancel) {
                     observer.ArchiveCutShort(archiveIndex, j, count - j - 1);
                     return;
@@ -245,7 +239,7 @@ RunOutcome Regenerate(RunView& view, RunObserver& observer, FatOutput output, Fi
 
     while (moreMatches) {
         if (archiveCount >= kMaxArchives) {
-            Warn(view, kCapacityReached);
+            Warn(view, observer, MessageKind::Capacity, kCapacityReached);
             while (moreMatches) {
                 moreMatches = search.Next();
                 observer.ArchiveLeftOut(search.CurrentName());
@@ -258,14 +252,14 @@ RunOutcome Regenerate(RunView& view, RunObserver& observer, FatOutput output, Fi
         const std::string& name = found.name;  // opened and shown; the slot gets slotName
         if (const std::string message = NameRefusal(found); !message.empty()) {
             observer.ArchiveRefused(name, message, {});
-            Warn(view, message);
+            Warn(view, observer, MessageKind::Refused, message);
             continue;
         }
         std::u32string key = SlotNameKey(found.slotName);
         if (const TakenSlot* twin = FindTwin(taken, key)) {
             const std::string message = TwinRefusal(name, twin->name);
             observer.ArchiveRefused(name, message, {});
-            Warn(view, message);
+            Warn(view, observer, MessageKind::Refused, message);
             continue;
         }
 
@@ -278,7 +272,7 @@ RunOutcome Regenerate(RunView& view, RunObserver& observer, FatOutput output, Fi
             records = KeyEntries(*directory, archiveCount);
         } catch (const FormatError& error) {
             observer.ArchiveRefused(name, error.message(), error.detail());
-            Warn(view, error.message());
+            Warn(view, observer, MessageKind::Refused, error.message());
             continue;
         }
 
@@ -296,8 +290,7 @@ RunOutcome Regenerate(RunView& view, RunObserver& observer, FatOutput output, Fi
 
     if (archiveCount == 0) {
         observer.RunEnding(RunOutcome::NothingRead);
-        view.ShowMessage(kNothingRead, kCaptionError, MessageIcon::IconWarning,
-                         MessageButtons::ButtonsOk);
+        ShowError(view, observer, MessageKind::NothingRead, kNothingRead);
         return RunOutcome::NothingRead;
     }
     observer.TableComplete(table);
@@ -312,12 +305,11 @@ RunOutcome Regenerate(RunView& view, RunObserver& observer, FatOutput output, Fi
         writeOutcome = RunOutcome::WriteFailed;
         observer.RunEnding(*writeOutcome);
         observer.FatNotWritten(error.message(), error.detail());
-        view.ShowMessage(error.message(), kCaptionError, MessageIcon::IconWarning,
-                         MessageButtons::ButtonsOk);
+        ShowError(view, observer, MessageKind::WriteFailed, error.message());
     }
     if (*writeOutcome == RunOutcome::FatWritten) observer.RunEnding(*writeOutcome);
-    view.ShowMessage(kComplete, kCaptionProgram, MessageIcon::IconInformation,
-                     MessageButtons::ButtonsOk);
+    Show(view, observer, MessageKind::Complete, kComplete, kCaptionProgram,
+         MessageIcon::IconInformation, MessageButtons::ButtonsOk);
     return *writeOutcome;
 }
 
@@ -334,8 +326,7 @@ RunOutcome RunGuarded(RunView& view, RunObserver& observer, FatOutput output, Fi
         view.SetArchiveLabel("");
         view.SetFileLabel("");
         observer.RunEnding(RunOutcome::OutOfMemory);
-        view.ShowMessage(kOutOfMemory, kCaptionError, MessageIcon::IconWarning,
-                         MessageButtons::ButtonsOk);
+        ShowError(view, observer, MessageKind::OutOfMemory, kOutOfMemory);
         return RunOutcome::OutOfMemory;
     }
 }
@@ -365,13 +356,13 @@ RunOutcome RunRegeneration(RunView& view, RunObserver& observer, FileSystem& fil
     return RunGuarded(view, observer, {}, files);
 }
 
-RunOutcome RunRegeneration(RunView& view, RunObserver& observer, std::vector<unsigned char>& fat,
-                           FileSystem& files) {
+RunOutcome DryRunRegeneration(RunView& view, RunObserver& observer, std::vector<unsigned char>& fat,
+                              FileSystem& files) {
     fat.clear();
     return RunGuarded(view, observer, {true, &fat}, files);
 }
 
-RunOutcome RunWithoutWriting(RunView& view, RunObserver& observer, FileSystem& files) {
+RunOutcome DryRunRegeneration(RunView& view, RunObserver& observer, FileSystem& files) {
     return RunGuarded(view, observer, {true, nullptr}, files);
 }
 
