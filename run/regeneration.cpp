@@ -204,9 +204,10 @@ void AddEntries(RunView& view, RunObserver& observer, FatTable& table, BigDirect
             if (!table.AddRecord(record)) {
                 observer.DuplicateRefused(archiveIndex, record.entryIndex, record, entryName,
                                           *table.RecordWithKeysOf(record));
-                const MessageAnswer answer = Show(
-                    view, observer, MessageKind::Duplicate, DuplicateMessage(entryName, archiveName),
-                    kCaptionWarning, MessageIcon::IconWarning, MessageButtons::ButtonsOkCancel);
+                const MessageAnswer answer =
+                    Show(view, observer, MessageKind::Duplicate,
+                         DuplicateMessage(entryName, archiveName), kCaptionWarning,
+                         MessageIcon::IconWarning, MessageButtons::ButtonsOkCancel);
                 if (answer == MessageAnswer::AnswerCancel) {
                     observer.ArchiveCutShort(archiveIndex, j, count - j - 1);
                     return;
