@@ -755,6 +755,22 @@ TEST(CliInspectTest, TellsFilesThatCannotBeOpened) {
         << result.out;
 }
 
+// inspect prints the entries as it reads them: an archive damaged past its
+// first batch is listed up to that batch, then refused.
+TEST(CliInspectTest, ListsAsItReads) {
+    ScopedTempDir dir;
+    BigBuilder builder;
+    for (int k = 0; k < 1100; ++k) builder.AddRaw("e" + std::to_string(k) + ".fsh", 0, 0);
+    dir.Put("a.big", builder.EntryCount(1101).Build());
+    const CliResult result = Cli({"inspect", "a.big"});
+    EXPECT_EQ(result.status, 7) << Describe(result);
+    EXPECT_TRUE(result.out.starts_with("a.big: BIGF, 1101 entries,")) << result.out;
+    EXPECT_TRUE(Contains(result.out, "  e1023.fsh\na.big: refused: " + NotValidText("a.big") +
+                                         "\n  why:      ends inside entry 1100 of 1101"))
+        << result.out;
+    EXPECT_FALSE(Contains(result.out, "e1024.fsh"));
+}
+
 #ifndef _WIN32
 // inspect refuses every archive that a run over its folder refuses, for its
 // name too, with the run's text and status 7; a name that is no file is told
