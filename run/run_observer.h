@@ -71,7 +71,8 @@ class RunObserver {
     // because the table already holds a record with the keys of `record`:
     // `kept`, the entry that keeps the name (its archiveIndex is the slot of
     // the archive that keeps it, the same slot for a name an archive holds
-    // twice).
+    // twice). For a name its archive holds twice, `record`'s unpackedSize and
+    // compressed are 0: only the first entry's data is looked at.
     virtual void DuplicateRefused(int /*slot*/, std::uint32_t /*entryIndex*/,
                                   const FatRecord& /*record*/, std::string_view /*entryName*/,
                                   const FatRecord& /*kept*/) {}
