@@ -78,7 +78,7 @@ class Listing {
         if (context_.json) {
             Json json;
             json["type"] = "archive";
-            PutText(json, "path", path_);
+            PutUtf8Text(json, "path", path_);
             PutText(json, "magic", Magic(archive));
             json["archive_size"] = archive.archiveSize;
             json["entry_count"] = archive.entryCount;
@@ -86,7 +86,7 @@ class Listing {
             WriteJsonLine(context_.out, json);
             return;
         }
-        PrintLine(context_, Printable(path_) + ": " + Printable(Magic(archive)) + ", " +
+        PrintLine(context_, PrintableUtf8(path_) + ": " + Printable(Magic(archive)) + ", " +
                                 std::to_string(archive.entryCount) +
                                 (archive.entryCount == 1 ? " entry" : " entries") +
                                 ", archive size " + std::to_string(archive.archiveSize) +
@@ -133,15 +133,15 @@ class Listing {
         if (context_.json) {
             Json json;
             json["type"] = type;
-            PutText(json, "path", path_);
+            PutUtf8Text(json, "path", path_);
             PutText(json, "reason", reason);
             if (!detail.why.empty()) json["detail"] = DetailJson(detail);
-            if (!hint.empty()) PutText(json, "did_you_mean", hint);
+            if (!hint.empty()) PutUtf8Text(json, "did_you_mean", hint);
             WriteJsonLine(context_.out, json);
             return;
         }
-        std::string line = Printable(path_) + ": " + type + ": " + Printable(reason);
-        if (!hint.empty()) line += " (did you mean " + Printable(hint) + "?)";
+        std::string line = PrintableUtf8(path_) + ": " + type + ": " + Printable(reason);
+        if (!hint.empty()) line += " (did you mean " + PrintableUtf8(hint) + "?)";
         PrintLine(context_, line);
         if (!detail.why.empty()) PrintLine(context_, "  why:      " + Printable(detail.why));
         if (detail.offset >= 0 || detail.entry >= 0) {

@@ -18,6 +18,8 @@
 #include "cli/platform.h"
 #include "cli/printable.h"
 #include "cli/searched_folder.h"
+#include "formats/ascii_case.h"
+#include "formats/fat_keys.h"
 #include "formats/replacement_file.h"
 
 namespace zelvor {
@@ -87,20 +89,6 @@ class KeyOwners {
     std::size_t used_ = 0;
 };
 
-// The extension of an entry's name, in lower case: what follows the last dot
-// of its last part; empty when there is none.
-std::string ExtensionOf(std::string_view name) {
-    const std::size_t part = name.find_last_of("/\\");
-    if (part != std::string_view::npos) name.remove_prefix(part + 1);
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos) return {};
-    std::string extension(name.substr(dot + 1));
-    for (char& c : extension) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return extension;
-}
-
 // What the report shows, as the run tells it.
 class Survey : public RunObserver {
   public:
@@ -134,7 +122,7 @@ class Survey : public RunObserver {
                           const std::string& /*reason*/) override {
         ReportArchive& archive = report.archives[slot];
         ++archive.unsupported;
-        ReportExtension& group = archive.byExtension[ExtensionOf(entryName)];
+        ReportExtension& group = archive.byExtension[AsciiLowered(ExtensionOf(entryName))];
         if (group.count++ < kExtensionNamesShown) group.first.emplace_back(entryName);
     }
     void ArchiveCutShort(int slot, std::uint32_t entryIndex,
@@ -211,7 +199,7 @@ int ReportCommand(const CommandContext& context) {
         WriteText(context.out, page);
     } else {
         WritePage(path, page);
-        PrintLine(context, "Report written to " + Printable(path) + ".");
+        PrintLine(context, "Report written to " + PrintableUtf8(path) + ".");
     }
     return ExitStatusOf(finding.outcome);
 }

@@ -11,6 +11,7 @@
 #include "cli/platform.h"
 #include "cli/printable.h"
 #include "cli/write_failure.h"
+#include "formats/ascii_case.h"
 
 namespace zelvor {
 
@@ -47,7 +48,7 @@ std::string Normalized(const std::string& answer) {
         }
         if (blank && !word.empty()) word += ' ';
         blank = false;
-        word += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        word += AsciiLower(c);
     }
     return word;
 }
@@ -139,11 +140,10 @@ std::optional<ConsoleView::Unasked> ConsoleView::AnswerWithoutAsking() const {
     }
     switch (answering_.policy) {
         case QuestionPolicy::Ok:
-            return Unasked{MessageAnswer::AnswerOk,
-                           answering_.chosen
-                               ? "--on-duplicate=ok"
-                               : "the default when nobody can be asked; see --on-duplicate",
-                           answering_.chosen};
+            return Unasked{
+                MessageAnswer::AnswerOk,
+                answering_.chosen ? "--on-duplicate=ok" : "the default; see --on-duplicate",
+                answering_.chosen};
         case QuestionPolicy::Cancel:
             return Unasked{MessageAnswer::AnswerCancel, "--on-duplicate=cancel", true};
         case QuestionPolicy::Ask:

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "cli/printable.h"
+#include "formats/ascii_case.h"
 
 namespace zelvor {
 
@@ -14,11 +15,7 @@ constexpr auto kMaxName = static_cast<std::size_t>(FatTable::kMaxArchiveNameLeng
 // The key by which a run orders its archives: ASCII letters in upper case (the
 // order of directory_search_posix.cpp for the names a hint makes).
 std::string OrderKey(std::string_view name) {
-    std::string key(name);
-    for (char& c : key) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return key;
+    return AsciiUppered(name);
 }
 
 // "!" before `lost` as often as it takes to sort before `kept`; empty when the

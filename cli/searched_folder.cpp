@@ -9,7 +9,7 @@ std::string SearchedFolder(FileSystem& files) {
 }
 
 std::string NothingReadHint(FileSystem& files, std::uint64_t refused) {
-    const std::string folder = Printable(SearchedFolder(files));
+    const std::string folder = PrintableUtf8(SearchedFolder(files));
     if (refused == 0) {
         return folder +
                " holds no *.big archive; to work in the game's folder, give it with -C DIR";

@@ -243,8 +243,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Three bytes and one column each: 16 bytes, 8 columns.
         NarrowCase{"ThreeByteSigns", 19, "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC.big",
                    "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC.big: 256 entr"},
-        // A Latin-1 byte outside UTF-8, shown as one replacement character.
-        NarrowCase{"StrayByte", 16, "stad\xE9.big", "stad\xE9.big: 256"},
+        // A Latin-1 byte outside UTF-8, shown as its Windows-1252 character.
+        NarrowCase{"StrayByte", 16, "stad\xE9.big", "stad\xC3\xA9.big: 256"},
         // Each control byte is drawn as its escape, four columns.
         NarrowCase{"Escapes", 20, "\x1b[2J.big", "\\x1b[2J.big: 256 en"}),
     ByName());
@@ -329,6 +329,7 @@ TEST(CliTerminalTest, ProgressLineFollowsAResize) {
     dir.Put("zzlongname1.big", ArchiveWithWarning(5000));
 
     CliRun run;
+    run.args = {"--on-duplicate=ask"};
     run.stdinTerminal = true;
     run.stderrTerminal = true;
     run.terminalColumns = 80;
@@ -364,13 +365,14 @@ const std::string kEndOfInputLine = "Answer: Cancel (end of input)\n";
 
 class CliTerminalAnswerTest : public ::testing::TestWithParam<TerminalAnswerCase> {};
 
-TEST_P(CliTerminalAnswerTest, AsksByDefault) {
+TEST_P(CliTerminalAnswerTest, AsksWhenAskedTo) {
     if (!TerminalsAvailable()) GTEST_SKIP() << "no pseudo-terminals here";
     const TerminalAnswerCase& c = GetParam();
     ScopedTempDir dir;
     PutDuplicateFolder(dir);
 
     CliRun run;
+    run.args = {"--on-duplicate=ask"};
     run.stdinTerminal = true;
     run.stderrTerminal = true;
     run.input = c.typed;
@@ -417,6 +419,7 @@ TEST(CliTerminalTest, EndOfInputAnswersOneQuestionOnly) {
     dir.Put("c.big", BigBuilder().Add("b!.txt", plain).Add("A.FSH", plain).Build());
 
     CliRun run;
+    run.args = {"--on-duplicate=ask"};
     run.stdinTerminal = true;
     run.stderrTerminal = true;
     run.input = "\x04o\n";  // Ctrl+D at the first question, OK typed at the second
@@ -458,10 +461,9 @@ void PrintTo(const UnaskedCase& c, std::ostream* os) {
 
 class CliUnaskedTest : public ::testing::TestWithParam<UnaskedCase> {};
 
-// By default a question is asked only where a person both sees it and can
-// answer it (`zelvor-cli 2>log` in a terminal must not wait for an answer to a
-// question nobody sees). Otherwise it is answered OK, and the answer is said
-// with the sum of the duplicates.
+// By default no question is asked, also where a person both sees it and could
+// answer it: the duplicates of a modded game are its overrides. Each is
+// answered OK, and the answer is said with the sum of the duplicates.
 TEST_P(CliUnaskedTest, AnswersOkWithoutAsking) {
     if (!TerminalsAvailable()) GTEST_SKIP() << "no pseudo-terminals here";
     const UnaskedCase& c = GetParam();
@@ -484,7 +486,8 @@ TEST_P(CliUnaskedTest, AnswersOkWithoutAsking) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, CliUnaskedTest,
-                         ::testing::Values(UnaskedCase{"StderrNoTerminal", true, false},
+                         ::testing::Values(UnaskedCase{"BothTerminals", true, true},
+                                           UnaskedCase{"StderrNoTerminal", true, false},
                                            UnaskedCase{"StdinNoTerminal", false, true}),
                          ByName());
 
