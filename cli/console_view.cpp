@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "cli/colour.h"
 #include "cli/display_width.h"
@@ -109,11 +110,15 @@ MessageAnswer ConsoleView::ShowMessage(const std::string& text, const std::strin
     if (fatNotWritten_ && kind_ == MessageKind::Complete) return MessageAnswer::AnswerOk;
     if (icon == MessageIcon::IconWarning) ++warningCount_;
     if (buttons == MessageButtons::ButtonsOkCancel) return Question(text, caption);
+    // Summed up by archive and extension once the table is complete.
+    if (kind_ == MessageKind::Unsupported) return MessageAnswer::AnswerOk;
     // Every message before the closing ones is a warning.
     if (!console_.quiet || ending_) {
-        Print(icon == MessageIcon::IconInformation ? console_.out : console_.err, text, caption,
-              buttons);
+        const bool refusal = kind_ == MessageKind::Refused && !refusalWhy_.empty();
+        Print(icon == MessageIcon::IconInformation ? console_.out : console_.err,
+              refusal ? text + " (" + refusalWhy_ + ")" : text, caption, buttons);
     }
+    refusalWhy_.clear();
     return MessageAnswer::AnswerOk;
 }
 
@@ -165,11 +170,13 @@ MessageAnswer ConsoleView::Question(const std::string& text, const std::string& 
         // A Cancel ends its archive: told where, at most once an archive.
         if (!console_.quiet) {
             Print(console_.err, text, caption, MessageButtons::ButtonsOkCancel);
+            WriteLine("Kept: " + kept_);
             SayAnswer(unasked->answer, unasked->why);
         }
         return unasked->answer;
     }
     Print(console_.err, text, caption, MessageButtons::ButtonsOkCancel);
+    WriteLine("Kept: " + kept_);
     asked_ = true;
     const MessageAnswer answer = AskOkOrCancel();
     // OK is never the answer of an input that has ended.
@@ -235,6 +242,18 @@ void ConsoleView::ArchiveRead(int slot, const std::string& name, std::string_vie
     archiveName_ = name;
 }
 
+void ConsoleView::ArchiveRefused(const std::string& name, const std::string& reason,
+                                 const FormatDetail& detail) {
+    RunCounter::ArchiveRefused(name, reason, detail);
+    refusalWhy_ = Printable(detail.why);
+}
+
+void ConsoleView::DuplicateRefused(int slot, std::uint32_t entryIndex, const FatRecord& record,
+                                   std::string_view entryName, const FatRecord& kept) {
+    RunCounter::DuplicateRefused(slot, entryIndex, record, entryName, kept);
+    kept_ = KeptText(slot, kept.archiveIndex);
+}
+
 void ConsoleView::ArchiveCutShort(int slot, std::uint32_t entryIndex,
                                   std::uint32_t entriesLeftOut) {
     RunCounter::ArchiveCutShort(slot, entryIndex, entriesLeftOut);
@@ -247,6 +266,8 @@ void ConsoleView::ArchiveCutShort(int slot, std::uint32_t entryIndex,
 void ConsoleView::TableComplete(const FatTable& table) {
     RunCounter::TableComplete(table);
     if (console_.quiet) return;
+    TellLeftOut();
+    for (const std::string& line : UnsupportedLines()) WriteLine("Unsupported: " + line);
     if (summedAnswers_ > 0) {
         WriteLine(std::string(kAnswerCaption) + ": OK to " + std::to_string(summedAnswers_) +
                   (asked_ ? " more" : "") +
@@ -256,7 +277,14 @@ void ConsoleView::TableComplete(const FatTable& table) {
 }
 
 void ConsoleView::RunEnding(RunOutcome) {
+    if (!console_.quiet) TellLeftOut();
     ending_ = true;
+}
+
+void ConsoleView::TellLeftOut() {
+    if (std::exchange(leftOutTold_, true)) return;
+    for (const std::string& name : tally_.archivesLeftOut)
+        WriteLine("Left out: " + LeftOutText(name));
 }
 
 void ConsoleView::FatNotWritten(const std::string&, const FormatDetail& detail) {
@@ -266,7 +294,8 @@ void ConsoleView::FatNotWritten(const std::string&, const FormatDetail& detail) 
 
 void ConsoleView::ShowSummary(RunOutcome outcome) {
     progress_.Erase();
-    WriteText(console_.err, SummaryText(tally_, outcome));
+    // The archives left out are named in the run's lines unless quiet.
+    WriteText(console_.err, SummaryText(tally_, outcome, console_.quiet));
     std::fflush(console_.err);
 }
 

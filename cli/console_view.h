@@ -62,6 +62,10 @@ class ConsoleView : public RunView, public RunCounter {
     void MatchTaken(std::size_t number) override;
     void ArchiveRead(int slot, const std::string& name, std::string_view slotName,
                      const BigHeader& archive) override;
+    void ArchiveRefused(const std::string& name, const std::string& reason,
+                        const FormatDetail& detail) override;
+    void DuplicateRefused(int slot, std::uint32_t entryIndex, const FatRecord& record,
+                          std::string_view entryName, const FatRecord& kept) override;
     void ArchiveCutShort(int slot, std::uint32_t entryIndex, std::uint32_t entriesLeftOut) override;
     void TableComplete(const FatTable& table) override;
     void RunEnding(RunOutcome outcome) override;
@@ -91,6 +95,7 @@ class ConsoleView : public RunView, public RunCounter {
                MessageButtons buttons);
     void SayAnswer(MessageAnswer answer, const std::string& why);
     void WriteLine(const std::string& line);
+    void TellLeftOut();
 
     Console console_;
     Answering answering_;
@@ -104,7 +109,10 @@ class ConsoleView : public RunView, public RunCounter {
     std::string archiveName_;                   // of the archive being read
     MessageKind kind_ = MessageKind::Complete;  // of the message shown next
     bool fatNotWritten_ = false;
-    FormatDetail writeDetail_;    // of the write that failed, to explain its error
+    FormatDetail writeDetail_;  // of the write that failed, to explain its error
+    std::string refusalWhy_;    // the reader's reason for the archive refused next
+    std::string kept_;          // KeptText of the duplicate whose question comes next
+    bool leftOutTold_ = false;
     std::size_t matchCount_ = 0;  // of the folder, for the progress line
     ProgressLine progress_;
 };

@@ -77,7 +77,8 @@ std::string Id(std::string_view prefix, int a) {
 }
 
 std::string PairId(const ReportPair& pair) {
-    return "p" + std::to_string(pair.loser) + "-" + std::to_string(pair.winner);
+    // Built by appending: GCC 12 warns (-Wrestrict) at a short literal + a temporary string.
+    return Id("p", pair.loser) + "-" + std::to_string(pair.winner);
 }
 
 std::string NameSpan(std::string_view name) {
@@ -145,7 +146,7 @@ void AppendSummary(std::string& page, const GameReport& report) {
     }
     page += Plural(lost, "entry loses its name", "entries lose their names") +
             " to an archive read before; " +
-            Plural(report.refused.size(), "match is", "matches are") + " refused, " +
+            Plural(report.refused.size(), "archive is", "archives are") + " refused, " +
             Number(report.leftOut.size()) + " left out; " +
             Plural(unsupported, "entry has", "entries have") + " no supported type.</p>\n";
     page +=

@@ -57,7 +57,12 @@ inline const std::string kNothingReadLine = ConsoleErrorLine(kNothingReadText);
 // archives.
 std::string NothingReadHintLine(unsigned refused);
 std::string DuplicateLines(const std::string& entryName, const std::string& archiveName);
-std::string UnsupportedLine(const std::string& entryName, const std::string& extension);
+// The line under a duplicate question that names the archive that keeps the name.
+std::string KeptLine(const std::string& keptArchive);
+// The line that sums up the `count` entries of no supported type of `archive`,
+// `byExtension` their counts by extension ("md 1").
+std::string UnsupportedLine(const std::string& archive, const std::string& byExtension,
+                            std::uint64_t count = 1);
 
 // A folder with one duplicate: a.big holds aB.txt; b.big holds A.FSH, then
 // b!.txt (a duplicate of aB.txt), then a.fsh, which is added only when the
@@ -65,7 +70,7 @@ std::string UnsupportedLine(const std::string& entryName, const std::string& ext
 enum class Answer { Ok, Cancel };
 void PutDuplicateFolder(const ScopedTempDir& dir);
 Bytes DuplicateFolderFat(Answer answer);
-inline const std::string kDuplicateQuestion = DuplicateLines("b!.txt", "b.big");
+inline const std::string kDuplicateQuestion = DuplicateLines("b!.txt", "b.big") + KeptLine("a.big");
 
 // The dialogue of a question asked on the console: what is accepted (before the
 // first prompt and after an answer that is not understood), and the prompt.
@@ -79,14 +84,19 @@ std::string SummedOkLine(std::uint64_t count, const std::string& why, bool more 
 // for a run with one.
 inline const std::string kDefaultOkWhy = "the default; see --on-duplicate";
 inline const std::string kDefaultOkLine = SummedOkLine(1, kDefaultOkWhy);
-// The line that sums up the names that `lost` lost to `kept`; `winningName`, the
-// name said to make it win (empty: none fits a slot).
-std::string DuplicatePairLine(const std::string& lost, std::uint64_t count, const std::string& kept,
-                              const std::string& winningName);
+// The line for `count` names of `lost` that `kept`, read earlier, overrides.
+std::string OverrideLine(const std::string& kept, std::uint64_t count, const std::string& lost);
+// The line for `count` names that `lost`, which loses most of what it holds,
+// loses to `kept`.
+std::string LossLine(const std::string& lost, std::uint64_t count, const std::string& kept);
+// The line that follows the losses of `lost`: `count` of its `held` names and
+// `winningName`, the name said to make it win (empty: none fits a slot).
+std::string LosesMostLine(const std::string& lost, std::uint64_t count, std::uint64_t held,
+                          const std::string& winningName);
 // The line for `count` names that `archive` holds more than once.
 std::string SelfDuplicateLine(const std::string& archive, std::uint64_t count);
 // The one pair of the duplicate folder.
-inline const std::string kDuplicateFolderPair = DuplicatePairLine("b.big", 1, "a.big", "!b.big");
+inline const std::string kDuplicateFolderPair = OverrideLine("a.big", 1, "b.big");
 // Said after a Cancel in the duplicate folder: b.big's a.fsh is left out.
 inline const std::string kSkippedLine = "Skipped: 1 entry of \"b.big\" left out after Cancel\n";
 inline const std::string kPrompt = "OK, Cancel, OK to all or Cancel for all? [O/c/a/n] ";
