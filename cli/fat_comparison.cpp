@@ -363,10 +363,11 @@ std::vector<std::string> MovesText(const std::vector<ArchiveMove>& moves) {
             lines.push_back(PrintableSlot(a.name) + direction + " (slot " + std::to_string(a.was) +
                             ", now " + std::to_string(a.now) + ")");
         } else {
+            // The slots on a line of their own, so that both fit a terminal.
             lines.push_back(std::to_string(last - first + 1) + " archives" + direction + ": " +
-                            PrintableSlot(a.name) + " to " + PrintableSlot(b.name) + " (slots " +
-                            std::to_string(a.was) + "-" + std::to_string(b.was) + ", now " +
-                            std::to_string(a.now) + "-" + std::to_string(b.now) + ")");
+                            PrintableSlot(a.name) + " to " + PrintableSlot(b.name));
+            lines.push_back("  slots " + std::to_string(a.was) + "-" + std::to_string(b.was) +
+                            ", now " + std::to_string(a.now) + "-" + std::to_string(b.now));
         }
     }
     return lines;

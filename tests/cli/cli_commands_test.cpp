@@ -280,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
                   // The records that only moved with their archive are counted apart, and
                   // each record noted has a line of its own.
                   {"  slot 0: a.big removed\n",
-                   "  2 archives moved one slot earlier: b.big to c.big (slots 1-2, now 0-1)\n",
+                   "  2 archives moved one slot earlier: b.big to c.big\n    slots 1-2, now 0-1\n",
                    "  records: 0 added, 0 removed, 2 changed\n",
                    "    2 records moved with their archives\n", "    2 names now come from b.big\n",
                    "    changed: x.fsh (b.big, entry 0: from a.big, entry 1 -> 0, unpacked 99 -> "
@@ -292,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
             5,
             "stale",
             {"  slot 0: !m.big added\n",
-             "  3 archives moved one slot later: a.big to c.big (slots 0-2, now 1-3)\n"}},
+             "  3 archives moved one slot later: a.big to c.big\n    slots 0-2, now 1-3\n"}},
         CheckCase{"FatOfAnotherFolder",
                   [](const ScopedTempDir& d) {
                       d.Put("fifa.fat",
