@@ -65,24 +65,36 @@ int FolderArchives::ArchiveNamed(std::string_view slotName) const {
 }
 
 void FolderArchives::ArchiveRead(int slot, const std::string& name, std::string_view slotName,
-                                 const BigArchive& archive) {
+                                 const BigHeader& archive) {
     archives_.resize(static_cast<std::size_t>(slot) + 1);
     Archive& read = archives_.back();
     read.name = name;
     read.slotName = slotName;
-    read.entryCount = static_cast<std::uint32_t>(archive.entries.size());
+    read.entryCount = static_cast<std::uint32_t>(std::max(archive.entryCount, 0));
     if (all_) {
-        KeepAll(read, archive);
+        read.facts.reserve(read.entryCount);
+        read.marks.reserve(read.entryCount);
+        read.names.groupAt.reserve((read.entryCount + kGroup - 1) / kGroup);
         return;
     }
     const auto wanted = wantedBySlotName_.find(read.slotName);
-    if (wanted == wantedBySlotName_.end()) return;
     // Only the first archive of a slot name is the one that records name.
-    if (ArchiveNamed(read.slotName) != slot) return;
-    for (const std::uint32_t j : wanted->second) {
-        if (j >= read.entryCount || read.wanted.contains(j)) continue;
-        const BigEntry& from = archive.entries[j];
-        const std::string_view entryName = archive.entries.NameOf(j);
+    if (wanted != wantedBySlotName_.end() && ArchiveNamed(read.slotName) == slot) {
+        read.wantedEntries = &wanted->second;
+    }
+}
+
+void FolderArchives::EntriesRead(int slot, std::size_t first, std::span<const BigEntry> entries) {
+    Archive& read = archives_[static_cast<std::size_t>(slot)];
+    if (all_) {
+        KeepAll(read, first, entries);
+        return;
+    }
+    if (!read.wantedEntries) return;
+    for (const std::uint32_t j : *read.wantedEntries) {
+        if (j < first || j - first >= entries.size() || read.wanted.contains(j)) continue;
+        const BigEntry& from = entries[j - first];
+        const std::string_view entryName(from.name, ::strnlen(from.name, sizeof from.name));
         Wanted entry;
         entry.facts.unpackedSize = from.unpackedSize;
         entry.marks.compressed = from.compressed != 0 ? 1 : 0;
@@ -92,39 +104,39 @@ void FolderArchives::ArchiveRead(int slot, const std::string& name, std::string_
     }
 }
 
-void FolderArchives::KeepAll(Archive& read, const BigArchive& archive) {
-    const std::uint32_t count = read.entryCount;
-    read.facts.resize(count);
-    read.marks.resize(count);
-    read.names.groupAt.resize((count + kGroup - 1) / kGroup);
-    // Room for every name whole with its three bytes.
-    std::size_t most = std::size_t{count} * 3;
-    for (std::uint32_t j = 0; j < count; ++j) most += archive.entries.NameOf(j).size();
-    if (codingRoom_ < most) {
-        codingRoom_ = most;
-        coding_ = std::make_unique_for_overwrite<char[]>(most);
+void FolderArchives::KeepAll(Archive& read, std::size_t first, std::span<const BigEntry> entries) {
+    // The batches come in order, each of kEntriesPerBatch entries but the last.
+    if (!coding_) {
+        coding_ = std::make_unique_for_overwrite<char[]>(BigDirectory::kEntriesPerBatch *
+                                                         (3 + kLongestName));
     }
     char* at = coding_.get();
     // The entries of the group so far that are the last of their folder
     // (the folder's part of a name is up to its last / or \).
     struct Last {
-        std::uint32_t index;
+        std::size_t index;
         std::string_view name;
         std::size_t folder;  // the length of its folder's part
     };
     std::array<Last, kGroup> lastOfFolder;
     std::size_t folders = 0;
     std::string_view before;
-    for (std::uint32_t j = 0; j < count; ++j) {
-        read.facts[j].unpackedSize = archive.entries.UnpackedSizeOf(j);
-        read.marks[j].compressed = archive.entries.CompressedAt(j) ? 1 : 0;
-        const std::string_view entryName = archive.entries.NameOf(j);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const BigEntry& from = entries[i];
+        const std::size_t j = first + i;
+        Facts facts;
+        facts.unpackedSize = from.unpackedSize;
+        read.facts.push_back(facts);
+        Marks marks;
+        marks.compressed = from.compressed != 0 ? 1 : 0;
+        read.marks.push_back(marks);
+        const std::string_view entryName(from.name, ::strnlen(from.name, sizeof from.name));
         std::size_t folder = entryName.size();
         while (folder > 0 && entryName[folder - 1] != '/' && entryName[folder - 1] != '\\') {
             --folder;
         }
         if (j % kGroup == 0) {
-            read.names.groupAt[j / kGroup] = static_cast<std::uint32_t>(at - coding_.get());
+            read.names.groupAt.push_back(static_cast<std::uint32_t>(at - coding_.get()));
             folders = 0;
             before = {};
         }
@@ -137,7 +149,7 @@ void FolderArchives::KeepAll(Archive& read, const BigArchive& archive) {
                 break;
             }
         }
-        std::uint32_t back = j % kGroup == 0 ? 0 : 1;
+        std::size_t back = j % kGroup == 0 ? 0 : 1;
         std::size_t shared = 0;
         if (same < folders) {
             Last& last = lastOfFolder[same];
@@ -159,8 +171,8 @@ void FolderArchives::KeepAll(Archive& read, const BigArchive& archive) {
         before = entryName;
     }
     const std::size_t size = static_cast<std::size_t>(at - coding_.get());
-    read.names.bytes = std::make_unique_for_overwrite<char[]>(size);
-    std::memcpy(read.names.bytes.get(), coding_.get(), size);
+    read.names.batches.push_back(std::make_unique_for_overwrite<char[]>(size));
+    std::memcpy(read.names.batches.back().get(), coding_.get(), size);
 }
 
 std::uint32_t FolderArchives::KeepBytes(std::string_view bytes) {
@@ -182,6 +194,7 @@ std::string_view FolderArchives::KeptBytes(const Wanted& entry) const {
 
 std::string_view FolderArchives::NameOf(int archive, std::uint32_t j) const {
     const CodedNames& names = archives_[static_cast<std::size_t>(archive)].names;
+    constexpr std::uint32_t kGroupsPerBatch = BigDirectory::kEntriesPerBatch / kGroup;
     const std::uint32_t group = j / kGroup;
     const std::uint32_t place = j % kGroup;
     if (decodedArchive_ != archive || decodedGroup_ != group) {
@@ -191,7 +204,8 @@ std::string_view FolderArchives::NameOf(int archive, std::uint32_t j) const {
         decodedCount_ = 0;
         decodedAt_ = names.groupAt[group];
     }
-    const auto* bytes = reinterpret_cast<const unsigned char*>(names.bytes.get());
+    const auto* bytes =
+        reinterpret_cast<const unsigned char*>(names.batches[group / kGroupsPerBatch].get());
     for (; decodedCount_ <= place; ++decodedCount_) {
         const unsigned char* at = bytes + decodedAt_;
         const std::uint32_t back = at[0];
@@ -258,6 +272,8 @@ EntryLookup FolderArchives::LookUp(int archiveIndex, const FatRecord& record) co
     const Facts* facts = nullptr;
     const Marks* marks = nullptr;
     if (all_) {
+        // An archive that changed while the run read it gave fewer entries.
+        if (record.entryIndex >= archive.facts.size()) return lookup;
         facts = &archive.facts[record.entryIndex];
         marks = &archive.marks[record.entryIndex];
         lookup.name = NameOf(archiveIndex, record.entryIndex);

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -63,7 +64,8 @@ class FolderArchives : public RunObserver {
     EntryLookup LookUp(int archive, const FatRecord& record) const;
 
     void ArchiveRead(int slot, const std::string& name, std::string_view slotName,
-                     const BigArchive& archive) override;
+                     const BigHeader& archive) override;
+    void EntriesRead(int slot, std::size_t first, std::span<const BigEntry> entries) override;
     void RecordAdded(const FatRecord& record, std::string_view entryName) override;
     void DuplicateRefused(int slot, std::uint32_t entryIndex, const FatRecord& record,
                           std::string_view entryName, const FatRecord& kept) override;
@@ -98,11 +100,13 @@ class FolderArchives : public RunObserver {
     // group, `back` places before it (the one before it in the same folder,
     // else the one just before), then `kept` bytes of its own; each is
     // written as those three bytes and the kept ones. The first of a group
-    // is kept whole.
+    // is kept whole. The names of a batch of entries that the run reads are
+    // kept in one allocation of their size.
     static constexpr std::uint32_t kGroup = 32;
+    static_assert(BigDirectory::kEntriesPerBatch % kGroup == 0);
     struct CodedNames {
-        std::unique_ptr<char[]> bytes;
-        std::vector<std::uint32_t> groupAt;  // where each group starts in `bytes`
+        std::vector<std::unique_ptr<char[]>> batches;
+        std::vector<std::uint32_t> groupAt;  // where each group starts in its batch's bytes
     };
 
     struct Archive {
@@ -113,10 +117,11 @@ class FolderArchives : public RunObserver {
         std::vector<Facts> facts;
         std::vector<Marks> marks;
         CodedNames names;
-        std::unordered_map<std::uint32_t, Wanted> wanted;  // otherwise those asked for
+        std::unordered_map<std::uint32_t, Wanted> wanted;           // otherwise those asked for
+        const std::vector<std::uint32_t>* wantedEntries = nullptr;  // of wantedBySlotName_
     };
 
-    void KeepAll(Archive& read, const BigArchive& archive);
+    void KeepAll(Archive& read, std::size_t first, std::span<const BigEntry> entries);
     // Keeps `bytes` in names_; returns where they are.
     std::uint32_t KeepBytes(std::string_view bytes);
     std::string_view KeptBytes(const Wanted& entry) const;
@@ -133,10 +138,9 @@ class FolderArchives : public RunObserver {
     static constexpr std::size_t kNameBlock = std::size_t{1} << kNameBlockBits;
     std::vector<std::unique_ptr<char[]>> names_;
     std::size_t lastBlockUsed_ = kNameBlock;
-    // Where KeepAll codes an archive's names before they are copied to their
-    // own allocation of just their size.
+    // Where KeepAll codes a batch's names before they are copied to their
+    // own allocation of just their size: room for every name whole.
     std::unique_ptr<char[]> coding_;
-    std::size_t codingRoom_ = 0;
     // The names of the group NameOf decoded last, so far, so that the next
     // entry's costs one step.
     static constexpr std::size_t kLongestName = sizeof(BigEntry::name) - 1;
