@@ -13,6 +13,7 @@
 
 #include "cli/check_finding.h"
 #include "cli/command_support.h"
+#include "cli/duplicate_pairs.h"
 #include "cli/exit_status.h"
 #include "cli/html_report.h"
 #include "cli/platform.h"
@@ -24,67 +25,6 @@ namespace zelvor {
 namespace {
 
 constexpr char kDefaultReportPath[] = "zelvor-report.html";
-
-// The slot of the archive that added each key to the table, for the entries
-// refused later with the same keys. Nothing is looked up in a folder without
-// duplicates, so until the first one the keys are only kept in a list; then
-// they go into an open-addressing table of keys and slots packed in 64 bits
-// (a key is 40 bits: bucket and name hash).
-class KeyOwners {
-  public:
-    void Added(std::uint64_t key, int slot) {
-        const std::uint64_t packed = key << 8 | static_cast<std::uint64_t>(slot + 1);
-        if (table_.empty()) {
-            pending_.push_back(packed);
-        } else {
-            Insert(packed);
-        }
-    }
-
-    // The slot that added `key`, or -1.
-    int OwnerOf(std::uint64_t key) {
-        if (table_.empty()) Build();
-        for (std::size_t at = Home(key);; at = (at + 1) & mask_) {
-            const std::uint64_t packed = table_[at];
-            if (packed == 0) return -1;
-            if (packed >> 8 == key) return static_cast<int>(packed & 0xFF) - 1;
-        }
-    }
-
-  private:
-    std::size_t Home(std::uint64_t key) const {
-        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & mask_;
-    }
-    void Insert(std::uint64_t packed) {
-        if (++used_ * 2 > table_.size()) Grow(table_.size() * 2);
-        std::size_t at = Home(packed >> 8);
-        while (table_[at] != 0) at = (at + 1) & mask_;
-        table_[at] = packed;
-    }
-    void Grow(std::size_t size) {
-        std::vector<std::uint64_t> old(size, 0);
-        old.swap(table_);
-        mask_ = size - 1;
-        for (const std::uint64_t packed : old) {
-            if (packed == 0) continue;
-            std::size_t at = Home(packed >> 8);
-            while (table_[at] != 0) at = (at + 1) & mask_;
-            table_[at] = packed;
-        }
-    }
-    void Build() {
-        std::size_t size = 1024;
-        while (size < pending_.size() * 4) size *= 2;
-        Grow(size);
-        for (const std::uint64_t packed : pending_) Insert(packed);
-        std::vector<std::uint64_t>().swap(pending_);
-    }
-
-    std::vector<std::uint64_t> pending_;
-    std::vector<std::uint64_t> table_;
-    std::size_t mask_ = 0;
-    std::size_t used_ = 0;
-};
 
 // The extension of an entry's name, in lower case: what follows the last dot
 // of its last part; empty when there is none.
@@ -100,7 +40,11 @@ std::string ExtensionOf(std::string_view name) {
     return extension;
 }
 
-// What the report shows, as the run tells it.
+// What the report shows, as the run tells it. Beside the run's own table it
+// keeps 8 bytes a refused entry (its keys and slot; the console's sums keep
+// more), a bounded count of extensions an archive, and the first names of
+// each list within one budget (NameLists). Which archive keeps a refused name
+// is found once the table is complete, in one pass over its records.
 class Survey : public RunObserver {
   public:
     void ArchiveRead(int slot, const std::string& name, std::string_view slotName,
@@ -110,31 +54,50 @@ class Survey : public RunObserver {
         kept.name = name;
         kept.slotName = slotName;
         kept.entries = static_cast<std::uint32_t>(std::max(archive.entryCount, 0));
+        folderNames.push_back(name);
+        lost_.push_back({lists_.Add(kPairNamesShown * kSlots), {}});
+        extensions_.emplace_back();
     }
     void ArchiveRefused(const std::string& name, const std::string& reason,
                         const FormatDetail& detail) override {
-        report.refused.push_back({name, reason, detail.why});
+        if (report.refusedCount++ < kMatchesTold)
+            report.refused.push_back({name, reason, detail.why});
+        folderNames.push_back(name);
     }
-    void ArchiveLeftOut(const std::string& name) override { report.leftOut.push_back(name); }
+    void ArchiveLeftOut(const std::string& name) override {
+        if (report.leftOutCount++ < kMatchesTold) report.leftOut.push_back(name);
+        folderNames.push_back(name);
+    }
     void RecordAdded(const FatRecord& record, std::string_view /*entryName*/) override {
         ++report.archives[record.archiveIndex].served;
-        owners_.Added(KeyOf(record), record.archiveIndex);
     }
     void DuplicateRefused(int slot, std::uint32_t /*entryIndex*/, const FatRecord& record,
                           std::string_view entryName) override {
         ++report.archives[slot].lost;
-        const int winner = owners_.OwnerOf(KeyOf(record));
-        if (winner < 0) return;  // not told by the run; nothing to picture
-        if (pairs_.empty()) pairs_.resize(kSlots * kSlots);
-        ReportPair& pair = pairs_[static_cast<std::size_t>(slot) * kSlots + winner];
-        if (pair.count++ < kPairNamesShown) pair.first.emplace_back(entryName);
+        const std::uint64_t key = KeyOf(record);
+        refusals_.push_back(key << 8 | static_cast<std::uint64_t>(slot));
+        LostNames& lost = lost_[slot];
+        const std::vector<std::string>& first = lists_[lost.list].first;
+        lost.keys.resize(std::min(lost.keys.size(), first.size()));
+        lists_.Put(lost.list, entryName);
+        if (first.size() > lost.keys.size()) lost.keys.push_back(key);
+        lost.keys.resize(std::min(lost.keys.size(), first.size()));
     }
     void EntryUnsupported(int slot, std::uint32_t /*entryIndex*/, std::string_view entryName,
                           const std::string& /*reason*/) override {
         ReportArchive& archive = report.archives[slot];
         ++archive.unsupported;
-        ReportExtension& group = archive.byExtension[ExtensionOf(entryName)];
-        if (group.count++ < kExtensionNamesShown) group.first.emplace_back(entryName);
+        std::map<std::string, std::size_t>& groups = extensions_[slot];
+        std::string extension = ExtensionOf(entryName);
+        auto group = groups.find(extension);
+        if (group == groups.end()) {
+            if (extension.size() > kExtensionLength || groups.size() >= kExtensionsCounted) {
+                ++archive.otherExtensions;
+                return;
+            }
+            group = groups.emplace(std::move(extension), lists_.Add(kExtensionNamesShown)).first;
+        }
+        lists_.Put(group->second, entryName);
     }
     void ArchiveCutShort(int slot, std::uint32_t entryIndex,
                          std::uint32_t entriesLeftOut) override {
@@ -143,25 +106,93 @@ class Survey : public RunObserver {
     void TableComplete(const FatTable& table) override {
         report.writesFat = true;
         report.records = table.recordList().size();
+        FindWinners(table);
     }
 
-    // The pairs that lose a name, by loser and winner, into the report.
-    void KeepPairs() {
+    // The lists into the report, once the run is over.
+    void Finish() {
+        for (std::size_t slot = 0; slot < report.archives.size(); ++slot) {
+            for (auto& [extension, list] : extensions_[slot]) {
+                report.archives[slot].byExtension.emplace(extension, std::move(lists_[list]));
+            }
+        }
         for (std::size_t k = 0; k < pairs_.size(); ++k) {
-            if (pairs_[k].count == 0) continue;
+            if (pairs_[k].names.count == 0) continue;
             pairs_[k].loser = static_cast<int>(k / kSlots);
             pairs_[k].winner = static_cast<int>(k % kSlots);
             report.pairs.push_back(std::move(pairs_[k]));
         }
         pairs_.clear();
+        for (ReportArchive& archive : report.archives) {
+            const std::uint64_t toOthers = archive.lost - archive.repeats.count;
+            archive.losesMost = LosesMost(toOthers, archive.served + archive.lost);
+            if (archive.losesMost) archive.winningName = WinningName(archive.name, folderNames);
+        }
     }
 
     GameReport report;
+    std::vector<std::string> folderNames;  // of every match of the search
 
   private:
     static constexpr std::size_t kSlots = FatLayout::kSlotCount;
-    KeyOwners owners_;
-    std::vector<ReportPair> pairs_;  // loser * kSlots + winner, once a name is lost
+
+    // The slot whose record holds each refused key, for the counts of each
+    // pair and the names kept of each archive.
+    void FindWinners(const FatTable& table) {
+        if (refusals_.empty()) return;
+        std::sort(refusals_.begin(), refusals_.end());
+        std::vector<std::uint8_t> owner(refusals_.size(), 0xFF);
+        const auto refusalsOf = [&](std::uint64_t key) {
+            return std::equal_range(
+                refusals_.begin(), refusals_.end(), key << 8,
+                [](std::uint64_t a, std::uint64_t b) { return a >> 8 < b >> 8; });
+        };
+        for (const FatRecord& record : table.recordList()) {
+            const auto [from, to] = refusalsOf(KeyOf(record));
+            for (auto at = from; at != to; ++at) {
+                owner[static_cast<std::size_t>(at - refusals_.begin())] =
+                    static_cast<std::uint8_t>(record.archiveIndex);
+            }
+        }
+        pairs_.resize(kSlots * kSlots);
+        for (std::size_t k = 0; k < refusals_.size(); ++k) {
+            if (owner[k] == 0xFF) continue;  // a refusal holds a key of the table: never so
+            const auto slot = static_cast<std::size_t>(refusals_[k] & 0xFF);
+            ReportNames& names = NamesOf(slot, owner[k]);
+            ++names.count;
+        }
+        for (std::size_t slot = 0; slot < lost_.size(); ++slot) {
+            const std::vector<std::string>& first = lists_[lost_[slot].list].first;
+            const std::vector<std::uint64_t>& keys = lost_[slot].keys;
+            for (std::size_t k = 0; k < first.size() && k < keys.size(); ++k) {
+                const auto [from, to] = refusalsOf(keys[k]);
+                if (from == to || owner[static_cast<std::size_t>(from - refusals_.begin())] == 0xFF)
+                    continue;
+                ReportNames& names =
+                    NamesOf(slot, owner[static_cast<std::size_t>(from - refusals_.begin())]);
+                if (names.first.size() < kPairNamesShown) names.first.push_back(first[k]);
+            }
+        }
+        std::vector<std::uint64_t>().swap(refusals_);
+    }
+
+    // The list of the names `slot` loses to `winner`, or repeats.
+    ReportNames& NamesOf(std::size_t slot, std::size_t winner) {
+        if (slot == winner) return report.archives[slot].repeats;
+        return pairs_[slot * kSlots + winner].names;
+    }
+
+    // The first names an archive loses and their keys.
+    struct LostNames {
+        std::size_t list;
+        std::vector<std::uint64_t> keys;
+    };
+
+    NameLists lists_;
+    std::vector<LostNames> lost_;                                 // by slot
+    std::vector<std::map<std::string, std::size_t>> extensions_;  // by slot: lists_ of each
+    std::vector<std::uint64_t> refusals_;  // key << 8 | slot of every entry refused
+    std::vector<ReportPair> pairs_;        // loser * kSlots + winner, once the table is complete
 };
 
 ReportFatState FatStateOf(const CheckFinding& finding) {
@@ -211,7 +242,7 @@ void WritePage(const std::string& path, const std::string& page) {
 int ReportCommand(const CommandContext& context) {
     Survey survey;
     const CheckFinding finding = FindFatState(context, survey);
-    survey.KeepPairs();
+    survey.Finish();
     GameReport& report = survey.report;
     report.fat = FatStateOf(finding);
     report.folder = FolderName();

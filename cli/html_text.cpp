@@ -11,18 +11,20 @@ bool IsControl(char32_t c) {
     return c < 0x20 || (c >= 0x7F && c <= 0x9F);
 }
 
-// Appends the character `c`, whose bytes in the name were `bytes`.
-void AppendCharacter(std::string& page, char32_t c, std::string_view bytes) {
+// Appends the character `c`, whose bytes in the name were `bytes`; a control
+// character's escapes marked up unless `inAttribute`.
+void AppendCharacter(std::string& page, char32_t c, std::string_view bytes,
+                     bool inAttribute = false) {
     if (IsControl(c)) {
         constexpr char kHex[] = "0123456789abcdef";
-        page += "<span class=\"esc\">";
+        if (!inAttribute) page += "<span class=\"esc\">";
         for (const char byte : bytes) {
             const auto b = static_cast<unsigned char>(byte);
             page += "\\x";
             page += kHex[b >> 4];
             page += kHex[b & 0x0F];
         }
-        page += "</span>";
+        if (!inAttribute) page += "</span>";
         return;
     }
     switch (c) {
@@ -48,7 +50,9 @@ void AppendCharacter(std::string& page, char32_t c, std::string_view bytes) {
 
 }  // namespace
 
-void AppendHtmlText(std::string& page, std::string_view bytes) {
+namespace {
+
+void AppendText(std::string& page, std::string_view bytes, bool inAttribute) {
     for (std::size_t at = 0; at < bytes.size();) {
         char32_t c = 0;
         const std::size_t length = Utf8SequenceAt(bytes, at, c);
@@ -57,9 +61,22 @@ void AppendHtmlText(std::string& page, std::string_view bytes) {
             ++at;
             continue;
         }
-        AppendCharacter(page, c, bytes.substr(at, length));
+        AppendCharacter(page, c, bytes.substr(at, length), inAttribute);
         at += length;
     }
+}
+
+}  // namespace
+
+void AppendHtmlText(std::string& page, std::string_view bytes) {
+    AppendText(page, bytes, false);
+}
+
+std::string HtmlAttribute(std::string_view bytes) {
+    std::string value;
+    value.reserve(bytes.size());
+    AppendText(value, bytes, true);
+    return value;
 }
 
 std::string HtmlText(std::string_view bytes) {

@@ -16,6 +16,10 @@ namespace zelvor {
 void AppendHtmlText(std::string& page, std::string_view bytes);
 std::string HtmlText(std::string_view bytes);
 
+// The same for the value of an attribute in double quotes (a title): each
+// control character as the text of its escapes, without markup.
+std::string HtmlAttribute(std::string_view bytes);
+
 // The same for bytes held in Windows-1252 (an archive's slot in the fat): each
 // byte is the character the code page gives it, a control shown as its byte.
 std::string HtmlTextOfWindows1252(std::string_view bytes);

@@ -207,15 +207,17 @@ TEST(CliReportTest, HostileNamesAreText) {
     EXPECT_NE(page.find("<span class=\"name\">bad\xef\xbf\xbd.big</span>"), std::string::npos);
     EXPECT_NE(page.find("&lt;script&gt;document.title=&#39;pwned&#39;&lt;/script&gt;.md"),
               std::string::npos);
-    EXPECT_NE(page.find("<span class=\"name\">.&lt;b onclick=alert(1)&gt;</span>"),
-              std::string::npos);
+    EXPECT_NE(page.find("<span class=\"name\">.&lt;b&gt;&quot;&#39;</span>"), std::string::npos);
+    EXPECT_NE(page.find("<p class=\"more\">and 1 entry under other extensions</p>"),
+              std::string::npos)
+        << "an extension too long for a type's";
 
     const std::set<std::string> elements = {
-        "!DOCTYPE", "html", "head", "meta",    "title",   "style", "body",  "h1",    "h2",
-        "h3",       "p",    "nav",  "a",       "section", "table", "thead", "tbody", "tr",
-        "th",       "td",   "span", "details", "summary", "ol",    "ul",    "li",    "pre"};
+        "!DOCTYPE", "html",    "head",    "meta",    "title", "style", "body",  "h1", "h2", "h3",
+        "p",        "nav",     "a",       "section", "table", "thead", "tbody", "tr", "th", "td",
+        "span",     "details", "summary", "ol",      "ul",    "li",    "pre",   "div"};
     const std::set<std::string> attributes = {"html", "lang", "charset", "http-equiv", "content",
-                                              "name", "id",   "class",   "href",       "open"};
+                                              "name", "id",   "class",   "href",       "title"};
     const Markup markup = MarkupOf(page);
     for (const std::string& element : markup.elements) {
         EXPECT_TRUE(elements.contains(element)) << "element " << element;
