@@ -18,7 +18,7 @@
 #include "cli/html_report.h"
 #include "cli/platform.h"
 #include "cli/printable.h"
-#include "formats/replacement_file.h"
+#include "cli/report_file.h"
 
 namespace zelvor {
 
@@ -223,23 +223,15 @@ std::string FolderName() {
     return std::string(name.begin(), name.end());
 }
 
-// Writes `page` to `path` in one step: the old file stays whole until the new
-// one is.
-void WritePage(const std::string& path, const std::string& page) {
-    const auto fail = [&](std::string reason) {
-        throw CommandFailure{"cannot write " + path + ": " + reason, kExitOutputFailed};
-    };
-    const std::optional<std::string> filePath = FilePathOf(path);
-    if (!filePath) fail("a name that the ANSI code page cannot hold");
-    errno = 0;
-    ReplacementFile file(filePath->c_str());
-    if (!file.isOpen()) fail(errno != 0 ? std::strerror(errno) : "not a file that can be written");
-    if (!file.Write(page.data(), page.size()) || !file.Commit()) fail(file.error());
-}
-
 }  // namespace
 
 int ReportCommand(const CommandContext& context) {
+    const std::string path = context.output.empty() ? kDefaultReportPath : context.output;
+    const bool toOutput = path == "-";
+    if (!toOutput) {
+        const std::string refusal = ReportTargetRefusal(path);
+        if (!refusal.empty()) throw CommandFailure{refusal, kExitUsage};
+    }
     Survey survey;
     const CheckFinding finding = FindFatState(context, survey);
     survey.Finish();
@@ -247,13 +239,23 @@ int ReportCommand(const CommandContext& context) {
     report.fat = FatStateOf(finding);
     report.folder = FolderName();
     AddSizes(report);
+    if (!toOutput) {
+        // Also a file that is one of the run's by another path or a link.
+        const std::string refusal = ReportTargetRefusal(path, survey.folderNames);
+        if (!refusal.empty()) throw CommandFailure{refusal, kExitUsage};
+    }
     const std::string page = HtmlReport(report);
 
-    const std::string path = context.output.empty() ? kDefaultReportPath : context.output;
-    if (path == "-") {
+    if (toOutput) {
         WriteText(context.out, page);
     } else {
-        WritePage(path, page);
+        const std::optional<std::string> filePath = FilePathOf(path);
+        if (!filePath) {
+            throw CommandFailure{
+                "cannot write " + Printable(path) + ": a name that the ANSI code page cannot hold",
+                kExitOutputFailed};
+        }
+        WriteReportFile(FileSystem::Default(), *filePath, path, page);
         PrintLine(context, "Report written to " + Printable(path) + ".");
     }
     return ExitStatusOf(finding.outcome);

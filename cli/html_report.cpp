@@ -52,7 +52,8 @@ table.matrix td, table.matrix th { border: 1px solid #d0d7de; text-align: center
 table.matrix th.row { text-align: left; white-space: nowrap; }
 table.matrix th.col { vertical-align: bottom; padding: .3em .1em; }
 table.matrix th.col span.up { writing-mode: vertical-rl; transform: rotate(180deg); white-space: nowrap; }
-table.matrix a { color: inherit; text-decoration: none; display: block; }
+table.matrix a { color: inherit; text-decoration: none; }
+table.matrix td a { display: block; }
 td.s0 { background: #fff; }
 td.s1 { background: #fde0dd; } td.s2 { background: #fcc5c0; } td.s3 { background: #fa9fb5; }
 td.s4 { background: #f768a1; } td.s5 { background: #dd3497; color: #fff; }

@@ -144,6 +144,7 @@ std::string CheckCommandOptions(const CliOptions& options) {
         return "--archive and --name are for list";
     }
     if (options.output && options.command != Command::Report) return "-o is for report";
+    if (options.output && options.output->empty()) return "-o needs a file name (- for the output)";
     if (options.command == Command::Run && !options.json) return {};
     std::string error = CheckOperands(options.command, options.operands.size());
     if (!error.empty()) return error;

@@ -183,9 +183,27 @@ TEST(CliReportTest, WritesThePageWholeOrNotAtAll) {
 
     for (const Strings& args :
          {Strings{"--json", "report"}, Strings{"plan", "-o", "x.html"}, Strings{"-o", "x.html"},
-          Strings{"report", "extra"}, Strings{"report", "-o"}}) {
+          Strings{"report", "extra"}, Strings{"report", "-o"}, Strings{"report", "-o", ""}}) {
         EXPECT_EQ(RunCli(args).status, 64) << args.front();
     }
+}
+
+// The page never replaces a file that a run reads or writes.
+TEST(CliReportTest, RefusesToReplaceAFileOfTheRun) {
+    ScopedTempDir dir;
+    const Bytes archive = BigBuilder().Add("x.fsh").Build();
+    dir.Put("a.big", archive);
+    ASSERT_EQ(RunCli({}).status, 0);
+    const Bytes fat = ReadFile("fifa.fat");
+    for (const char* target : {"a.big", "fifa.fat"}) {
+        const CliResult result = RunCli({"report", "-o", target});
+        EXPECT_EQ(result.status, 64) << Describe(result);
+        EXPECT_EQ(result.err, std::string("zelvor-cli: report: -o ") + target +
+                                  ": a file that a run reads or writes; the page goes to another "
+                                  "file\n");
+    }
+    EXPECT_EQ(ReadFile("a.big"), archive);
+    EXPECT_EQ(ReadFile("fifa.fat"), fat);
 }
 
 // Every name is text: escaped markup and quotes, control bytes as escapes,
