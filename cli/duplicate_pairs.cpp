@@ -44,28 +44,6 @@ std::string Names(std::uint64_t count) {
 
 }  // namespace
 
-bool LosesMost(std::uint64_t lost, std::uint64_t held) {
-    return held > 0 && lost > held - lost;
-}
-
-std::string WinningName(std::string_view name, const std::vector<std::string>& folderNames) {
-    const auto fits = [&](const std::string& candidate) {
-        if (candidate.size() > kMaxName) return false;
-        const std::string key = OrderKey(candidate);
-        return std::all_of(folderNames.begin(), folderNames.end(), [&](const std::string& other) {
-            return other == name || key < OrderKey(other);
-        });
-    };
-    const std::string plain(name);
-    std::string candidate = "0" + plain;
-    for (std::size_t added = 0; !fits(candidate); ++added) {
-        candidate = std::string(added + 1, '!') + plain;
-        if (candidate.size() > kMaxName) return {};
-    }
-    if (candidate.front() == '0') return candidate;
-    return "'" + candidate + "'";
-}
-
 void DuplicatePairs::Refused(int slot, const FatRecord& record) {
     refused_.push_back({KeyOf(record), slot});
 }

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "formats/fat_table.h"
@@ -37,17 +36,6 @@ class DuplicatePairs {
     std::vector<Refusal> refused_;
     std::vector<DuplicatePair> pairs_;
 };
-
-// Whether an archive that lost `lost` of the `held` names it holds lost most of
-// them (more than half): a mod that sorts too late.
-bool LosesMost(std::uint64_t lost, std::uint64_t held);
-
-// A name for the archive `name` under which it sorts before every other archive
-// among `folderNames` (the names of the folder's files): "0" before it where
-// that does, else "!" as often as it takes, quoted as a POSIX shell needs it;
-// never the name of another file of the folder, letter case aside, nor one
-// longer than a slot holds. Empty when there is no such name.
-std::string WinningName(std::string_view name, const std::vector<std::string>& folderNames);
 
 // The line that tells `pair` on the console, without a line feed: how many names
 // the archive `lost` lost to `kept` (their names as a run opened them; its
