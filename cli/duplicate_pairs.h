@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/fat_table.h"
@@ -37,11 +38,38 @@ class DuplicatePairs {
     std::vector<DuplicatePair> pairs_;
 };
 
-// The line that tells `pair` on the console, without a line feed: how many names
-// the archive `lost` lost to `kept` (their names as a run opened them; its
-// slot name to judge the length of a new name) and the name, sorting first,
-// under which it would win.
-std::string DuplicatePairText(const DuplicatePair& pair, const std::string& lost,
-                              const std::string& kept, const std::string& lostSlotName);
+// Whether an archive that lost `lost` of the `held` names it holds lost most of
+// them (more than half): a mod that sorts too late, not a base archive that a
+// mod overrides on purpose.
+bool LosesMost(std::uint64_t lost, std::uint64_t held);
+
+// A name for the archive `name` under which it sorts before every other archive
+// among `folderNames` (the names of the folder's files; `name` itself among them
+// is passed over), as the run orders them: "0" before it where that does, else
+// "!" as often as it takes, the name then quoted as a POSIX shell needs it
+// ('!mod.big'), so that it can be typed as printed. Never a name that another
+// file of the folder has, letter case aside, nor one longer than a slot holds
+// (15 characters). Empty when there is no such name.
+std::string WinningName(std::string_view name, const std::vector<std::string>& folderNames);
+
+// `name` as a POSIX shell takes it as one word: as it is when it holds only
+// characters that no shell gives a meaning, otherwise in single quotes.
+std::string ShellWord(std::string_view name);
+
+// What the account of a run's duplicates knows of the archive in a slot.
+struct PairArchive {
+    std::string name;           // as the run opened it
+    std::uint64_t entries = 0;  // the names it holds
+};
+
+// The lines, without line feeds, that tell the `pairs` of a run (archives by
+// slot, `folderNames` the names of every archive the folder offered): first
+// each override ("!hdkits.big overrides 300 names of data03.big"), then each
+// archive that lost most of what it holds, pair by pair ("realfaces.big loses
+// 500 names to data03.big") and with the name under which it would win, then
+// the archives that hold names more than once. Names are shown printable.
+std::vector<std::string> DuplicateAccount(const std::vector<DuplicatePair>& pairs,
+                                          const std::vector<PairArchive>& archives,
+                                          const std::vector<std::string>& folderNames);
 
 }  // namespace zelvor

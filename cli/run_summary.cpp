@@ -5,18 +5,21 @@
 namespace zelvor {
 
 void RunCounter::ArchiveRead(int slot, const std::string& name, std::string_view slotName,
-                             const BigArchive&) {
+                             const BigArchive& archive) {
     ++tally_.archivesRead;
     archives_.resize(static_cast<std::size_t>(slot) + 1);
-    archives_.back() = {name, std::string(slotName)};
+    archives_.back() = {name, std::string(slotName), archive.entries.size()};
+    matchNames_.push_back(name);
 }
 
-void RunCounter::ArchiveRefused(const std::string&, const std::string&, const FormatDetail&) {
+void RunCounter::ArchiveRefused(const std::string& name, const std::string&, const FormatDetail&) {
     ++tally_.archivesRefused;
+    matchNames_.push_back(name);
 }
 
 void RunCounter::ArchiveLeftOut(const std::string& name) {
     tally_.archivesLeftOut.push_back(name);
+    matchNames_.push_back(name);
 }
 
 void RunCounter::DuplicateRefused(int slot, std::uint32_t, const FatRecord& record,
@@ -39,12 +42,9 @@ void RunCounter::TableComplete(const FatTable& table) {
 }
 
 std::vector<std::string> RunCounter::DuplicatePairLines() const {
-    std::vector<std::string> lines;
-    for (const DuplicatePair& pair : pairs_.pairs()) {
-        lines.push_back(DuplicatePairText(pair, ArchiveName(pair.lost), ArchiveName(pair.kept),
-                                          SlotName(pair.lost)));
-    }
-    return lines;
+    std::vector<PairArchive> archives;
+    for (const Archive& archive : archives_) archives.push_back({archive.name, archive.entries});
+    return DuplicateAccount(pairs_.pairs(), archives, matchNames_);
 }
 
 namespace {

@@ -45,7 +45,7 @@ class RunCounter : public RunObserver {
     // The archive in `slot`, as the run opened it and as its slot holds it.
     const std::string& ArchiveName(int slot) const { return archives_[slot].name; }
     const std::string& SlotName(int slot) const { return archives_[slot].slotName; }
-    // The lines of DuplicatePairText, once the table is complete.
+    // The lines of DuplicateAccount, once the table is complete.
     std::vector<std::string> DuplicatePairLines() const;
 
   protected:
@@ -54,8 +54,10 @@ class RunCounter : public RunObserver {
   private:
     struct Archive {
         std::string name, slotName;
+        std::uint64_t entries = 0;
     };
-    std::vector<Archive> archives_;  // by slot
+    std::vector<Archive> archives_;        // by slot
+    std::vector<std::string> matchNames_;  // every match of the folder told
     DuplicatePairs pairs_;
 };
 

@@ -211,10 +211,13 @@ TEST_P(CliAnswerForAllTest, AnswersEveryLaterQuestion) {
     EXPECT_EQ(CountOf(result.err, kPrompt), 1u) << result.err;
     EXPECT_EQ(CountOf(result.err, "Press Cancel"), c.questions) << result.err;
     EXPECT_EQ(CountOf(result.err, c.laterAnswer), c.laterAnswers) << result.err;
-    std::string pairs =
-        DuplicatePairLine("b.big", c.answer == Answer::Ok ? 2 : 1, "a.big", "!b.big") +
-        DuplicatePairLine("c.big", 1, "a.big", "!c.big");
-    if (c.answer == Answer::Ok) pairs += DuplicatePairLine("c.big", 1, "b.big", "!c.big");
+    // With OK each loses most of what it holds; a Cancel keeps most of both.
+    const std::string pairs =
+        c.answer == Answer::Ok
+            ? LossLine("b.big", 2, "a.big") + LosesMostLine("b.big", 2, 3, "0b.big") +
+                  LossLine("c.big", 1, "a.big") + LossLine("c.big", 1, "b.big") +
+                  LosesMostLine("c.big", 2, 2, "0c.big")
+            : OverrideLine("a.big", 1, "b.big") + OverrideLine("a.big", 1, "c.big");
     EXPECT_TRUE(result.err.ends_with(pairs)) << result.err;
 }
 

@@ -30,15 +30,30 @@ std::string SummedOkLine(std::uint64_t count, const std::string& why, bool more)
            (count == 1 ? " duplicate (" : " duplicates (") + why + ")\n";
 }
 
-std::string DuplicatePairLine(const std::string& lost, std::uint64_t count, const std::string& kept,
-                              const std::string& winningName) {
-    std::string line = "Duplicates: " + lost + " lost " + std::to_string(count) +
-                       (count == 1 ? " name" : " names") + " to " + kept + "; ";
+namespace {
+
+std::string Names(std::uint64_t count) {
+    return std::to_string(count) + (count == 1 ? " name" : " names");
+}
+
+}  // namespace
+
+std::string OverrideLine(const std::string& kept, std::uint64_t count, const std::string& lost) {
+    return "Duplicates: " + kept + " overrides " + Names(count) + " of " + lost + "\n";
+}
+
+std::string LossLine(const std::string& lost, std::uint64_t count, const std::string& kept) {
+    return "Duplicates: " + lost + " loses " + Names(count) + " to " + kept + "\n";
+}
+
+std::string LosesMostLine(const std::string& lost, std::uint64_t count, std::uint64_t held,
+                          const std::string& winningName) {
+    const std::string line =
+        "Duplicates: " + lost + " loses " + std::to_string(count) + " of its " + Names(held) + "; ";
     if (winningName.empty()) {
-        return line + "under a name of at most 15 characters that sorts before " + kept +
-               " it would win\n";
+        return line + "a name of at most 15 characters that sorts first would make it win\n";
     }
-    return line + "as " + winningName + " it would win\n";
+    return line + "renamed " + winningName + " it would sort first and win\n";
 }
 
 std::string SelfDuplicateLine(const std::string& archive, std::uint64_t count) {

@@ -78,14 +78,19 @@ std::string SummedOkLine(std::uint64_t count, const std::string& why, bool more 
 // Said for a run with one duplicate that nobody was asked, by default.
 inline const std::string kDefaultOkLine =
     SummedOkLine(1, "the default when nobody can be asked; see --on-duplicate");
-// The line that sums up the names that `lost` lost to `kept`; `winningName`, the
-// name said to make it win (empty: none fits a slot).
-std::string DuplicatePairLine(const std::string& lost, std::uint64_t count, const std::string& kept,
-                              const std::string& winningName);
+// The line for `count` names of `lost` that `kept`, read earlier, overrides.
+std::string OverrideLine(const std::string& kept, std::uint64_t count, const std::string& lost);
+// The line for `count` names that `lost`, which loses most of what it holds,
+// loses to `kept`.
+std::string LossLine(const std::string& lost, std::uint64_t count, const std::string& kept);
+// The line that follows the losses of `lost`: `count` of its `held` names and
+// `winningName`, the name said to make it win (empty: none fits a slot).
+std::string LosesMostLine(const std::string& lost, std::uint64_t count, std::uint64_t held,
+                          const std::string& winningName);
 // The line for `count` names that `archive` holds more than once.
 std::string SelfDuplicateLine(const std::string& archive, std::uint64_t count);
 // The one pair of the duplicate folder.
-inline const std::string kDuplicateFolderPair = DuplicatePairLine("b.big", 1, "a.big", "!b.big");
+inline const std::string kDuplicateFolderPair = OverrideLine("a.big", 1, "b.big");
 // Said after a Cancel in the duplicate folder: b.big's a.fsh is left out.
 inline const std::string kSkippedLine = "Skipped: 1 entry of \"b.big\" left out after Cancel\n";
 inline const std::string kPrompt = "OK, Cancel, OK to all or Cancel for all? [O/c/a/n] ";

@@ -21,9 +21,10 @@ namespace fs = std::filesystem;
 namespace {
 
 // data.big holds kGameFiles names; the mod overrides the first kOverrides of
-// them, adds kNewFiles of its own and holds its first new name twice.
+// them (a third: data.big keeps most), adds kNewFiles of its own and holds its
+// first new name twice. Read after data.big, the mod loses most of its names.
 constexpr int kGameFiles = 6000;
-constexpr int kOverrides = 5000;
+constexpr int kOverrides = 2000;
 constexpr int kNewFiles = 7;
 constexpr int kRecords = kGameFiles + kNewFiles;
 
@@ -50,11 +51,11 @@ const std::string kDefaultWhy = "the default when nobody can be asked; see --on-
 
 // The duplicates of mymod.big, read after data.big, and of !mymod.big, read first.
 const std::string kLosingMod =
-    DuplicatePairLine("mymod.big", kOverrides, "data.big", "!mymod.big") +
+    LossLine("mymod.big", kOverrides, "data.big") +
+    LosesMostLine("mymod.big", kOverrides, kOverrides + kNewFiles + 1, "0mymod.big") +
     SelfDuplicateLine("mymod.big", 1);
 const std::string kWinningMod =
-    SelfDuplicateLine("!mymod.big", 1) +
-    DuplicatePairLine("data.big", kOverrides, "!mymod.big", "!data.big");
+    OverrideLine("!mymod.big", kOverrides, "data.big") + SelfDuplicateLine("!mymod.big", 1);
 
 struct OverrideCase {
     const char* name;
@@ -171,7 +172,9 @@ TEST(CliQuietTest, AsksNothingAtATerminal) {
 struct HintCase {
     const char* name;
     std::string kept, lost;
-    std::string winningName;  // empty: no name of a slot's length would do
+    std::string winningName;  // as printed; empty: no name of a slot's length would do
+    std::string renamed;      // the file name that the printed one types
+    std::string keptWinning;  // printed for kept, once it loses to the renamed one
 };
 
 void PrintTo(const HintCase& c, std::ostream* os) {
@@ -180,8 +183,8 @@ void PrintTo(const HintCase& c, std::ostream* os) {
 
 class CliWinningNameTest : public ::testing::TestWithParam<HintCase> {};
 
-// The name said to make the losing archive win sorts before the winner, as
-// the run orders archives, and fits a slot.
+// The name said to make the losing archive win sorts before every archive of
+// the folder, as the run orders archives, fits a slot and is typed as printed.
 TEST_P(CliWinningNameTest, SortsBeforeTheArchiveThatKeeps) {
     const HintCase& c = GetParam();
     ScopedTempDir dir;
@@ -191,24 +194,27 @@ TEST_P(CliWinningNameTest, SortsBeforeTheArchiveThatKeeps) {
     const CliResult result = RunCli({});
 
     EXPECT_EQ(result.status, 0) << Describe(result);
-    EXPECT_EQ(result.err,
-              SummedOkLine(1, kDefaultWhy) + DuplicatePairLine(c.lost, 1, c.kept, c.winningName));
+    EXPECT_EQ(result.err, SummedOkLine(1, kDefaultWhy) + LossLine(c.lost, 1, c.kept) +
+                              LosesMostLine(c.lost, 1, 1, c.winningName));
     if (c.winningName.empty()) return;
     // Renamed so, it does win.
-    fs::rename(dir.path() / c.lost, dir.path() / c.winningName);
-    EXPECT_EQ(RunCli({}).err, SummedOkLine(1, kDefaultWhy) +
-                                  DuplicatePairLine(c.kept, 1, c.winningName, "!" + c.kept));
+    fs::rename(dir.path() / c.lost, dir.path() / c.renamed);
+    EXPECT_EQ(RunCli({}).err, SummedOkLine(1, kDefaultWhy) + LossLine(c.kept, 1, c.renamed) +
+                                  LosesMostLine(c.kept, 1, 1, c.keptWinning));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Names, CliWinningNameTest,
-    ::testing::Values(HintCase{"Plain", "data.big", "mymod.big", "!mymod.big"},
-                      // Letter case aside: "MOD" sorts after "data" as "mod" does.
-                      HintCase{"UpperCase", "data.big", "MOD.BIG", "!MOD.BIG"},
-                      HintCase{"KeptStartsWithBang", "!a.big", "b.big", "!!b.big"},
-                      HintCase{"KeptStartsWithTwoBangs", "!!a.big", "!b.big", "!!!b.big"},
-                      // 15 bytes already: a longer name would be refused.
-                      HintCase{"NoRoom", "data.big", "zzzzzzzzzzz.big", ""}),
+    ::testing::Values(
+        HintCase{"Plain", "data.big", "mymod.big", "0mymod.big", "0mymod.big", "0data.big"},
+        // Letter case aside: "MOD" sorts after "data" as "mod" does.
+        HintCase{"UpperCase", "data.big", "MOD.BIG", "0MOD.BIG", "0MOD.BIG", "0data.big"},
+        // "!" sorts before "0": quoted, as bash would expand it otherwise.
+        HintCase{"KeptStartsWithBang", "!a.big", "b.big", "'!!b.big'", "!!b.big", "'!!a.big'"},
+        HintCase{"KeptStartsWithTwoBangs", "!!a.big", "!b.big", "'!!!b.big'", "!!!b.big",
+                 "'!!!a.big'"},
+        // 15 bytes already: a longer name would be refused.
+        HintCase{"NoRoom", "data.big", "zzzzzzzzzzz.big", "", "", ""}),
     ByName());
 
 // --json: a message for every duplicate, with what it is about, and the sums in
@@ -240,7 +246,7 @@ TEST(CliOverrideJsonTest, GivesEveryDuplicateAndTheSums) {
     EXPECT_EQ(run["duplicates_accepted"], kOverrides + 1);
     EXPECT_EQ(run["warnings"], kOverrides + 1);
     EXPECT_EQ(run["duplicate_pairs"], Json::parse(R"([
-        {"archive":"mymod.big","slot":1,"kept_by":"data.big","kept_slot":0,"count":5000},
+        {"archive":"mymod.big","slot":1,"kept_by":"data.big","kept_slot":0,"count":2000},
         {"archive":"mymod.big","slot":1,"kept_by":"mymod.big","kept_slot":1,"count":1}])"));
 }
 

@@ -149,7 +149,7 @@ TEST(CliTerminalTest, ProgressLineNeverShowsThroughMessages) {
     // On a terminal the run ends with its summary.
     const std::string lines =
         UnsupportedLine("readme.md", "md") + UnsupportedLine("notes.md", "md") + kDefaultOkLine +
-        DuplicatePairLine("patch.big", 1, "data.big", "!patch.big") +
+        OverrideLine("data.big", 1, "patch.big") +
         "Summary: 6 archives read, 0 refused, 0 left out after the 99th\n"
         "Summary: 5012 records written to fifa.fat; left out: 1 duplicate, 2 unsupported files, 0 "
         "entries after a Cancel\n";

@@ -59,7 +59,7 @@ TEST(SampleGameTest, RunShowsBothWarningsAndWritesTheFat) {
     EXPECT_EQ(result.status, 0) << Describe(result);
     EXPECT_EQ(result.out, kCompleteLine);
     EXPECT_EQ(result.err, UnsupportedLine("readme.md", "md") + kDefaultOkLine +
-                              DuplicatePairLine("patch.big", 1, "data.big", "!patch.big"));
+                              OverrideLine("data.big", 1, "patch.big"));
 
     const FatImage fat = ReadFatImage(ReadFile((dir.path() / "fifa.fat").string()));
     ASSERT_TRUE(fat.wellFormed);
