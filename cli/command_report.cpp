@@ -125,7 +125,7 @@ class Survey : public RunObserver {
         pairs_.clear();
         for (ReportArchive& archive : report.archives) {
             const std::uint64_t toOthers = archive.lost - archive.repeats.count;
-            archive.losesMost = LosesMost(toOthers, archive.served + archive.lost);
+            archive.losesMost = LosesMost(toOthers, archive.entries);
             if (archive.losesMost) archive.winningName = WinningName(archive.name, folderNames);
         }
     }

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "cli/html_text.h"
+#include "formats/fat_table.h"
 
 namespace zelvor {
 
@@ -113,12 +114,15 @@ std::string ArchiveLink(const GameReport& report, int slot) {
            NameSpan(report.archives[slot].name);
 }
 
-// "as NAME it would win", or what it takes where no name does.
+// The name under which the archive would sort first and win, as the console
+// words it.
 std::string WinningText(const ReportArchive& archive) {
     if (archive.winningName.empty()) {
-        return "no name of at most 15 characters sorts it first";
+        return "a name of at most " + std::to_string(FatTable::kMaxArchiveNameLength) +
+               " characters that sorts first would make it win";
     }
-    return "as <span class=\"win\">" + HtmlText(archive.winningName) + "</span> it would win";
+    return "renamed <span class=\"win\">" + HtmlText(archive.winningName) +
+           "</span> it would sort first and win";
 }
 
 // Every list of names on the page, for one budget.
@@ -241,9 +245,9 @@ void AppendConflictSummary(std::string& page, const GameReport& report) {
             for (std::size_t k = 0; k < losers.size() && k < kSummaryRows; ++k) {
                 const ReportArchive& archive = report.archives[losers[k]];
                 page += "<li>" + ArchiveLink(report, losers[k]) + " loses " +
-                        Number(archive.lost - archive.repeats.count) + " of " +
-                        Plural(archive.served + archive.lost, "name", "names") + "; " +
-                        WinningText(archive) + "</li>";
+                        Number(archive.lost - archive.repeats.count) + " of its " +
+                        Plural(archive.entries, "name", "names") + "; " + WinningText(archive) +
+                        "</li>";
             }
             page += "</ul>\n";
             if (losers.size() > kSummaryRows) {

@@ -188,6 +188,44 @@ TEST(CliReportTest, WritesThePageWholeOrNotAtAll) {
     }
 }
 
+// mod.big loses 2 of its 3 names to data.big: marked as sorting too late, with
+// the name the console gives; rep.big holds a name twice: its own repeats,
+// not a loss to itself.
+TEST(CliReportTest, MarksTheModThatSortsTooLateAndTellsRepeatsApart) {
+    ScopedTempDir dir;
+    dir.Put("data.big", BigBuilder().Add("x.fsh").Add("y.fsh").Add("z.fsh").Build());
+    dir.Put("mod.big", BigBuilder().Add("x.fsh").Add("y.fsh").Add("own.fsh").Build());
+    dir.Put("rep.big", BigBuilder().Add("r.fsh").Add("r.fsh").Build());
+    const std::string page = ReportOut();
+
+    const std::string winning =
+        "renamed <span class=\"win\">0mod.big</span> it would sort first and win";
+    const std::size_t summary = page.find("id=\"conflict-summary\"");
+    const std::size_t table = page.find("id=\"archives\"");
+    ASSERT_LT(summary, table);
+    EXPECT_NE(page.substr(summary, table - summary)
+                  .find("<a href=\"#a1\">slot 1</a> <span class=\"name\">mod.big</span> loses 2 "
+                        "of its 3 names; " +
+                        winning),
+              std::string::npos)
+        << "in the summary at the top";
+    EXPECT_NE(page.find("<tr id=\"a1\" class=\"loses-most\">"), std::string::npos);
+    EXPECT_EQ(page.find("<tr id=\"a0\" class"), std::string::npos) << "the base archive wins";
+    const CliResult run = RunCli({});
+    EXPECT_NE(run.err.find("renamed 0mod.big it would sort first and win"), std::string::npos)
+        << "the console's name: " << run.err;
+
+    EXPECT_EQ(MatrixCell(page, 2, 2), std::nullopt);
+    EXPECT_EQ(page.find("id=\"p2-2\""), std::string::npos) << "no pair of rep.big and itself";
+    const auto counts = CountsOf(page, 2);
+    ASSERT_TRUE(counts);
+    EXPECT_EQ(counts->lost, "0");
+    EXPECT_NE(page.find("<span class=\"repeats\">1</span>"), std::string::npos);
+    EXPECT_NE(page.find("Repeats 1 name it holds before (the first of each is kept):</p>\n<ol><li "
+                        "class=\"name\">r.fsh</li></ol>"),
+              std::string::npos);
+}
+
 // The page never replaces a file that a run reads or writes.
 TEST(CliReportTest, RefusesToReplaceAFileOfTheRun) {
     ScopedTempDir dir;
