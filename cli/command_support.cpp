@@ -67,6 +67,8 @@ std::span<const FatRecord> NextRecords(FatReader& fat) {
 
 void PutRecord(Json& json, std::string_view slotName, const FatRecord& record,
                const EntryLookup& lookup) {
+    json["hash"] = record.nameHash;
+    json["bucket"] = record.bucket;
     json["slot"] = record.archiveIndex;
     PutText(json, "archive", slotName);
     json["entry"] = record.entryIndex;

@@ -135,6 +135,7 @@ void PrintJson(const CommandContext& context, const std::string& name, const Ans
     if (answer.typeCode && !answer.record) json["reason"] = "not in the fat";
     if (answer.record) {
         Json served;
+        served["type"] = "record";
         served["index"] = *answer.record;
         PutRecord(served, fat.SlotName(answer.served.archiveIndex), answer.served, lookup);
         json["record"] = served;

@@ -97,6 +97,21 @@ TEST(CliJsonNamesTest, ShowReplacementsWhereTheBytesAreNotUtf8) {
     }
 }
 
+// which's record is the record line of list, key for key and value for value.
+TEST(CliJsonRecordTest, WhichGivesTheRecordAsListDoes) {
+    ScopedTempDir dir;
+    dir.Put("a.big", BigBuilder().Add("x.fsh").Add("data/y.loc").Build());
+    ASSERT_EQ(RunCli({}).status, 0);
+    const std::vector<Json> records = OfType(JsonLines(RunCli({"--json", "list"}).out), "record");
+    ASSERT_EQ(records.size(), 2u);
+    for (const Json& listed : records) {
+        const std::vector<Json> which =
+            JsonLines(RunCli({"--json", "which", listed["entry_name"].get<std::string>()}).out);
+        ASSERT_EQ(which.size(), 1u);
+        EXPECT_EQ(which[0]["record"], listed);
+    }
+}
+
 TEST(CliJsonRunTest, GivesEveryMessageAndTheExitStatus) {
     ScopedTempDir dir;
     PutDuplicateFolder(dir);
