@@ -47,6 +47,13 @@ TEST(HtmlTextOfWindows1252Test, ShowsTheCharactersOfTheCodePage) {
               "<span class=\"esc\">\\x81</span><span class=\"esc\">\\x1b</span>");
 }
 
+// In an attribute's value (a title) nothing can end the quotes or start
+// markup: control characters are the text of their escapes.
+TEST(HtmlAttributeTest, ShowsEveryNameAsTextWithoutMarkup) {
+    EXPECT_EQ(HtmlAttribute("\"><i>&'\x1b[2J\xff.big"),
+              "&quot;&gt;&lt;i&gt;&amp;&#39;\\x1b[2J\xef\xbf\xbd.big");
+}
+
 }  // namespace
 
 }  // namespace zelvor
