@@ -71,6 +71,16 @@ TEST(CliReportTest, MatrixCountsWhoLosesWhatToWhom) {
     EXPECT_EQ(PairNames(page, 1, 0), (Strings{"x.fsh", "b!.txt"}));
     EXPECT_EQ(PairNames(page, 2, 0), (Strings{"y.fsh", "x.fsh"}));
     EXPECT_EQ(PairNames(page, 2, 1), (Strings{"z.fsh"}));
+    // Each column and row names its archive, the full name on hover.
+    for (const char* name : {"a.big", "b.big", "c.big"}) {
+        EXPECT_NE(page.find(std::string("<th class=\"col\" title=\"") + name + "\">"),
+                  std::string::npos)
+            << name;
+        EXPECT_NE(page.find(std::string("<th class=\"row\" title=\"") + name + "\">"),
+                  std::string::npos)
+            << name;
+    }
+    EXPECT_EQ(page.find("<details id=\"p1-0\" open"), std::string::npos) << "folded";
     EXPECT_EQ(PairMore(page, 2, 0), "");
 
     const std::vector<std::tuple<int, std::string, std::string, std::string>> counts = {
@@ -257,6 +267,8 @@ TEST(CliReportTest, HostileNamesAreText) {
               std::string::npos);
     EXPECT_NE(page.find("<span class=\"name\">&lt;i&gt;&quot;&amp;&#39;.big</span>"),
               std::string::npos);
+    EXPECT_NE(page.find("title=\"\\x1b[2J.big\""), std::string::npos);
+    EXPECT_NE(page.find("title=\"&lt;i&gt;&quot;&amp;&#39;.big\""), std::string::npos);
     EXPECT_NE(page.find("<span class=\"name\">&lt;img src=x onerror=alert(1)&gt;.big</span>"),
               std::string::npos)
         << "refused, too long";
