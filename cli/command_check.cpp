@@ -319,8 +319,9 @@ std::vector<std::string> MovesText(const std::vector<ArchiveMove>& moves) {
                moves[last + 1].now - moves[last + 1].was == by) {
             ++last;
         }
+        // In the words of the slot numbers: a later slot has a higher number.
         const std::string direction =
-            (by < 0 ? " moved up " : " moved down ") + SlotsText(by < 0 ? -by : by);
+            " moved " + SlotsText(by < 0 ? -by : by) + (by < 0 ? " earlier" : " later");
         const ArchiveMove& a = moves[first];
         const ArchiveMove& b = moves[last];
         if (first == last) {

@@ -128,7 +128,8 @@ class Listing {
         }
         if (used < FatLayout::kSlotCount) {
             PrintLine(context_, "  " + std::to_string(FatLayout::kSlotCount - used) +
-                                    " slots unused (\"" + FatLayout::kFiller + "\")");
+                                    " slots unused (each named \"" + FatLayout::kFiller +
+                                    "\" in the fat, a name no archive has)");
         }
         if (fat_.recordCount() == 0) return;
         PrintLine(context_, "");

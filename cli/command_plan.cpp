@@ -2,12 +2,15 @@
 // reads them, the matches it refuses or leaves out, and for every name held
 // more than once the archive that supplies it and the entries refused.
 #include <algorithm>
+#include <map>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "cli/command_support.h"
 #include "cli/display_width.h"
+#include "cli/duplicate_pairs.h"
 #include "cli/exit_status.h"
 #include "cli/platform.h"
 #include "cli/printable.h"
@@ -217,6 +220,28 @@ void PrintJson(const CommandContext& context, const Plan& plan, int status) {
     WriteJsonLine(context.out, json);
 }
 
+// The sums of the duplicates by pair of archives, as a run tells them.
+std::vector<std::string> PairLines(const Plan& plan) {
+    std::vector<DuplicatePair> pairs;
+    std::map<std::pair<int, int>, std::size_t> pairIndex;
+    for (const DuplicateGroup& group : plan.duplicates) {
+        for (const Place& place : group.refused) {
+            const auto [at, added] =
+                pairIndex.emplace(std::pair(place.slot, group.kept.slot), pairs.size());
+            if (added) pairs.push_back({place.slot, group.kept.slot, 0});
+            ++pairs[at->second].count;
+        }
+    }
+    std::vector<PairArchive> archives;
+    std::vector<std::string> names = plan.leftOut;
+    for (const PlannedArchive& archive : plan.archives) {
+        archives.push_back({archive.name, archive.entries});
+        names.push_back(archive.name);
+    }
+    for (const Refusal& refusal : plan.refused) names.push_back(refusal.name);
+    return DuplicateAccount(pairs, archives, names);
+}
+
 void PrintText(const CommandContext& context, const Plan& plan) {
     if (!plan.archives.empty()) {
         PrintLine(context, "Archives, in the order a run reads them:");
@@ -246,6 +271,9 @@ void PrintText(const CommandContext& context, const Plan& plan) {
         for (const std::string& name : plan.leftOut) PrintLine(context, "  " + Printable(name));
     }
     if (!plan.duplicates.empty()) {
+        // The sums first, then each name.
+        PrintLine(context, "Duplicates, by pair of archives:");
+        for (const std::string& line : PairLines(plan)) PrintLine(context, "  " + line);
         PrintLine(context, "Names held more than once (the first archive read keeps a name):");
         for (const DuplicateGroup& group : plan.duplicates) {
             const std::string& name = group.kept.name;

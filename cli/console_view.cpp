@@ -5,8 +5,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "cli/colour.h"
+#include "cli/command_support.h"
 #include "cli/display_width.h"
 #include "cli/platform.h"
 #include "cli/printable.h"
@@ -108,11 +110,14 @@ MessageAnswer ConsoleView::ShowMessage(const std::string& text, const std::strin
     if (fatNotWritten_ && icon == MessageIcon::IconInformation) return MessageAnswer::AnswerOk;
     if (icon == MessageIcon::IconWarning) ++warningCount_;
     if (buttons == MessageButtons::ButtonsOkCancel) return Question(text, caption);
+    if (std::exchange(unsupportedShown_, false)) return MessageAnswer::AnswerOk;
     // Every message before the closing ones is a warning.
     if (!console_.quiet || ending_) {
-        Print(icon == MessageIcon::IconInformation ? console_.out : console_.err, text, caption,
-              buttons);
+        const bool refusal = !refusalWhy_.empty() && text == refusal_;
+        Print(icon == MessageIcon::IconInformation ? console_.out : console_.err,
+              refusal ? text + " (" + refusalWhy_ + ")" : text, caption, buttons);
     }
+    refusalWhy_.clear();
     return MessageAnswer::AnswerOk;
 }
 
@@ -166,11 +171,13 @@ MessageAnswer ConsoleView::Question(const std::string& text, const std::string& 
         // A Cancel ends its archive: told where, at most once an archive.
         if (!console_.quiet) {
             Print(console_.err, text, caption, MessageButtons::ButtonsOkCancel);
+            WriteLine("Kept: " + kept_);
             SayAnswer(unasked->answer, unasked->why);
         }
         return unasked->answer;
     }
     Print(console_.err, text, caption, MessageButtons::ButtonsOkCancel);
+    WriteLine("Kept: " + kept_);
     asked_ = true;
     const MessageAnswer answer = AskOkOrCancel();
     // OK is never the answer of an input that has ended.
@@ -236,6 +243,32 @@ void ConsoleView::ArchiveRead(int slot, const std::string& name, std::string_vie
     archiveName_ = name;
 }
 
+void ConsoleView::ArchiveRefused(const std::string& name, const std::string& reason,
+                                 const FormatDetail& detail) {
+    RunCounter::ArchiveRefused(name, reason, detail);
+    refusal_ = reason;
+    refusalWhy_ = Printable(detail.why);
+}
+
+void ConsoleView::RecordAdded(const FatRecord& record, std::string_view entryName) {
+    RunCounter::RecordAdded(record, entryName);
+    if (answering_.policy != QuestionPolicy::Ok)
+        slotOfKey_.emplace(KeyOf(record), record.archiveIndex);
+}
+
+void ConsoleView::DuplicateRefused(int slot, std::uint32_t entryIndex, const FatRecord& record,
+                                   std::string_view entryName) {
+    RunCounter::DuplicateRefused(slot, entryIndex, record, entryName);
+    const auto kept = slotOfKey_.find(KeyOf(record));
+    kept_ = KeptText(slot, kept == slotOfKey_.end() ? slot : kept->second);
+}
+
+void ConsoleView::EntryUnsupported(int slot, std::uint32_t entryIndex, std::string_view entryName,
+                                   const std::string& reason) {
+    RunCounter::EntryUnsupported(slot, entryIndex, entryName, reason);
+    unsupportedShown_ = true;
+}
+
 void ConsoleView::ArchiveCutShort(int slot, std::uint32_t entryIndex,
                                   std::uint32_t entriesLeftOut) {
     RunCounter::ArchiveCutShort(slot, entryIndex, entriesLeftOut);
@@ -248,6 +281,8 @@ void ConsoleView::ArchiveCutShort(int slot, std::uint32_t entryIndex,
 void ConsoleView::TableComplete(const FatTable& table) {
     RunCounter::TableComplete(table);
     if (console_.quiet) return;
+    TellLeftOut();
+    for (const std::string& line : UnsupportedLines()) WriteLine("Unsupported: " + line);
     if (summedAnswers_ > 0) {
         WriteLine(std::string(kAnswerCaption) + ": OK to " + std::to_string(summedAnswers_) +
                   (asked_ ? " more" : "") +
@@ -257,7 +292,14 @@ void ConsoleView::TableComplete(const FatTable& table) {
 }
 
 void ConsoleView::RunEnding(RunOutcome) {
+    if (!console_.quiet) TellLeftOut();
     ending_ = true;
+}
+
+void ConsoleView::TellLeftOut() {
+    if (std::exchange(leftOutTold_, true)) return;
+    for (const std::string& name : tally_.archivesLeftOut)
+        WriteLine("Left out: " + LeftOutText(name));
 }
 
 void ConsoleView::FatNotWritten(const std::string& message, const FormatDetail& detail) {
@@ -268,7 +310,8 @@ void ConsoleView::FatNotWritten(const std::string& message, const FormatDetail& 
 
 void ConsoleView::ShowSummary(RunOutcome outcome) {
     progress_.Erase();
-    WriteText(console_.err, SummaryText(tally_, outcome));
+    // The archives left out are named in the run's lines unless quiet.
+    WriteText(console_.err, SummaryText(tally_, outcome, console_.quiet));
     std::fflush(console_.err);
 }
 

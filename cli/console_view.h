@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "cli/options.h"
 #include "cli/progress_line.h"
@@ -62,6 +63,14 @@ class ConsoleView : public RunView, public RunCounter {
     void MatchTaken(std::size_t number) override;
     void ArchiveRead(int slot, const std::string& name, std::string_view slotName,
                      const BigArchive& archive) override;
+    void ArchiveRefused(const std::string& name, const std::string& reason,
+                        const FormatDetail& detail) override;
+    void RecordAdded(const FatRecord& record, std::string_view entryName) override;
+    void DuplicateRefused(int slot, std::uint32_t entryIndex, const FatRecord& record,
+                          std::string_view entryName) override;
+    // Its warning is summed up by archive and extension once the table is complete.
+    void EntryUnsupported(int slot, std::uint32_t entryIndex, std::string_view entryName,
+                          const std::string& reason) override;
     void ArchiveCutShort(int slot, std::uint32_t entryIndex, std::uint32_t entriesLeftOut) override;
     void TableComplete(const FatTable& table) override;
     void RunEnding(RunOutcome outcome) override;
@@ -90,6 +99,7 @@ class ConsoleView : public RunView, public RunCounter {
                MessageButtons buttons);
     void SayAnswer(MessageAnswer answer, const std::string& why);
     void WriteLine(const std::string& line);
+    void TellLeftOut();
 
     Console console_;
     Answering answering_;
@@ -104,6 +114,11 @@ class ConsoleView : public RunView, public RunCounter {
     bool fatNotWritten_ = false;
     std::optional<std::string> writeError_;  // the error still to be shown, then explained
     FormatDetail writeDetail_;
+    bool unsupportedShown_ = false;     // the next warning is one summed up
+    std::string refusal_, refusalWhy_;  // the warning of a refused archive, and the reader's reason
+    std::string kept_;                  // KeptText of the duplicate whose question comes next
+    std::unordered_map<std::uint64_t, int> slotOfKey_;  // when a question may be shown
+    bool leftOutTold_ = false;
     std::size_t matchCount_ = 0;  // of the folder, for the progress line
     ProgressLine progress_;
 };

@@ -77,7 +77,7 @@ std::string WinningName(std::string_view name, const std::vector<std::string>& f
         return std::all_of(archives.begin(), archives.end(),
                            [&](const std::u32string& other) { return key < other; });
     };
-    if (fits(U"0" + own)) return ShellWord("0" + std::string(name));
+    if (fits(U"0" + own)) return ShellWord(std::string("0").append(name));
     for (std::size_t added = 1; own.size() + added <= kMaxName; ++added) {
         const std::string prefix(added, '!');
         if (fits(std::u32string(added, U'!') + own)) return ShellWord(prefix + std::string(name));

@@ -101,7 +101,8 @@ std::string Id(std::string_view prefix, int a) {
 }
 
 std::string PairId(const ReportPair& pair) {
-    return "p" + std::to_string(pair.loser) + "-" + std::to_string(pair.winner);
+    // Built by appending: GCC 12 warns (-Wrestrict) at a short literal + a temporary string.
+    return Id("p", pair.loser) + "-" + std::to_string(pair.winner);
 }
 
 std::string NameSpan(std::string_view name) {

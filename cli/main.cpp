@@ -77,7 +77,8 @@ int Regenerate(const CliOptions& options) {
     ConsoleView view(console, answering);
     const RunOutcome outcome = RunRegeneration(view, view);
     if (outcome == RunOutcome::NothingRead) {
-        view.ShowHint(NothingReadHint(view.tally().archivesRefused));
+        // Quiet, the warnings that refused the archives were not shown.
+        view.ShowHint(NothingReadHint(view.tally().archivesRefused, !options.quiet));
     }
     // After running out of memory, only the message is shown.
     if ((options.summary || (console.errIsTerminal && !options.quiet)) &&

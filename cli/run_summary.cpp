@@ -1,6 +1,9 @@
 #include "cli/run_summary.h"
 
+#include <algorithm>
+
 #include "cli/printable.h"
+#include "formats/fat_keys.h"
 
 namespace zelvor {
 
@@ -28,8 +31,24 @@ void RunCounter::DuplicateRefused(int slot, std::uint32_t, const FatRecord& reco
     pairs_.Refused(slot, record);
 }
 
-void RunCounter::EntryUnsupported(int, std::uint32_t, std::string_view, const std::string&) {
+void RunCounter::EntryUnsupported(int slot, std::uint32_t, std::string_view entryName,
+                                  const std::string&) {
     ++tally_.unsupported;
+    if (unsupported_.empty() || unsupported_.back().slot != slot)
+        unsupported_.push_back({slot, 0, {}});
+    Unsupported& sum = unsupported_.back();
+    ++sum.count;
+    std::string extension(ExtensionOf(entryName));
+    for (char& c : extension) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    const auto same = std::find_if(sum.byExtension.begin(), sum.byExtension.end(),
+                                   [&](const auto& counted) { return counted.first == extension; });
+    if (same == sum.byExtension.end()) {
+        sum.byExtension.emplace_back(std::move(extension), 1);
+    } else {
+        ++same->second;
+    }
 }
 
 void RunCounter::ArchiveCutShort(int, std::uint32_t, std::uint32_t entriesLeftOut) {
@@ -47,6 +66,35 @@ std::vector<std::string> RunCounter::DuplicatePairLines() const {
     return DuplicateAccount(pairs_.pairs(), archives, matchNames_);
 }
 
+std::vector<std::string> RunCounter::UnsupportedLines() const {
+    std::vector<std::string> lines;
+    for (const Unsupported& sum : unsupported_) {
+        std::string line = Printable(ArchiveName(sum.slot)) + ": " + std::to_string(sum.count) +
+                           (sum.count == 1 ? " entry" : " entries") + " of no supported type (";
+        for (std::size_t i = 0; i < sum.byExtension.size(); ++i) {
+            const auto& [extension, count] = sum.byExtension[i];
+            if (i > 0) line += ", ";
+            line += (extension.empty() ? std::string("no extension") : Printable(extension)) + " " +
+                    std::to_string(count);
+        }
+        lines.push_back(line + "), left out");
+    }
+    return lines;
+}
+
+std::string RunCounter::KeptText(int slot, int keptSlot) const {
+    if (keptSlot == slot || keptSlot < 0 ||
+        static_cast<std::size_t>(keptSlot) >= archives_.size()) {
+        return "the fat keeps this name from an earlier entry of \"" +
+               Printable(ArchiveName(slot)) + "\"";
+    }
+    return "the fat keeps this name from \"" + Printable(ArchiveName(keptSlot)) + "\"";
+}
+
+std::string LeftOutText(const std::string& name) {
+    return Printable(name) + " (after the 99th archive)";
+}
+
 namespace {
 
 std::string Counted(std::uint64_t count, const char* one, const char* many) {
@@ -55,7 +103,7 @@ std::string Counted(std::uint64_t count, const char* one, const char* many) {
 
 }  // namespace
 
-std::string SummaryText(const RunTally& tally, RunOutcome outcome) {
+std::string SummaryText(const RunTally& tally, RunOutcome outcome, bool namesLeftOut) {
     std::string text = "Summary: " + Counted(tally.archivesRead, "archive", "archives") +
                        " read, " + std::to_string(tally.archivesRefused) + " refused, " +
                        std::to_string(tally.archivesLeftOut.size()) + " left out after the 99th\n";
@@ -68,6 +116,7 @@ std::string SummaryText(const RunTally& tally, RunOutcome outcome) {
     text += "; left out: " + Counted(tally.duplicates, "duplicate", "duplicates") + ", " +
             Counted(tally.unsupported, "unsupported file", "unsupported files") + ", " +
             Counted(tally.entriesSkipped, "entry", "entries") + " after a Cancel\n";
+    if (!namesLeftOut) return text;
     for (const std::string& name : tally.archivesLeftOut) {
         text += "Summary: left out after the 99th archive: " + Printable(name) + "\n";
     }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/duplicate_pairs.h"
@@ -47,6 +49,13 @@ class RunCounter : public RunObserver {
     const std::string& SlotName(int slot) const { return archives_[slot].slotName; }
     // The lines of DuplicateAccount, once the table is complete.
     std::vector<std::string> DuplicatePairLines() const;
+    // The entries of no supported type summed up by archive and extension, one
+    // line an archive: "chants.big: 5000 entries of no supported type (wav
+    // 5000), left out".
+    std::vector<std::string> UnsupportedLines() const;
+    // For the question about a duplicate of the archive in `slot`: the archive
+    // in `keptSlot` keeps the name.
+    std::string KeptText(int slot, int keptSlot) const;
 
   protected:
     RunTally tally_;
@@ -58,11 +67,21 @@ class RunCounter : public RunObserver {
     };
     std::vector<Archive> archives_;        // by slot
     std::vector<std::string> matchNames_;  // every match of the folder told
+    struct Unsupported {
+        int slot = 0;
+        std::uint64_t count = 0;
+        std::vector<std::pair<std::string, std::uint64_t>> byExtension;  // first seen first
+    };
+    std::vector<Unsupported> unsupported_;  // in the order of the archives
     DuplicatePairs pairs_;
 };
 
 // The summary's lines, each of the form "Summary: text" and ending in a line
-// feed. Names are shown printable.
-std::string SummaryText(const RunTally& tally, RunOutcome outcome);
+// feed; `namesLeftOut`: with a line for each archive left out after the 99th.
+// Names are shown printable.
+std::string SummaryText(const RunTally& tally, RunOutcome outcome, bool namesLeftOut = true);
+
+// The line that names an archive left out after the 99th.
+std::string LeftOutText(const std::string& name);
 
 }  // namespace zelvor

@@ -15,15 +15,16 @@ std::string SearchedFolder() {
     return std::string(name.begin(), name.end());
 }
 
-std::string NothingReadHint(std::uint64_t refused) {
+std::string NothingReadHint(std::uint64_t refused, bool shownAbove) {
     const std::string folder = Printable(SearchedFolder());
+    const std::string why = shownAbove ? " (see above)" : " (run without -q to see why)";
     if (refused == 0) {
         return folder +
                " holds no *.big archive; to work in the game's folder, give it with -C DIR";
     }
-    if (refused == 1) return "the one archive of " + folder + " could not be read (see above)";
-    return "none of the " + std::to_string(refused) + " archives of " + folder +
-           " could be read (see above)";
+    if (refused == 1) return "the one archive of " + folder + " could not be read" + why;
+    return "none of the " + std::to_string(refused) + " archives of " + folder + " could be read" +
+           why;
 }
 
 }  // namespace zelvor

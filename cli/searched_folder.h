@@ -13,6 +13,7 @@ std::string SearchedFolder();
 // What to do when a run read no archive of the current folder, of which
 // `refused` were refused: "FOLDER holds no *.big archive; ..." or "none of
 // the N archives of FOLDER could be read ...". The folder is printable.
-std::string NothingReadHint(std::uint64_t refused);
+// `shownAbove`: the warnings that refused them were shown (not so with -q).
+std::string NothingReadHint(std::uint64_t refused, bool shownAbove = true);
 
 }  // namespace zelvor

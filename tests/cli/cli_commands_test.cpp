@@ -111,6 +111,15 @@ TEST(CliPlanTest, TellsOrderRefusalsAndWhoKeepsEachName) {
         Contains(text.out, "  d.big: " + NotValidText("d.big") + " (starts with BIGG, not BIGF)\n"))
         << text.out;
     EXPECT_TRUE(Contains(text.out, "A run would write fifa.fat with 3 archives and 4 records.\n"));
+    // The sums by pair come before the names, as a run tells them.
+    EXPECT_TRUE(Contains(text.out,
+                         "Duplicates, by pair of archives:\n"
+                         "  a.big overrides 1 name of c.big\n"
+                         "  b.big loses 2 names to a.big\n"
+                         "  b.big loses 2 of its 3 names; renamed 0b.big it would sort first and "
+                         "win\n"
+                         "Names held more than once"))
+        << text.out;
     EXPECT_FALSE(fs::exists("fifa.fat"));
 }
 
@@ -268,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
                   5,
                   "stale",
                   {"  slot 0: a.big removed\n",
-                   "  2 archives moved up one slot: b.big to c.big (slots 1-2, now 0-1)\n",
+                   "  2 archives moved one slot earlier: b.big to c.big (slots 1-2, now 0-1)\n",
                    "  records: 0 added, 0 removed, 4 changed\n",
                    "    changed: x.fsh (b.big, entry 0: archive a.big -> b.big, entry 1 -> 0, "
                    "unpacked 99 -> 10, compressed yes -> no), b!.txt (b.big, entry 1: archive "
@@ -280,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(
             5,
             "stale",
             {"  slot 0: !m.big added\n",
-             "  3 archives moved down one slot: a.big to c.big (slots 0-2, now 1-3)\n"}},
+             "  3 archives moved one slot later: a.big to c.big (slots 0-2, now 1-3)\n"}},
         CheckCase{"FatOfAnotherFolder",
                   [](const ScopedTempDir& d) {
                       d.Put("fifa.fat",
@@ -373,7 +382,7 @@ TEST(CliListTest, PutsNamesToRecordsWhereTheArchivesStillMatch) {
     EXPECT_TRUE(Contains(fresh.out, "fifa.fat: 1692 bytes, 3 archive slots named, 4 records\n"))
         << fresh.out;
     EXPECT_TRUE(Contains(fresh.out, "  slot 1  b.big\n")) << fresh.out;
-    EXPECT_TRUE(Contains(fresh.out, "  96 slots unused (\"zelvor\")\n")) << fresh.out;
+    EXPECT_TRUE(Contains(fresh.out, "  96 slots unused (each named \"zelvor\" in the fat, a name no archive has)\n")) << fresh.out;
     EXPECT_TRUE(Contains(fresh.out, " a.big               1       99 yes        x.fsh\n"))
         << fresh.out;
 

@@ -21,8 +21,11 @@ std::string DuplicateLines(const std::string& entryName, const std::string& arch
     return ConsoleWarningLine(DuplicateText(entryName, archiveName));
 }
 
-std::string UnsupportedLine(const std::string& entryName, const std::string& extension) {
-    return ConsoleWarningLine(UnsupportedText(entryName, extension));
+std::string UnsupportedLine(const std::string& archive, const std::string& byExtension,
+                            std::uint64_t count) {
+    return "Unsupported: " + archive + ": " + std::to_string(count) +
+           (count == 1 ? " entry" : " entries") + " of no supported type (" + byExtension +
+           "), left out\n";
 }
 
 std::string SummedOkLine(std::uint64_t count, const std::string& why, bool more) {
@@ -37,6 +40,10 @@ std::string Names(std::uint64_t count) {
 }
 
 }  // namespace
+
+std::string KeptLine(const std::string& keptArchive) {
+    return "Kept: the fat keeps this name from \"" + keptArchive + "\"\n";
+}
 
 std::string OverrideLine(const std::string& kept, std::uint64_t count, const std::string& lost) {
     return "Duplicates: " + kept + " overrides " + Names(count) + " of " + lost + "\n";

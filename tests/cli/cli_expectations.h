@@ -57,7 +57,12 @@ inline const std::string kNothingReadLine = ConsoleErrorLine(kNothingReadText);
 // archives.
 std::string NothingReadHintLine(unsigned refused);
 std::string DuplicateLines(const std::string& entryName, const std::string& archiveName);
-std::string UnsupportedLine(const std::string& entryName, const std::string& extension);
+// The line under a duplicate question that names the archive that keeps the name.
+std::string KeptLine(const std::string& keptArchive);
+// The line that sums up the `count` entries of no supported type of `archive`,
+// `byExtension` their counts by extension ("md 1").
+std::string UnsupportedLine(const std::string& archive, const std::string& byExtension,
+                            std::uint64_t count = 1);
 
 // A folder with one duplicate: a.big holds aB.txt; b.big holds A.FSH, then
 // b!.txt (a duplicate of aB.txt), then a.fsh, which is added only when the
@@ -65,7 +70,7 @@ std::string UnsupportedLine(const std::string& entryName, const std::string& ext
 enum class Answer { Ok, Cancel };
 void PutDuplicateFolder(const ScopedTempDir& dir);
 Bytes DuplicateFolderFat(Answer answer);
-inline const std::string kDuplicateQuestion = DuplicateLines("b!.txt", "b.big");
+inline const std::string kDuplicateQuestion = DuplicateLines("b!.txt", "b.big") + KeptLine("a.big");
 
 // The dialogue of a question asked on the console: what is accepted (before the
 // first prompt and after an answer that is not understood), and the prompt.

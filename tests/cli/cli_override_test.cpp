@@ -85,8 +85,9 @@ TEST_P(CliOverrideTest, SumsUpTheDuplicatesByPair) {
     EXPECT_TRUE(fs::is_regular_file(dir.path() / "fifa.fat"));
 }
 
-const std::string kQuestion = DuplicateLines(GameName(0), "mymod.big") + kAcceptedAnswers +
-                              kPrompt + "a\n" + "Answer: OK (OK to all, read from input)\n";
+const std::string kQuestion = DuplicateLines(GameName(0), "mymod.big") + KeptLine("data.big") +
+                              kAcceptedAnswers + kPrompt + "a\n" +
+                              "Answer: OK (OK to all, read from input)\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Folders, CliOverrideTest,
@@ -132,6 +133,19 @@ INSTANTIATE_TEST_SUITE_P(
         // A question asked explicitly is still asked, quiet or not.
         OverrideCase{"QuietAsks", "mymod.big", {"-q", "--on-duplicate=ask"}, "a\n", 0, kQuestion}),
     ByName());
+
+// Quiet, the hint after a run that read nothing points at no hidden warning.
+TEST(CliQuietTest, HintPointsAtNoHiddenLine) {
+    ScopedTempDir dir;
+    dir.Put("x.big", ToBytes("BIGx"));
+
+    const CliResult result = RunCli({"-q"});
+
+    EXPECT_EQ(result.status, 1) << Describe(result);
+    EXPECT_EQ(result.err.find("see above"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("could not be read (run without -q to see why)\n"), std::string::npos)
+        << result.err;
+}
 
 // Quiet, an error is still told; the warnings are not.
 TEST(CliQuietTest, TellsErrorsAndTheClosingLine) {

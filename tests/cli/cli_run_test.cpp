@@ -72,15 +72,30 @@ std::vector<FolderCase> FolderCases() {
          {{"fifa.fat", ToBytes("old fat")}, {"x.big", ToBytes("not an archive")}},
          1,
          "",
-         ConsoleWarningLine(NotValidText("x.big")) + kNothingReadLine,
+         // The reader's reason beside the warning.
+         ConsoleWarningLine(NotValidText("x.big") + " (starts with not , not BIGF)") +
+             kNothingReadLine,
          ToBytes("old fat"),
          1},
         {"UnsupportedExtension",
          {{"a.big", BigBuilder().Add("readme.md", kPlain).Add("a.fsh", kPlain).Build()}},
          0,
          kCompleteLine,
-         UnsupportedLine("readme.md", "md"),
+         UnsupportedLine("a.big", "md 1"),
          ExpectedFat({"a.big"}, {{kLowerFshHash, kLowerFshBucket, 1, 10, 0, 0}})},
+        // Summed up by archive and extension (letter case aside), not one by one.
+        {"UnsupportedSummedByArchive",
+         {{"a.big", BigBuilder().Add("a.fsh", kPlain).Add("x.wav", kPlain).Build()},
+          {"chants.big", BigBuilder()
+                             .Add("c1.wav", kPlain)
+                             .Add("readme.md", kPlain)
+                             .Add("c2.WAV", kPlain)
+                             .Add("c3.wav", kPlain)
+                             .Build()}},
+         0,
+         kCompleteLine,
+         UnsupportedLine("a.big", "wav 1") + UnsupportedLine("chants.big", "wav 3, md 1", 4),
+         ExpectedFat({"a.big", "chants.big"}, {{kLowerFshHash, kLowerFshBucket, 0, 10, 0, 0}})},
         {"ArchiveNameOf16Bytes",
          {{"a.big", BigBuilder().Add("a.fsh", kPlain).Build()},
           {"abcdefghijkl.big", BigBuilder().Add("A.FSH", kPlain).Build()}},
@@ -96,7 +111,7 @@ std::vector<FolderCase> FolderCases() {
                             .Build()}},
          0,
          kCompleteLine,
-         UnsupportedLine(kOddEntryShown, "md") + kDefaultOkLine +
+         UnsupportedLine(kOddArchiveShown, "md 1") + kDefaultOkLine +
              SelfDuplicateLine(kOddArchiveShown, 1),
          ExpectedFat({kOddArchive}, {{kTxtPairHash, kTxtPairBucket, 0, 10, 0, 0}})},
     };
@@ -267,7 +282,9 @@ TEST(CliRunTest, ClaimedCountCostsNoMemoryBeforeItIsRead) {
     const CliResult result = RunProgram(run);
 
     EXPECT_EQ(result.status, 0) << Describe(result);
-    EXPECT_EQ(result.err, ConsoleWarningLine(NotValidText("huge.big")));
+    EXPECT_EQ(result.err, ConsoleWarningLine(NotValidText("huge.big") +
+                                             " (the name of entry 3 of 5000000 at byte 74 has no "
+                                             "NUL within 100 bytes)"));
     EXPECT_EQ(result.out, kCompleteLine);
     EXPECT_TRUE(fs::exists(dir.path() / "fifa.fat"));
 }

@@ -89,10 +89,7 @@ const SummaryCase kSummaryCases[] = {
      {"--summary"},
      "Summary: 99 archives read, 0 refused, 3 left out after the 99th\n"
      "Summary: 0 records written to fifa.fat; left out: 0 duplicates, 0 unsupported files, 0 "
-     "entries after a Cancel\n"
-     "Summary: left out after the 99th archive: a099.big\n"
-     "Summary: left out after the 99th archive: a100.big\n"
-     "Summary: left out after the 99th archive: z\\x1b[2J.big\n"},
+     "entries after a Cancel\n"},
     {"NothingRead",
      PutNothingReadable,
      {"--summary"},
@@ -123,6 +120,32 @@ TEST_P(CliSummaryTest, CountsWhatTheRunDid) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, CliSummaryTest, ::testing::ValuesIn(kSummaryCases), ByName());
+
+const std::string kLeftOutNames =
+    "a099.big (after the 99th archive)\n"
+    "Left out: a100.big (after the 99th archive)\n"
+    "Left out: z\\x1b[2J.big (after the 99th archive)\n";
+
+// The archives left out after the 99th are named in the run's lines, right
+// after the warning, without a summary; quiet, only the summary names them.
+TEST(CliLeftOutTest, NamesTheArchivesLeftOut) {
+    ScopedTempDir dir;
+    PutTooManyArchives(dir);
+
+    const CliResult plain = RunCli({});
+    EXPECT_EQ(plain.status, 0) << Describe(plain);
+    EXPECT_EQ(plain.err, ConsoleWarningLine("The fat file has reached it's maximum capacity of 99 "
+                                            "big files. No more big files will be processed.") +
+                             "Left out: " + kLeftOutNames);
+
+    const CliResult quiet = RunCli({"-q", "--summary"});
+    EXPECT_EQ(quiet.status, 0) << Describe(quiet);
+    EXPECT_TRUE(
+        quiet.err.ends_with("Summary: left out after the 99th archive: a099.big\n"
+                            "Summary: left out after the 99th archive: a100.big\n"
+                            "Summary: left out after the 99th archive: z\\x1b[2J.big\n"))
+        << quiet.err;
+}
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/printable.h"
 #include "tests/cli/cli_expectations.h"
 #include "tests/cli/cli_process.h"
 #include "tests/support/big_builder.h"
@@ -148,8 +149,8 @@ TEST(CliTerminalTest, ProgressLineNeverShowsThroughMessages) {
     EXPECT_NE(result.err.find(" entries"), std::string::npos) << "no entry count was drawn";
     // On a terminal the run ends with its summary.
     const std::string lines =
-        UnsupportedLine("readme.md", "md") + UnsupportedLine("notes.md", "md") + kDefaultOkLine +
-        OverrideLine("data.big", 1, "patch.big") +
+        UnsupportedLine("dataini.big", "md 1") + UnsupportedLine("many.big", "md 1") +
+        kDefaultOkLine + OverrideLine("data.big", 1, "patch.big") +
         "Summary: 6 archives read, 0 refused, 0 left out after the 99th\n"
         "Summary: 5012 records written to fifa.fat; left out: 1 duplicate, 2 unsupported files, 0 "
         "entries after a Cancel\n";
@@ -225,7 +226,8 @@ TEST_P(CliNarrowTerminalTest, ProgressLineFitsTheWidth) {
     const CliResult result = RunProgram(run);
 
     EXPECT_EQ(result.status, 0) << Describe(result);
-    const std::string lines = UnsupportedLine("notes.md", "md") + SummaryLines(1, 4999, 1);
+    const std::string lines =
+        UnsupportedLine(Printable(c.archive), "md 1") + SummaryLines(1, 4999, 1);
     EXPECT_EQ(Screen(result.err, c.columns), Screen(lines, c.columns)) << result.err;
     EXPECT_TRUE(Holds(DrawnBeforeMessage(result.err), c.shown)) << result.err;
 }
@@ -341,7 +343,7 @@ TEST(CliTerminalTest, ProgressLineFollowsAResize) {
     // The answer is not echoed here: what follows starts on the prompt's line.
     const std::string after = result.err.substr(resizedAt + kPrompt.size());
     const std::string lines =
-        UnsupportedLine("notes.md", "md") + kDuplicateFolderPair +
+        UnsupportedLine("zzlongname1.big", "md 1") + kDuplicateFolderPair +
         "Summary: 3 archives read, 0 refused, 0 left out after the 99th\n"
         "Summary: 5002 records written to fifa.fat; left out: 1 duplicate, 1 unsupported file, 0 "
         "entries after a Cancel\n";

@@ -58,7 +58,7 @@ TEST(SampleGameTest, RunShowsBothWarningsAndWritesTheFat) {
 
     EXPECT_EQ(result.status, 0) << Describe(result);
     EXPECT_EQ(result.out, kCompleteLine);
-    EXPECT_EQ(result.err, UnsupportedLine("readme.md", "md") + kDefaultOkLine +
+    EXPECT_EQ(result.err, UnsupportedLine("dataini.big", "md 1") + kDefaultOkLine +
                               OverrideLine("data.big", 1, "patch.big"));
 
     const FatImage fat = ReadFatImage(ReadFile((dir.path() / "fifa.fat").string()));

@@ -1,0 +1,63 @@
+// A modded game folder (tests/support/modded_game.h): a run that nobody is
+// asked in ends with a short account: the overrides by pair, the mod that
+// loses and the name under which it would win, the repeats, the entries of no
+// supported type summed by archive and the archives refused with the reason.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/cli/cli_expectations.h"
+#include "tests/cli/cli_process.h"
+#include "tests/support/modded_game.h"
+#include "tests/support/temp_dir.h"
+
+namespace zelvor {
+
+namespace {
+
+using C = ModdedGameCounts;
+
+const std::string kAccount =
+    "Warning: Not a valid big file: menufix.big (ends inside the name of entry 10 of 30 at byte "
+    "279)\n"
+    "Warning: File \"stadiums_hd_2024.big\" has a name larger than 15 characters which is not "
+    "supported by the fat format and therefore will not be added.\n" +
+    UnsupportedLine("chants.big", "wav " + std::to_string(C::kChants), C::kChants) +
+    SummedOkLine(C::kStadiumOverrides + C::kKitOverrides + C::kFacesLost + 1, "--on-duplicate=ok") +
+    OverrideLine("0stadium.big", C::kStadiumOverrides, "data02.big") +
+    OverrideLine("!hdkits.big", C::kKitOverrides, "data03.big") +
+    LossLine("realfaces.big", C::kFacesLost, "data01.big") +
+    // !hdkits.big sorts before 0realfaces.big: two bangs, quoted for the shell.
+    LosesMostLine("realfaces.big", C::kFacesLost, C::kFacesLost + C::kFacesNew,
+                  "'!!realfaces.big'") +
+    SelfDuplicateLine("!hdkits.big", 1);
+
+TEST(CliModdedGameTest, EndsWithAShortAccount) {
+    ScopedTempDir dir;
+    WriteModdedGame(dir.path());
+
+    const CliResult result = RunCli({"--on-duplicate=ok"});
+
+    EXPECT_EQ(result.status, 0) << Describe(result);
+    EXPECT_EQ(result.out, kCompleteLine);
+    EXPECT_EQ(result.err, kAccount);
+}
+
+// Renamed as the hint says, the mod wins: nothing more is said of it.
+TEST(CliModdedGameTest, TheSuggestedNameWins) {
+    ScopedTempDir dir;
+    WriteModdedGame(dir.path());
+    std::filesystem::rename(dir.path() / "realfaces.big", dir.path() / "!!realfaces.big");
+
+    const CliResult result = RunCli({"--on-duplicate=ok"});
+
+    EXPECT_EQ(result.status, 0) << Describe(result);
+    EXPECT_NE(result.err.find(OverrideLine("!!realfaces.big", C::kFacesLost, "data01.big")),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.err.find(" loses "), std::string::npos) << result.err;
+}
+
+}  // namespace
+
+}  // namespace zelvor
