@@ -70,7 +70,7 @@ class NamePicker {
         for (int variant = 0;; ++variant) {
             std::string name = CandidateName(archive, index, variant);
             const std::uint64_t key =
-                std::uint64_t{TypeCodeOf(name)} << 32 | std::uint64_t{NameHash(name)};
+                std::uint64_t{*TypeCodeOf(name)} << 32 | std::uint64_t{NameHash(name)};
             if (used_.insert(key).second) return name;
         }
     }

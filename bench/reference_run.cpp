@@ -216,7 +216,7 @@ std::size_t RunReferenceRegeneration(DuplicateTest duplicateTest, ProbeFetch fet
         keys.resize(directory.entries.size());
         for (std::size_t j = 0; j < keys.size(); ++j) {
             keys[j].hash = NameHash(directory.entries[j].name);
-            keys[j].bucket = BucketOf(keys[j].hash, TypeCodeOf(directory.entries[j].name));
+            keys[j].bucket = BucketOf(keys[j].hash, *TypeCodeOf(directory.entries[j].name));
         }
         std::size_t at = fat.size();
         fat.resize(at + kRecordSize * keys.size());

@@ -33,7 +33,8 @@ MessageAnswer AnsweringView::ShowMessage(const std::string& text, const std::str
 MessageAnswer JsonView::ShowMessage(const std::string& text, const std::string& caption,
                                     MessageIcon icon, MessageButtons buttons) {
     const ShownMessage message = Answered(text, caption, icon, buttons, answer_);
-    if (fatNotWritten_ && icon == MessageIcon::IconInformation) return message.answer;
+    // "Fat Regeneration Complete." would not be true.
+    if (fatNotWritten_ && kind_ == MessageKind::Complete) return message.answer;
     if (icon == MessageIcon::IconWarning) ++warningCount_;
     // The output may be the terminal that shows the progress line.
     if (progress_) progress_->Erase();
@@ -43,23 +44,14 @@ MessageAnswer JsonView::ShowMessage(const std::string& text, const std::string& 
     }
     Json json;
     json["type"] = "message";
-    if (!about_.is_null()) {
-        json["kind"] = about_["kind"];
-    } else if (closingKind_.empty()) {
-        json["kind"] = "capacity";  // the one warning that nothing announces
-    } else {
-        json["kind"] = icon == MessageIcon::IconInformation ? "complete" : closingKind_;
-    }
+    json["kind"] = MessageKindName(kind_);
     json.update(MessageJson(message));
     if (!about_.is_null()) {
-        about_.erase("kind");
         json.update(about_);
         about_ = Json();
-    } else if (json["kind"] == "write-failed") {
-        PutText(json, "reason", text);
     }
-    if (writeError_ && text == *writeError_) {
-        writeError_.reset();
+    if (kind_ == MessageKind::WriteFailed) {
+        PutText(json, "reason", text);
         json["detail"] = DetailJson(writeDetail_);
         json["hint"] = WriteFailureHint(writeDetail_);
     }
@@ -71,16 +63,14 @@ void JsonView::ArchiveRefused(const std::string& name, const std::string& reason
                               const FormatDetail& detail) {
     RunCounter::ArchiveRefused(name, reason, detail);
     about_ = Json();
-    about_["kind"] = "refused";
     PutText(about_, "archive", name);
     PutText(about_, "reason", reason);
 }
 
 void JsonView::DuplicateRefused(int slot, std::uint32_t entryIndex, const FatRecord& record,
-                                std::string_view entryName) {
-    RunCounter::DuplicateRefused(slot, entryIndex, record, entryName);
+                                std::string_view entryName, const FatRecord& kept) {
+    RunCounter::DuplicateRefused(slot, entryIndex, record, entryName, kept);
     about_ = Json();
-    about_["kind"] = "duplicate";
     PutText(about_, "archive", ArchiveName(slot));
     about_["slot"] = slot;
     about_["entry"] = entryIndex;
@@ -91,7 +81,6 @@ void JsonView::EntryUnsupported(int slot, std::uint32_t entryIndex, std::string_
                                 const std::string& reason) {
     RunCounter::EntryUnsupported(slot, entryIndex, entryName, reason);
     about_ = Json();
-    about_["kind"] = "unsupported";
     PutText(about_, "archive", ArchiveName(slot));
     about_["slot"] = slot;
     about_["entry"] = entryIndex;
@@ -99,15 +88,8 @@ void JsonView::EntryUnsupported(int slot, std::uint32_t entryIndex, std::string_
     PutText(about_, "reason", reason);
 }
 
-void JsonView::RunEnding(RunOutcome outcome) {
-    about_ = Json();
-    // A fat written has no error: its closing message is "complete".
-    closingKind_ = outcome == RunOutcome::FatWritten ? "complete" : OutcomeName(outcome);
-}
-
-void JsonView::FatNotWritten(const std::string& message, const FormatDetail& detail) {
+void JsonView::FatNotWritten(const std::string&, const FormatDetail& detail) {
     fatNotWritten_ = true;
-    writeError_ = message;
     writeDetail_ = detail;
 }
 
@@ -123,6 +105,28 @@ const char* OutcomeName(RunOutcome outcome) {
             return "out-of-memory";
     }
     return "out-of-memory";
+}
+
+const char* MessageKindName(MessageKind kind) {
+    switch (kind) {
+        case MessageKind::Duplicate:
+            return "duplicate";
+        case MessageKind::Unsupported:
+            return "unsupported";
+        case MessageKind::Refused:
+            return "refused";
+        case MessageKind::Capacity:
+            return "capacity";
+        case MessageKind::NothingRead:
+            return "nothing-read";
+        case MessageKind::WriteFailed:
+            return "write-failed";
+        case MessageKind::OutOfMemory:
+            return "out-of-memory";
+        case MessageKind::Complete:
+            return "complete";
+    }
+    return "complete";
 }
 
 }  // namespace zelvor

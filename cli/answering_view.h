@@ -56,7 +56,8 @@ class AnsweringView : public RunView {
 // "archive", "slot", "entry" and "name"; a refused archive "archive"; a
 // refusal, an unsupported entry and a failed write "reason". After a failed
 // write, the error carries the reason ("detail") and what to do ("hint"), and
-// the closing message that would say the run is complete is left out.
+// the closing message that would say the run is complete is left out. The
+// kind is the one the run tells (MessageComing).
 class JsonView : public RunView, public RunCounter {
   public:
     // `onPurpose`: the answer was chosen (with --on-duplicate).
@@ -76,11 +77,11 @@ class JsonView : public RunView, public RunCounter {
     void ArchiveRefused(const std::string& name, const std::string& reason,
                         const FormatDetail& detail) override;
     void DuplicateRefused(int slot, std::uint32_t entryIndex, const FatRecord& record,
-                          std::string_view entryName) override;
+                          std::string_view entryName, const FatRecord& kept) override;
     void EntryUnsupported(int slot, std::uint32_t entryIndex, std::string_view entryName,
                           const std::string& reason) override;
-    void RunEnding(RunOutcome outcome) override;
     void FatNotWritten(const std::string& message, const FormatDetail& detail) override;
+    void MessageComing(MessageKind kind) override { kind_ = kind; }
 
     // Archives refused so far.
     std::uint64_t refusedCount() const { return tally_.archivesRefused; }
@@ -94,14 +95,17 @@ class JsonView : public RunView, public RunCounter {
     bool onPurpose_;
     ProgressLine* progress_;
     std::uint64_t warningCount_ = 0;
-    Json about_;               // the fields of the next message beside its own, "kind" first
-    std::string closingKind_;  // of the closing messages, once told
+    Json about_;                                // the fields of the next message beside its own
+    MessageKind kind_ = MessageKind::Complete;  // of the next message
     bool fatNotWritten_ = false;
-    std::optional<std::string> writeError_;  // the error still to be shown
     FormatDetail writeDetail_;
 };
 
 // "fat-written", "nothing-read", "write-failed" or "out-of-memory".
 const char* OutcomeName(RunOutcome outcome);
+
+// "duplicate", "unsupported", "refused", "capacity", "nothing-read",
+// "write-failed", "out-of-memory" or "complete".
+const char* MessageKindName(MessageKind kind);
 
 }  // namespace zelvor

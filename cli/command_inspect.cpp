@@ -41,15 +41,6 @@ Inspected Read(const std::string& path) {
     return inspected;
 }
 
-// The type code that gives the entry a record, or none.
-std::optional<std::uint32_t> TypeCodeOfEntry(const std::string& name) {
-    try {
-        return TypeCodeOf(name);
-    } catch (const FormatError&) {
-        return std::nullopt;
-    }
-}
-
 std::string Magic(const BigArchive& archive) {
     return {archive.magic, sizeof archive.magic};
 }
@@ -80,7 +71,7 @@ void PrintJson(const CommandContext& context, const std::string& path, const Ins
     for (std::size_t i = 0; i < EntryCount(archive); ++i) {
         const BigEntry entry = archive.entries[i];
         const std::string name(archive.entries.NameOf(i));
-        const std::optional<std::uint32_t> typeCode = TypeCodeOfEntry(name);
+        const std::optional<std::uint32_t> typeCode = TypeCodeOf(name);
         Json line;
         line["type"] = "entry";
         line["index"] = i;
@@ -131,7 +122,7 @@ void PrintText(const CommandContext& context, const std::string& path, const Ins
     for (std::size_t i = 0; i < count; ++i) {
         const BigEntry entry = archive.entries[i];
         const std::string name(archive.entries.NameOf(i));
-        const std::optional<std::uint32_t> typeCode = TypeCodeOfEntry(name);
+        const std::optional<std::uint32_t> typeCode = TypeCodeOf(name);
         PrintLine(context, "  " + RightAligned(std::to_string(i), 6) +
                                RightAligned(std::to_string(entry.offset), 12) +
                                RightAligned(std::to_string(entry.size), 12) +

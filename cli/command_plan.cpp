@@ -1,4 +1,4 @@
-// plan: what a run would do, writing nothing: the archives in the order a run
+// plan: what a run would do, from a dry run: the archives in the order a run
 // reads them, the matches it refuses or leaves out, and for every name held
 // more than once the archive that supplies it and the entries refused.
 #include <algorithm>
@@ -78,10 +78,10 @@ class Plan : public RunObserver {
     }
     void ArchiveLeftOut(const std::string& name) override { leftOut.push_back(name); }
     void DuplicateRefused(int slot, std::uint32_t entryIndex, const FatRecord& record,
-                          std::string_view entryName) override {
+                          std::string_view entryName, const FatRecord& kept) override {
         ++duplicateCount;
         auto [group, added] = groupOf_.emplace(KeyOf(record), duplicates.size());
-        if (added) duplicates.emplace_back();
+        if (added) duplicates.push_back({{kept.archiveIndex, kept.entryIndex, ""}, {}});
         duplicates[group->second].refused.push_back({slot, entryIndex, std::string(entryName)});
     }
     void EntryUnsupported(int slot, std::uint32_t entryIndex, std::string_view entryName,
@@ -95,13 +95,6 @@ class Plan : public RunObserver {
     void TableComplete(const FatTable& table) override {
         writesFat = true;
         records = table.recordList().size();
-        if (groupOf_.empty()) return;
-        // The record kept for each name held more than once: one pass over the table.
-        for (const FatRecord& record : table.recordList()) {
-            const auto group = groupOf_.find(KeyOf(record));
-            if (group == groupOf_.end()) continue;
-            duplicates[group->second].kept = {record.archiveIndex, record.entryIndex, ""};
-        }
     }
 
     // The names of the entries kept, from a second look at the folder that

@@ -72,7 +72,7 @@ class Survey : public RunObserver {
         ++report.archives[record.archiveIndex].served;
     }
     void DuplicateRefused(int slot, std::uint32_t /*entryIndex*/, const FatRecord& record,
-                          std::string_view entryName) override {
+                          std::string_view entryName, const FatRecord& /*kept*/) override {
         ++report.archives[slot].lost;
         const std::uint64_t key = KeyOf(record);
         refusals_.push_back(key << 8 | static_cast<std::uint64_t>(slot));

@@ -27,7 +27,7 @@ std::uint64_t KeyOf(std::uint32_t bucket, std::uint32_t nameHash);
 // must have gone through Printable).
 void PrintLine(const CommandContext& context, std::string_view line);
 
-// A run over the current directory that writes nothing, every question
+// A dry run over the current directory, every question
 // answered as the context says, with all it knows told to `observer`. Throws
 // CommandFailure (kExitOutOfMemory) when memory runs out.
 RunOutcome ObserveDryRun(const CommandContext& context, RunObserver& observer);

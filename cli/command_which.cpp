@@ -90,8 +90,8 @@ class WhichFolder : public FolderArchives {
     }
 
     void DuplicateRefused(int slot, std::uint32_t entryIndex, const FatRecord& record,
-                          std::string_view entryName) override {
-        FolderArchives::DuplicateRefused(slot, entryIndex, record, entryName);
+                          std::string_view entryName, const FatRecord& kept) override {
+        FolderArchives::DuplicateRefused(slot, entryIndex, record, entryName, kept);
         const auto found = servedByKey_.find(KeyOf(record));
         if (found == servedByKey_.end()) return;
         for (const std::size_t k : found->second) {
@@ -112,10 +112,9 @@ class WhichFolder : public FolderArchives {
 Answer Keys(const std::string& name) {
     Answer answer;
     answer.hash = NameHash(name);
-    try {
-        answer.typeCode = TypeCodeOf(name);
-    } catch (const FormatError& error) {
-        answer.unsupported = error.message();
+    answer.typeCode = TypeCodeOf(name);
+    if (!answer.typeCode) {
+        answer.unsupported = UnsupportedTypeMessage(name);
         return answer;
     }
     answer.bucket = BucketOf(answer.hash, *answer.typeCode);

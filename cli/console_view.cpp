@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "cli/colour.h"
-#include "cli/command_support.h"
 #include "cli/display_width.h"
 #include "cli/platform.h"
 #include "cli/printable.h"
@@ -107,13 +106,14 @@ void ConsoleView::RepaintFileLabel() {
 MessageAnswer ConsoleView::ShowMessage(const std::string& text, const std::string& caption,
                                        MessageIcon icon, MessageButtons buttons) {
     // "Fat Regeneration Complete." would not be true.
-    if (fatNotWritten_ && icon == MessageIcon::IconInformation) return MessageAnswer::AnswerOk;
+    if (fatNotWritten_ && kind_ == MessageKind::Complete) return MessageAnswer::AnswerOk;
     if (icon == MessageIcon::IconWarning) ++warningCount_;
     if (buttons == MessageButtons::ButtonsOkCancel) return Question(text, caption);
-    if (std::exchange(unsupportedShown_, false)) return MessageAnswer::AnswerOk;
+    // Summed up by archive and extension once the table is complete.
+    if (kind_ == MessageKind::Unsupported) return MessageAnswer::AnswerOk;
     // Every message before the closing ones is a warning.
     if (!console_.quiet || ending_) {
-        const bool refusal = !refusalWhy_.empty() && text == refusal_;
+        const bool refusal = kind_ == MessageKind::Refused && !refusalWhy_.empty();
         Print(icon == MessageIcon::IconInformation ? console_.out : console_.err,
               refusal ? text + " (" + refusalWhy_ + ")" : text, caption, buttons);
     }
@@ -129,8 +129,7 @@ void ConsoleView::Print(std::FILE* stream, const std::string& text, const std::s
     WriteText(stream, PrintableMessage(text, buttons));
     WriteText(stream, "\n");
     std::fflush(stream);
-    if (writeError_ && text == *writeError_) {
-        writeError_.reset();
+    if (kind_ == MessageKind::WriteFailed) {
         const std::string reason = WriteFailureReason(text, writeDetail_);
         if (!reason.empty()) WriteLine("Reason: " + Printable(reason));
         WriteLine("Hint: " + WriteFailureHint(writeDetail_));
@@ -246,27 +245,13 @@ void ConsoleView::ArchiveRead(int slot, const std::string& name, std::string_vie
 void ConsoleView::ArchiveRefused(const std::string& name, const std::string& reason,
                                  const FormatDetail& detail) {
     RunCounter::ArchiveRefused(name, reason, detail);
-    refusal_ = reason;
     refusalWhy_ = Printable(detail.why);
 }
 
-void ConsoleView::RecordAdded(const FatRecord& record, std::string_view entryName) {
-    RunCounter::RecordAdded(record, entryName);
-    if (answering_.policy != QuestionPolicy::Ok)
-        slotOfKey_.emplace(KeyOf(record), record.archiveIndex);
-}
-
 void ConsoleView::DuplicateRefused(int slot, std::uint32_t entryIndex, const FatRecord& record,
-                                   std::string_view entryName) {
-    RunCounter::DuplicateRefused(slot, entryIndex, record, entryName);
-    const auto kept = slotOfKey_.find(KeyOf(record));
-    kept_ = KeptText(slot, kept == slotOfKey_.end() ? slot : kept->second);
-}
-
-void ConsoleView::EntryUnsupported(int slot, std::uint32_t entryIndex, std::string_view entryName,
-                                   const std::string& reason) {
-    RunCounter::EntryUnsupported(slot, entryIndex, entryName, reason);
-    unsupportedShown_ = true;
+                                   std::string_view entryName, const FatRecord& kept) {
+    RunCounter::DuplicateRefused(slot, entryIndex, record, entryName, kept);
+    kept_ = KeptText(slot, kept.archiveIndex);
 }
 
 void ConsoleView::ArchiveCutShort(int slot, std::uint32_t entryIndex,
@@ -302,9 +287,8 @@ void ConsoleView::TellLeftOut() {
         WriteLine("Left out: " + LeftOutText(name));
 }
 
-void ConsoleView::FatNotWritten(const std::string& message, const FormatDetail& detail) {
+void ConsoleView::FatNotWritten(const std::string&, const FormatDetail& detail) {
     fatNotWritten_ = true;
-    writeError_ = message;
     writeDetail_ = detail;
 }
 

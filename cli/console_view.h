@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "cli/options.h"
 #include "cli/progress_line.h"
@@ -65,18 +64,15 @@ class ConsoleView : public RunView, public RunCounter {
                      const BigArchive& archive) override;
     void ArchiveRefused(const std::string& name, const std::string& reason,
                         const FormatDetail& detail) override;
-    void RecordAdded(const FatRecord& record, std::string_view entryName) override;
     void DuplicateRefused(int slot, std::uint32_t entryIndex, const FatRecord& record,
-                          std::string_view entryName) override;
-    // Its warning is summed up by archive and extension once the table is complete.
-    void EntryUnsupported(int slot, std::uint32_t entryIndex, std::string_view entryName,
-                          const std::string& reason) override;
+                          std::string_view entryName, const FatRecord& kept) override;
     void ArchiveCutShort(int slot, std::uint32_t entryIndex, std::uint32_t entriesLeftOut) override;
     void TableComplete(const FatTable& table) override;
     void RunEnding(RunOutcome outcome) override;
     // After it, the error is followed by the reason and what to do, and the
     // run's closing message, which would say the run is complete, is not shown.
     void FatNotWritten(const std::string& message, const FormatDetail& detail) override;
+    void MessageComing(MessageKind kind) override { kind_ = kind; }
 
     // How many warnings and errors the run told, shown or summed up or not.
     std::uint64_t warningCount() const { return warningCount_; }
@@ -108,16 +104,14 @@ class ConsoleView : public RunView, public RunCounter {
     bool asked_ = false;   // whether a question has been asked
     bool ending_ = false;  // the closing messages have begun
     std::uint64_t warningCount_ = 0;
-    std::uint64_t summedAnswers_ = 0;  // questions answered OK without asking nor a line
-    std::string summedWhy_;            // the reason of their answer
-    std::string archiveName_;          // of the archive being read
+    std::uint64_t summedAnswers_ = 0;           // questions answered OK without asking nor a line
+    std::string summedWhy_;                     // the reason of their answer
+    std::string archiveName_;                   // of the archive being read
+    MessageKind kind_ = MessageKind::Complete;  // of the message shown next
     bool fatNotWritten_ = false;
-    std::optional<std::string> writeError_;  // the error still to be shown, then explained
-    FormatDetail writeDetail_;
-    bool unsupportedShown_ = false;     // the next warning is one summed up
-    std::string refusal_, refusalWhy_;  // the warning of a refused archive, and the reader's reason
-    std::string kept_;                  // KeptText of the duplicate whose question comes next
-    std::unordered_map<std::uint64_t, int> slotOfKey_;  // when a question may be shown
+    FormatDetail writeDetail_;  // of the write that failed, to explain its error
+    std::string refusalWhy_;    // the reader's reason for the archive refused next
+    std::string kept_;          // KeptText of the duplicate whose question comes next
     bool leftOutTold_ = false;
     std::size_t matchCount_ = 0;  // of the folder, for the progress line
     ProgressLine progress_;

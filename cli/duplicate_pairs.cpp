@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <map>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
-#include "cli/command_support.h"
 #include "cli/printable.h"
 #include "run/system_names.h"
 #include "run/windows_1252.h"
@@ -85,30 +83,10 @@ std::string WinningName(std::string_view name, const std::vector<std::string>& f
     return {};
 }
 
-void DuplicatePairs::Refused(int slot, const FatRecord& record) {
-    refused_.push_back({KeyOf(record), slot});
-}
-
-void DuplicatePairs::Complete(const FatTable& table) {
-    pairs_.clear();
-    if (refused_.empty()) return;
-    std::unordered_map<std::uint64_t, int> keptBy;
-    keptBy.reserve(refused_.size());
-    for (const Refusal& refusal : refused_) keptBy.emplace(refusal.key, -1);
-    for (const FatRecord& record : table.recordList()) {
-        const auto kept = keptBy.find(KeyOf(record));
-        if (kept != keptBy.end()) kept->second = record.archiveIndex;
-    }
-    std::map<std::pair<int, int>, std::size_t> pairIndex;
-    for (const Refusal& refusal : refused_) {
-        const int kept = keptBy[refusal.key];
-        if (kept < 0) continue;  // a refusal holds a key of the table: never so
-        const auto [at, added] = pairIndex.emplace(std::pair(refusal.slot, kept), pairs_.size());
-        if (added) pairs_.push_back({refusal.slot, kept, 0});
-        ++pairs_[at->second].count;
-    }
-    refused_.clear();
-    refused_.shrink_to_fit();
+void DuplicatePairs::Refused(int slot, int kept) {
+    const auto [at, added] = pairIndex_.emplace(std::pair(slot, kept), pairs_.size());
+    if (added) pairs_.push_back({slot, kept, 0});
+    ++pairs_[at->second].count;
 }
 
 std::vector<std::string> DuplicateAccount(const std::vector<DuplicatePair>& pairs,

@@ -3,9 +3,12 @@
 // for that name (the same archive, for a name it holds more than once).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "formats/fat_table.h"
@@ -20,22 +23,20 @@ struct DuplicatePair {
 
 class DuplicatePairs {
   public:
-    // An entry of the archive in `slot` was refused for the keys of `record`.
-    void Refused(int slot, const FatRecord& record);
-    // Finds the archive that kept each name refused, in one pass over the
-    // complete table, and sums the refusals up by pair.
-    void Complete(const FatTable& table);
+    // An entry of the archive in `slot` was refused for a name that the
+    // archive in slot `kept` keeps (as the run tells it).
+    void Refused(int slot, int kept);
+    // The table is complete: the pairs are summed up.
+    void Complete() { complete_ = true; }
 
     // Once complete: the pairs in the order of their first refusal.
-    const std::vector<DuplicatePair>& pairs() const { return pairs_; }
+    const std::vector<DuplicatePair>& pairs() const { return complete_ ? pairs_ : none_; }
 
   private:
-    struct Refusal {
-        std::uint64_t key;
-        int slot;
-    };
-    std::vector<Refusal> refused_;
     std::vector<DuplicatePair> pairs_;
+    std::map<std::pair<int, int>, std::size_t> pairIndex_;  // (lost, kept) -> pair
+    bool complete_ = false;
+    static inline const std::vector<DuplicatePair> none_;
 };
 
 // Whether an archive that lost `lost` of the `held` names it holds lost most of

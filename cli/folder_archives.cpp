@@ -5,7 +5,6 @@
 
 #include "cli/printable.h"
 #include "formats/fat_keys.h"
-#include "formats/format_error.h"
 
 namespace zelvor {
 
@@ -14,11 +13,8 @@ namespace {
 // For an entry whose keys the run did not compute (after a Cancel).
 bool HasKeys(std::string_view name, const FatRecord& record) {
     if (NameHash(name) != record.nameHash) return false;
-    try {
-        return BucketOf(record.nameHash, TypeCodeOf(name)) == record.bucket;
-    } catch (const FormatError&) {
-        return false;
-    }
+    const std::optional<std::uint32_t> typeCode = TypeCodeOf(name);
+    return typeCode && BucketOf(record.nameHash, *typeCode) == record.bucket;
 }
 
 }  // namespace
@@ -169,7 +165,7 @@ void FolderArchives::RecordAdded(const FatRecord& record, std::string_view) {
 }
 
 void FolderArchives::DuplicateRefused(int slot, std::uint32_t entryIndex, const FatRecord& record,
-                                      std::string_view) {
+                                      std::string_view, const FatRecord&) {
     Told(slot, entryIndex, &record);
 }
 

@@ -57,7 +57,6 @@ class FolderArchives : public RunObserver {
     // The archive that the run read into a slot named `slotName`, or kNoArchive.
     int ArchiveNamed(std::string_view slotName) const;
     const std::string& ArchiveName(int archive) const { return archives_[archive].name; }
-    std::size_t archiveCount() const { return archives_.size(); }
 
     // The entry of `archive` (ArchiveNamed) that `record` points to.
     EntryLookup LookUp(int archive, const FatRecord& record) const;
@@ -66,7 +65,7 @@ class FolderArchives : public RunObserver {
                      const BigArchive& archive) override;
     void RecordAdded(const FatRecord& record, std::string_view entryName) override;
     void DuplicateRefused(int slot, std::uint32_t entryIndex, const FatRecord& record,
-                          std::string_view entryName) override;
+                          std::string_view entryName, const FatRecord& kept) override;
     void EntryUnsupported(int slot, std::uint32_t entryIndex, std::string_view entryName,
                           const std::string& reason) override;
 

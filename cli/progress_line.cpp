@@ -100,57 +100,12 @@ void ProgressLine::Erase() {
 
 void ProgressObserver::MatchesFound(std::size_t count) {
     count_ = count;
-    inner_.MatchesFound(count);
+    RunObserverWrapper::MatchesFound(count);
 }
 
 void ProgressObserver::MatchTaken(std::size_t number) {
     line_.SetPosition(number, count_);
-    inner_.MatchTaken(number);
-}
-
-void ProgressObserver::ArchiveRead(int slot, const std::string& name, std::string_view slotName,
-                                   const BigArchive& archive) {
-    inner_.ArchiveRead(slot, name, slotName, archive);
-}
-
-void ProgressObserver::ArchiveRefused(const std::string& name, const std::string& reason,
-                                      const FormatDetail& detail) {
-    inner_.ArchiveRefused(name, reason, detail);
-}
-
-void ProgressObserver::ArchiveLeftOut(const std::string& name) {
-    inner_.ArchiveLeftOut(name);
-}
-
-void ProgressObserver::RecordAdded(const FatRecord& record, std::string_view entryName) {
-    inner_.RecordAdded(record, entryName);
-}
-
-void ProgressObserver::DuplicateRefused(int slot, std::uint32_t entryIndex, const FatRecord& record,
-                                        std::string_view entryName) {
-    inner_.DuplicateRefused(slot, entryIndex, record, entryName);
-}
-
-void ProgressObserver::EntryUnsupported(int slot, std::uint32_t entryIndex,
-                                        std::string_view entryName, const std::string& reason) {
-    inner_.EntryUnsupported(slot, entryIndex, entryName, reason);
-}
-
-void ProgressObserver::ArchiveCutShort(int slot, std::uint32_t entryIndex,
-                                       std::uint32_t entriesLeftOut) {
-    inner_.ArchiveCutShort(slot, entryIndex, entriesLeftOut);
-}
-
-void ProgressObserver::TableComplete(const FatTable& table) {
-    inner_.TableComplete(table);
-}
-
-void ProgressObserver::RunEnding(RunOutcome outcome) {
-    inner_.RunEnding(outcome);
-}
-
-void ProgressObserver::FatNotWritten(const std::string& message, const FormatDetail& detail) {
-    inner_.FatNotWritten(message, detail);
+    RunObserverWrapper::MatchTaken(number);
 }
 
 }  // namespace zelvor

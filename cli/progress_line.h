@@ -53,30 +53,16 @@ class ProgressLine {
 // The observer of a run whose progress `line` shows: it tells the line the
 // number of each match out of the folder's, and passes everything on to
 // `inner`.
-class ProgressObserver : public RunObserver {
+class ProgressObserver : public RunObserverWrapper {
   public:
-    ProgressObserver(ProgressLine& line, RunObserver& inner) : line_(line), inner_(inner) {}
+    ProgressObserver(ProgressLine& line, RunObserver& inner)
+        : RunObserverWrapper(inner), line_(line) {}
 
     void MatchesFound(std::size_t count) override;
     void MatchTaken(std::size_t number) override;
-    void ArchiveRead(int slot, const std::string& name, std::string_view slotName,
-                     const BigArchive& archive) override;
-    void ArchiveRefused(const std::string& name, const std::string& reason,
-                        const FormatDetail& detail) override;
-    void ArchiveLeftOut(const std::string& name) override;
-    void RecordAdded(const FatRecord& record, std::string_view entryName) override;
-    void DuplicateRefused(int slot, std::uint32_t entryIndex, const FatRecord& record,
-                          std::string_view entryName) override;
-    void EntryUnsupported(int slot, std::uint32_t entryIndex, std::string_view entryName,
-                          const std::string& reason) override;
-    void ArchiveCutShort(int slot, std::uint32_t entryIndex, std::uint32_t entriesLeftOut) override;
-    void TableComplete(const FatTable& table) override;
-    void RunEnding(RunOutcome outcome) override;
-    void FatNotWritten(const std::string& message, const FormatDetail& detail) override;
 
   private:
     ProgressLine& line_;
-    RunObserver& inner_;
     std::size_t count_ = 0;
 };
 

@@ -25,10 +25,10 @@ void RunCounter::ArchiveLeftOut(const std::string& name) {
     matchNames_.push_back(name);
 }
 
-void RunCounter::DuplicateRefused(int slot, std::uint32_t, const FatRecord& record,
-                                  std::string_view) {
+void RunCounter::DuplicateRefused(int slot, std::uint32_t, const FatRecord&, std::string_view,
+                                  const FatRecord& kept) {
     ++tally_.duplicates;
-    pairs_.Refused(slot, record);
+    pairs_.Refused(slot, kept.archiveIndex);
 }
 
 void RunCounter::EntryUnsupported(int slot, std::uint32_t, std::string_view entryName,
@@ -57,7 +57,7 @@ void RunCounter::ArchiveCutShort(int, std::uint32_t, std::uint32_t entriesLeftOu
 
 void RunCounter::TableComplete(const FatTable& table) {
     tally_.records = table.recordList().size();
-    pairs_.Complete(table);
+    pairs_.Complete();
 }
 
 std::vector<std::string> RunCounter::DuplicatePairLines() const {

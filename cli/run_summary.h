@@ -36,7 +36,7 @@ class RunCounter : public RunObserver {
                         const FormatDetail& detail) override;
     void ArchiveLeftOut(const std::string& name) override;
     void DuplicateRefused(int slot, std::uint32_t entryIndex, const FatRecord& record,
-                          std::string_view entryName) override;
+                          std::string_view entryName, const FatRecord& kept) override;
     void EntryUnsupported(int slot, std::uint32_t entryIndex, std::string_view entryName,
                           const std::string& reason) override;
     void ArchiveCutShort(int slot, std::uint32_t entryIndex, std::uint32_t entriesLeftOut) override;

@@ -398,11 +398,6 @@ BigEntry BigEntryList::operator[](std::size_t j) const {
     return entry;
 }
 
-std::size_t BigEntryList::BytesFor(std::size_t count, std::size_t nameBytes) {
-    const std::size_t chunks = (count + kEntriesPerBatch - 1) / kEntriesPerBatch;
-    return chunks * (sizeof(Chunk) + kEntriesPerBatch * sizeof(Chunk::Numbers)) + nameBytes;
-}
-
 BigArchive::BigArchive(const char* path, FileSystem& files) {
     const std::unique_ptr<InputFile> opened = files.OpenInput(path);
     if (!opened) throw FormatError(std::string("Cannot open file: ") + path, SystemFailure(errno));

@@ -44,8 +44,6 @@ class BigEntryList {
 
     // Appends `entries`, their names up to the NUL.
     void Append(std::span<const BigEntry> entries);
-    // The bytes held for `count` entries whose names take `nameBytes`, at most.
-    static std::size_t BytesFor(std::size_t count, std::size_t nameBytes);
 
   private:
     struct Chunk;

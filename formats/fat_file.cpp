@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <limits>
 #include <memory>
-#include <new>
 
 #include "formats/byte_order.h"
 #include "formats/file_system.h"
@@ -111,27 +109,6 @@ void CheckEndMarker(const unsigned char* p, const Refusal& refuse) {
     }
 }
 
-// The records and the end marker; `bytes` holds them and nothing else.
-std::vector<FatRecord> ParseRecords(std::span<const unsigned char> bytes, std::uint32_t count,
-                                    const Refusal& refuse) {
-    std::vector<FatRecord> records;
-    records.reserve(count);
-    for (std::uint32_t k = 0; k < count; ++k) {
-        const FatRecord record = LoadFatRecord(bytes.data() + k * L::kRecordSize);
-        CheckRecord(record, k, refuse);
-        records.push_back(record);
-    }
-    CheckEndMarker(bytes.data() + count * L::kRecordSize, refuse);
-    return records;
-}
-
-FatFile Assemble(std::span<const unsigned char> head, std::vector<FatRecord> records) {
-    FatFile fat;
-    std::memcpy(fat.slots.data(), head.data() + L::kSlotsOffset, fat.slots.size());
-    fat.records = std::move(records);
-    return fat;
-}
-
 }  // namespace
 
 std::string_view FatFile::SlotName(int slot) const {
@@ -143,36 +120,6 @@ bool FatFile::SlotUnused(int slot) const {
     unsigned char filler[L::kSlotSize] = {};
     std::memcpy(filler, L::kFiller, sizeof L::kFiller);
     return std::memcmp(slots.data() + slot * L::kSlotSize, filler, sizeof filler) == 0;
-}
-
-FatFile ParseFat(std::span<const unsigned char> bytes, std::string_view what) {
-    const Refusal refuse(what);
-    const std::uint32_t count =
-        CheckHead(bytes.first(std::min(bytes.size(), L::kRecordsOffset)), bytes.size(), refuse);
-    return Assemble(bytes, ParseRecords(bytes.subspan(L::kRecordsOffset), count, refuse));
-}
-
-std::vector<unsigned char> ReadFatBytes(const char* path, FileSystem& files) {
-    const std::unique_ptr<InputFile> opened = files.OpenInput(path);
-    if (!opened) throw FormatError(std::string("Cannot open file: ") + path, SystemFailure(errno));
-    InputFile& file = *opened;
-    const Refusal refuse(path);
-    const std::uint64_t size = static_cast<std::uint64_t>(std::max<std::int64_t>(file.size(), 0));
-
-    std::vector<unsigned char> bytes(L::kRecordsOffset);
-    const std::size_t got = file.ReadAt(0, bytes.data(), bytes.size());
-    if (got < bytes.size() && size >= L::kEmptySize) refuse("it ended while it was being read");
-    CheckHead(bytes, size, refuse);
-
-    // A fat too large for the address space is out of memory, as a run that
-    // had to build it would be.
-    if (size > std::numeric_limits<std::size_t>::max()) throw std::bad_alloc();
-    bytes.resize(static_cast<std::size_t>(size));
-    const std::size_t rest = bytes.size() - L::kRecordsOffset;
-    if (file.ReadAt(L::kRecordsOffset, bytes.data() + L::kRecordsOffset, rest) != rest) {
-        refuse("it ended while it was being read");
-    }
-    return bytes;
 }
 
 FatFile ReadFat(const char* path, FileSystem& files) {

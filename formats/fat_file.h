@@ -30,31 +30,23 @@ struct FatFile {
 // or a marker.
 std::string Hex32(std::uint32_t value);
 
-// Parses the bytes of a fat. Throws FormatError "<what> is not a fat file: <why>".
-FatFile ParseFat(std::span<const unsigned char> bytes, std::string_view what);
-
-// The bytes of the fat at `path`, with its head (everything up to the first
-// record, and the size that the record count gives) checked as ParseFat checks
-// it; the records are not looked at, so ParseFat can still refuse the bytes.
-// Throws FormatError "Cannot open file: %s" when it cannot be opened (a
-// directory or other special file included), and the texts of ParseFat with the
-// path. The head is checked before the rest is read, so a file that is no fat
-// is never read whole. The file is opened through `files`.
-std::vector<unsigned char> ReadFatBytes(const char* path,
-                                        FileSystem& files = FileSystem::Default());
-
-// ParseFat of ReadFatBytes, with the records read a chunk at a time: the file's
-// bytes are never held whole beside its records.
+// The fat at `path`, opened through `files`, its head (everything up to the
+// first record, and the size that the record count gives) checked before the
+// records are read, so a file that is no fat is never read whole. Throws
+// FormatError "Cannot open file: %s" when it cannot be opened (a directory or
+// other special file included), "<path> is not a fat file: <why>" when it is
+// no fat. The records are read a chunk at a time: the file's bytes are never
+// held whole beside them.
 FatFile ReadFat(const char* path, FileSystem& files = FileSystem::Default());
 
 // The fat at a path read a chunk of records at a time, each record checked as
-// ParseFat checks it, so that nothing but a chunk is held however large it is.
+// ReadFat checks it, so that nothing but a chunk is held however large it is.
 class FatReader {
   public:
     static constexpr std::size_t kRecordsPerChunk = 4096;
 
-    // Opens `path` through `files` and checks its head as ReadFatBytes does
-    // (and with its texts); the records are not looked at yet.
+    // Opens `path` through `files` and checks its head as ReadFat does (and
+    // with its texts); the records are not looked at yet.
     explicit FatReader(const char* path, FileSystem& files = FileSystem::Default());
 
     // The slots of the fat (its records left empty).
@@ -64,7 +56,7 @@ class FatReader {
 
     // The next records in file order, at most kRecordsPerChunk; empty once all
     // have been read, after the end marker has been checked. Throws FormatError
-    // with the texts of ParseFat when a record or the end marker is wrong, or
+    // with the texts of ReadFat when a record or the end marker is wrong, or
     // when the file ends while it is being read.
     std::span<const FatRecord> Next();
 

@@ -3,8 +3,6 @@
 #include <array>
 #include <string>
 
-#include "formats/format_error.h"
-
 namespace zelvor {
 
 namespace {
@@ -51,7 +49,7 @@ std::string_view ExtensionOf(std::string_view name) {
     return {};
 }
 
-std::uint32_t TypeCodeOf(std::string_view entryName) {
+std::optional<std::uint32_t> TypeCodeOf(std::string_view entryName) {
     std::string_view extension = ExtensionOf(entryName);
     if (!extension.empty() && extension.size() <= kLongestExtension) {
         char folded[kLongestExtension];
@@ -62,9 +60,13 @@ std::uint32_t TypeCodeOf(std::string_view entryName) {
             if (row.extension == key) return row.typeCode;
         }
     }
+    return std::nullopt;
+}
+
+std::string UnsupportedTypeMessage(std::string_view entryName) {
     std::string message = "Unsupported file type: ";
-    message.append(entryName).append(" (type=").append(extension).append(")");
-    throw FormatError(std::move(message));
+    message.append(entryName).append(" (type=").append(ExtensionOf(entryName)).append(")");
+    return message;
 }
 
 std::uint32_t NameHash(std::string_view name) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace zelvor {
@@ -10,9 +12,13 @@ namespace zelvor {
 // The text after the last '.' at position 1 or later; empty when there is none.
 std::string_view ExtensionOf(std::string_view name);
 
-// 0, 32, 64, 96, 128, 192 or 224 by the extension (ASCII case folded); throws
-// FormatError "Unsupported file type: %s (type=%s)" for any other extension.
-std::uint32_t TypeCodeOf(std::string_view entryName);
+// 0, 32, 64, 96, 128, 192 or 224 by the extension (ASCII case folded); none
+// for any other extension.
+std::optional<std::uint32_t> TypeCodeOf(std::string_view entryName);
+
+// The warning for an entry name that has no type code: "Unsupported file type:
+// %s (type=%s)", the name and its extension filled in.
+std::string UnsupportedTypeMessage(std::string_view entryName);
 
 // h = 0x0047B8A2; h = (h + signed byte) * 33 for every byte, modulo 2^32.
 std::uint32_t NameHash(std::string_view name);

@@ -17,6 +17,9 @@ namespace {
 
 constexpr std::size_t kRecordsPerChunk = 4096;
 constexpr std::size_t kFirstBucketSlots = 16;
+constexpr std::size_t kFirstIndexSlots = 1024;
+constexpr std::size_t kIndexLoadNumerator = 4;
+constexpr std::size_t kIndexLoadDenominator = 5;
 
 // The buffer in which LayOut lays out the records, a chunk at a time.
 std::vector<unsigned char> ChunkFor(const std::deque<FatRecord>& records) {
@@ -105,7 +108,12 @@ void FatTable::SetArchiveName(int slot, std::string_view name) {
     start[name.size()] = 0;  // the bytes after the NUL keep what they held
 }
 
-void FatTable::AddRecord(FatRecord record) {
+bool FatTable::AddRecord(FatRecord record) {
+    // The index has room for one more before anything changes.
+    if (!byKeys.empty() &&
+        (records.size() + 1) * kIndexLoadDenominator > byKeys.size() * kIndexLoadNumerator) {
+        IndexRecords(byKeys.size() * 2);
+    }
     // The record goes in first and comes out again unless its hash is new under
     // its bucket, so that the hash set is searched once and running out of
     // memory in either step leaves the table as it was.
@@ -119,8 +127,43 @@ void FatTable::AddRecord(FatRecord record) {
     }
     if (!added) {
         records.pop_back();
-        throw FormatError("");
+        return false;
     }
+    if (!byKeys.empty()) IndexRecord(records.size() - 1);
+    return true;
+}
+
+const FatRecord* FatTable::RecordWithKeysOf(const FatRecord& record) const {
+    // Made two thirds full: it grows when four fifths are.
+    if (byKeys.empty()) IndexRecords(std::max(kFirstIndexSlots, records.size() * 3 / 2));
+    for (std::size_t at = KeysHome(record);; at = at + 1 == byKeys.size() ? 0 : at + 1) {
+        if (byKeys[at] == 0) return nullptr;
+        const FatRecord& held = records[byKeys[at] - 1];
+        if (held.nameHash == record.nameHash && (held.bucket & 0xFFu) == (record.bucket & 0xFFu)) {
+            return &held;
+        }
+    }
+}
+
+std::size_t FatTable::KeysHome(const FatRecord& record) const {
+    // The keys mixed by a multiplication; the high bits of the product pick the
+    // slot among any number of them.
+    const std::uint64_t keys = std::uint64_t{record.bucket & 0xFFu} << 32 | record.nameHash;
+    const auto mixed = static_cast<std::uint32_t>((keys * 0x9E3779B97F4A7C15ull) >> 32);
+    return static_cast<std::size_t>((std::uint64_t{mixed} * byKeys.size()) >> 32);
+}
+
+void FatTable::IndexRecords(std::size_t slots) const {
+    // Allocated first: running out of memory leaves the index as it was.
+    std::vector<std::uint32_t> index(slots, 0);
+    byKeys.swap(index);
+    for (std::size_t k = 0; k < records.size(); ++k) IndexRecord(k);
+}
+
+void FatTable::IndexRecord(std::size_t position) const {
+    std::size_t at = KeysHome(records[position]);
+    while (byKeys[at] != 0) at = at + 1 == byKeys.size() ? 0 : at + 1;
+    byKeys[at] = static_cast<std::uint32_t>(position + 1);
 }
 
 void FatTable::Write(const char* path, FileSystem& files) const {

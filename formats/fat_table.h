@@ -80,10 +80,16 @@ class FatTable {
     // Names longer than 15 bytes are cut, slots outside 0..98 are ignored.
     void SetArchiveName(int slot, std::string_view name);
 
-    // Appends `record` unless its nameHash already stands under its bucket; then
-    // throws FormatError with an empty text and changes nothing. The test costs
+    // Appends `record` and returns true, unless its nameHash already stands
+    // under its bucket: then returns false and changes nothing. The test costs
     // the same however many records the table holds.
-    void AddRecord(FatRecord record);
+    [[nodiscard]] bool AddRecord(FatRecord record);
+    // The record that keeps the keys of `record` (its nameHash under its
+    // bucket), the one that refused it; null when the table holds none. The
+    // first call makes an index of the records by their keys (5 to 10 bytes a
+    // record), which the table then keeps, so that a run that refuses nothing
+    // pays nothing for it.
+    const FatRecord* RecordWithKeysOf(const FatRecord& record) const;
     // Starts fetching from memory what AddRecord will read to test a record with
     // these keys, so that the test of a later record costs no wait. A hint only:
     // nothing changes.
@@ -112,6 +118,14 @@ class FatTable {
     std::deque<FatRecord> records;
     // The name hashes of the records, by bucket: the duplicate test.
     std::array<NameHashSet, 256> buckets;
+    // RecordWithKeysOf's index, once made: open addressing by keys, at most
+    // four fifths full, each slot a record's position in `records` plus 1 (0:
+    // empty). A fat counts its records in 32 bits.
+    mutable std::vector<std::uint32_t> byKeys;
+
+    std::size_t KeysHome(const FatRecord& record) const;
+    void IndexRecords(std::size_t slots) const;
+    void IndexRecord(std::size_t position) const;
 };
 
 }  // namespace zelvor

@@ -241,14 +241,12 @@ ExpectedRun Model(const std::vector<PlacedItem>& items, OldFat oldFat, std::uint
             calls.push_back("file: " + entry.name);
             calls.push_back("repaint");
             const std::uint32_t hash = NameHash(entry.name);
-            std::uint32_t typeCode = 0;
-            try {
-                typeCode = TypeCodeOf(entry.name);
-            } catch (const FormatError& error) {
-                calls.push_back(WarningLine(error.message()));
+            const std::optional<std::uint32_t> typeCode = TypeCodeOf(entry.name);
+            if (!typeCode) {
+                calls.push_back(WarningLine(UnsupportedTypeMessage(entry.name)));
                 continue;
             }
-            const std::uint32_t bucket = BucketOf(hash, typeCode);
+            const std::uint32_t bucket = BucketOf(hash, *typeCode);
             if (!keys.insert({bucket, hash}).second) {
                 calls.push_back(QuestionLine(DuplicateText(entry.name, name)));
                 MessageAnswer answer = MessageAnswer::AnswerOk;

@@ -33,7 +33,7 @@ class Collector : public RunObserver {
     }
     void ArchiveLeftOut(const std::string& name) override { run_.leftOut.push_back(name); }
     void DuplicateRefused(int slot, std::uint32_t entryIndex, const FatRecord& record,
-                          std::string_view) override {
+                          std::string_view, const FatRecord&) override {
         run_.duplicates.push_back({slot, entryIndex, record});
     }
     void EntryUnsupported(int slot, std::uint32_t entryIndex, std::string_view,
@@ -50,7 +50,7 @@ class Collector : public RunObserver {
 DryRun DryRunRegeneration(RunView& view, FileSystem& files) {
     DryRun run;
     Collector collector(run);
-    run.outcome = RunRegeneration(view, collector, run.fat, files);
+    run.outcome = DryRunRegeneration(view, collector, run.fat, files);
     return run;
 }
 

@@ -1,6 +1,6 @@
-// A regeneration run that writes nothing and keeps what it did: the archives
-// it read with their entries, the matches it refused or left out, the
-// duplicates it refused and the bytes of the fat it would write.
+// A dry run of the regeneration (a run that writes nothing) that keeps what it
+// did: the archives it read with their entries, the matches it refused or left
+// out, the duplicates it refused and the bytes of the fat it would write.
 #pragma once
 
 #include <cstdint>
@@ -45,7 +45,7 @@ struct DryRunDuplicate {
 
 struct DryRun {
     RunOutcome outcome = RunOutcome::NothingRead;
-    std::vector<unsigned char> fat;       // empty when the run would write nothing
+    std::vector<unsigned char> fat;       // empty when a run would write no fat
     std::vector<DryRunArchive> archives;  // archive k took slot k
     std::vector<DryRunRefusal> refused;   // in the order of the search
     std::vector<std::string> leftOut;     // matches after the 99th archive
@@ -53,8 +53,8 @@ struct DryRun {
     std::vector<DryRunPlace> unsupported;  // entries left out: no type the fat supports
 };
 
-// One run over the current directory, as RunRegeneration would make it with
-// `view` (which answers its questions), writing nothing, through `files`.
+// One dry run over the current directory, as RunRegeneration would make it
+// with `view` (which answers its questions), through `files`.
 DryRun DryRunRegeneration(RunView& view, FileSystem& files = FileSystem::Default());
 
 }  // namespace zelvor

@@ -90,8 +90,21 @@ std::string DuplicateMessage(std::string_view entryName, const std::string& arch
            ". File already exists in fat.\nPress Cancel " + "to skip processing rest of big file.";
 }
 
-void Warn(RunView& view, const std::string& text) {
-    view.ShowMessage(text, kCaptionWarning, MessageIcon::IconWarning, MessageButtons::ButtonsOk);
+// A message of `kind`, told to the observer before it is shown.
+MessageAnswer Show(RunView& view, RunObserver& observer, MessageKind kind, const std::string& text,
+                   const char* caption, MessageIcon icon, MessageButtons buttons) {
+    observer.MessageComing(kind);
+    return view.ShowMessage(text, caption, icon, buttons);
+}
+
+void Warn(RunView& view, RunObserver& observer, MessageKind kind, const std::string& text) {
+    Show(view, observer, kind, text, kCaptionWarning, MessageIcon::IconWarning,
+         MessageButtons::ButtonsOk);
+}
+
+void ShowError(RunView& view, RunObserver& observer, MessageKind kind, const std::string& text) {
+    Show(view, observer, kind, text, kCaptionError, MessageIcon::IconWarning,
+         MessageButtons::ButtonsOk);
 }
 
 // The keys computed from an entry's name.
@@ -106,9 +119,9 @@ std::string_view NameOf(const BigEntry& entry, const EntryKeys& keys) {
     return {entry.name, keys.nameLength};
 }
 
-// NameHash, TypeCodeOf and BucketOf of every entry of `archive`. The text with
-// which TypeCodeOf refuses an entry is made again when it is shown, so that an
-// archive of many such entries does not hold them all.
+// NameHash, TypeCodeOf and BucketOf of every entry of `archive`. The text of
+// the warning for an entry without a type code is made when it is shown, so
+// that an archive of many such entries does not hold them all.
 std::vector<EntryKeys> KeysOfEntries(const BigArchive& archive) {
     std::vector<EntryKeys> keys(archive.entries.size());
     for (std::size_t j = 0; j < keys.size(); ++j) {
@@ -116,24 +129,11 @@ std::vector<EntryKeys> KeysOfEntries(const BigArchive& archive) {
         const std::string_view entryName = archive.entries.NameOf(j);
         entryKeys.nameLength = static_cast<std::uint32_t>(entryName.size());
         entryKeys.nameHash = NameHash(entryName);
-        try {
-            entryKeys.bucket = BucketOf(entryKeys.nameHash, TypeCodeOf(entryName));
-            entryKeys.hasTypeCode = true;
-        } catch (const FormatError&) {
-            entryKeys.hasTypeCode = false;
-        }
+        const std::optional<std::uint32_t> typeCode = TypeCodeOf(entryName);
+        entryKeys.hasTypeCode = typeCode.has_value();
+        if (typeCode) entryKeys.bucket = BucketOf(entryKeys.nameHash, *typeCode);
     }
     return keys;
-}
-
-// The text with which TypeCodeOf refuses `entryName`.
-std::string TypeCodeFailureOf(std::string_view entryName) {
-    try {
-        TypeCodeOf(entryName);
-    } catch (const FormatError& error) {
-        return error.message();
-    }
-    return {};
 }
 
 // The entry kKeysAhead places after entry `j`, whose duplicate test the table
@@ -166,10 +166,10 @@ void AddEntries(RunView& view, RunObserver& observer, FatTable& table, const Big
         }
 
         if (!entryKeys.hasTypeCode) {
-            const std::string reason = TypeCodeFailureOf(entryName);
+            const std::string reason = UnsupportedTypeMessage(entryName);
             observer.EntryUnsupported(archiveIndex, static_cast<std::uint32_t>(j), entryName,
                                       reason);
-            Warn(view, reason);
+            Warn(view, observer, MessageKind::Unsupported, reason);
             continue;
         }
         FatRecord record;
@@ -180,21 +180,20 @@ void AddEntries(RunView& view, RunObserver& observer, FatTable& table, const Big
         record.archiveIndex = static_cast<std::uint8_t>(archiveIndex);
         record.compressed = entry.compressed != 0 ? 1 : 0;
         record.reserved = 0;
-        try {
-            table.AddRecord(record);
-        } catch (const FormatError&) {
-            observer.DuplicateRefused(archiveIndex, record.entryIndex, record, entryName);
-            MessageAnswer answer =
-                view.ShowMessage(DuplicateMessage(entryName, archiveName), kCaptionWarning,
-                                 MessageIcon::IconWarning, MessageButtons::ButtonsOkCancel);
-            if (answer == MessageAnswer::AnswerCancel) {
-                observer.ArchiveCutShort(archiveIndex, record.entryIndex,
-                                         static_cast<std::uint32_t>(keys.size() - j - 1));
-                return;
-            }
+        if (table.AddRecord(record)) {
+            observer.RecordAdded(record, entryName);
             continue;
         }
-        observer.RecordAdded(record, entryName);
+        observer.DuplicateRefused(archiveIndex, record.entryIndex, record, entryName,
+                                  *table.RecordWithKeysOf(record));
+        const MessageAnswer answer =
+            Show(view, observer, MessageKind::Duplicate, DuplicateMessage(entryName, archiveName),
+                 kCaptionWarning, MessageIcon::IconWarning, MessageButtons::ButtonsOkCancel);
+        if (answer == MessageAnswer::AnswerCancel) {
+            observer.ArchiveCutShort(archiveIndex, record.entryIndex,
+                                     static_cast<std::uint32_t>(keys.size() - j - 1));
+            return;
+        }
     }
 }
 
@@ -219,7 +218,7 @@ RunOutcome Regenerate(RunView& view, RunObserver& observer, FatOutput output, Fi
 
     while (moreMatches) {
         if (archiveCount >= kMaxArchives) {
-            Warn(view, kCapacityReached);
+            Warn(view, observer, MessageKind::Capacity, kCapacityReached);
             while (moreMatches) {
                 moreMatches = search.Next();
                 observer.ArchiveLeftOut(search.CurrentName());
@@ -234,14 +233,14 @@ RunOutcome Regenerate(RunView& view, RunObserver& observer, FatOutput output, Fi
             const std::string message =
                 found.unheld != 0 ? UnheldCharacterMessage(found) : NameTooLongMessage(name);
             observer.ArchiveRefused(name, message, {});
-            Warn(view, message);
+            Warn(view, observer, MessageKind::Refused, message);
             continue;
         }
         std::u32string key = SlotNameKey(found.slotName);
         if (const TakenSlot* twin = FindTwin(taken, key)) {
             const std::string message = TwinNameMessage(name, twin->name);
             observer.ArchiveRefused(name, message, {});
-            Warn(view, message);
+            Warn(view, observer, MessageKind::Refused, message);
             continue;
         }
 
@@ -252,7 +251,7 @@ RunOutcome Regenerate(RunView& view, RunObserver& observer, FatOutput output, Fi
             archive = std::make_unique<BigArchive>(name.c_str(), files);
         } catch (const FormatError& error) {
             observer.ArchiveRefused(name, error.message(), error.detail());
-            Warn(view, error.message());
+            Warn(view, observer, MessageKind::Refused, error.message());
             continue;
         }
 
@@ -270,8 +269,7 @@ RunOutcome Regenerate(RunView& view, RunObserver& observer, FatOutput output, Fi
 
     if (archiveCount == 0) {
         observer.RunEnding(RunOutcome::NothingRead);
-        view.ShowMessage(kNothingRead, kCaptionError, MessageIcon::IconWarning,
-                         MessageButtons::ButtonsOk);
+        ShowError(view, observer, MessageKind::NothingRead, kNothingRead);
         return RunOutcome::NothingRead;
     }
     observer.TableComplete(table);
@@ -286,12 +284,11 @@ RunOutcome Regenerate(RunView& view, RunObserver& observer, FatOutput output, Fi
         writeOutcome = RunOutcome::WriteFailed;
         observer.RunEnding(*writeOutcome);
         observer.FatNotWritten(error.message(), error.detail());
-        view.ShowMessage(error.message(), kCaptionError, MessageIcon::IconWarning,
-                         MessageButtons::ButtonsOk);
+        ShowError(view, observer, MessageKind::WriteFailed, error.message());
     }
     if (*writeOutcome == RunOutcome::FatWritten) observer.RunEnding(*writeOutcome);
-    view.ShowMessage(kComplete, kCaptionProgram, MessageIcon::IconInformation,
-                     MessageButtons::ButtonsOk);
+    Show(view, observer, MessageKind::Complete, kComplete, kCaptionProgram,
+         MessageIcon::IconInformation, MessageButtons::ButtonsOk);
     return *writeOutcome;
 }
 
@@ -308,8 +305,7 @@ RunOutcome RunGuarded(RunView& view, RunObserver& observer, FatOutput output, Fi
         view.SetArchiveLabel("");
         view.SetFileLabel("");
         observer.RunEnding(RunOutcome::OutOfMemory);
-        view.ShowMessage(kOutOfMemory, kCaptionError, MessageIcon::IconWarning,
-                         MessageButtons::ButtonsOk);
+        ShowError(view, observer, MessageKind::OutOfMemory, kOutOfMemory);
         return RunOutcome::OutOfMemory;
     }
 }
@@ -329,13 +325,13 @@ RunOutcome RunRegeneration(RunView& view, RunObserver& observer, FileSystem& fil
     return RunGuarded(view, observer, {}, files);
 }
 
-RunOutcome RunRegeneration(RunView& view, RunObserver& observer, std::vector<unsigned char>& fat,
-                           FileSystem& files) {
+RunOutcome DryRunRegeneration(RunView& view, RunObserver& observer, std::vector<unsigned char>& fat,
+                              FileSystem& files) {
     fat.clear();
     return RunGuarded(view, observer, {true, &fat}, files);
 }
 
-RunOutcome RunWithoutWriting(RunView& view, RunObserver& observer, FileSystem& files) {
+RunOutcome DryRunRegeneration(RunView& view, RunObserver& observer, FileSystem& files) {
     return RunGuarded(view, observer, {true, nullptr}, files);
 }
 

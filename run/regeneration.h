@@ -30,15 +30,16 @@ RunOutcome RunRegeneration(RunView& view, FileSystem& files = FileSystem::Defaul
 RunOutcome RunRegeneration(RunView& view, RunObserver& observer,
                            FileSystem& files = FileSystem::Default());
 
-// The same run, writing nothing: the bytes that it would write as "fifa.fat"
-// go to `fat` (left empty when it would write nothing), and all it knows is
-// told to `observer`. The view sees what it would see in a run that writes.
-RunOutcome RunRegeneration(RunView& view, RunObserver& observer, std::vector<unsigned char>& fat,
-                           FileSystem& files = FileSystem::Default());
+// A dry run: the same run, but it writes nothing. The bytes that it would
+// write as "fifa.fat" go to `fat` (left empty when it would write none), and
+// all it knows is told to `observer`. The view sees what it would see in a run
+// that writes.
+RunOutcome DryRunRegeneration(RunView& view, RunObserver& observer, std::vector<unsigned char>& fat,
+                              FileSystem& files = FileSystem::Default());
 
-// The same run, writing nothing and making no bytes: what the fat would hold is
-// told to `observer` (TableComplete) alone.
-RunOutcome RunWithoutWriting(RunView& view, RunObserver& observer,
-                             FileSystem& files = FileSystem::Default());
+// A dry run that makes no bytes: what the fat would hold is told to
+// `observer` (TableComplete) alone.
+RunOutcome DryRunRegeneration(RunView& view, RunObserver& observer,
+                              FileSystem& files = FileSystem::Default());
 
 }  // namespace zelvor

@@ -202,10 +202,6 @@ INSTANTIATE_TEST_SUITE_P(Damaged, RefusedArchiveTest, ::testing::ValuesIn(Refuse
 INSTANTIATE_TEST_SUITE_P(Damaged, BadArchiveTest, ::testing::ValuesIn(DamagedArchives()),
                          [](const auto& tested) { return std::string(tested.param.label); });
 
-Bytes TwoEntries() {
-    return BigBuilder().Add("one.fsh").Add("two.fsh").Build();
-}
-
 TEST(BigArchiveTest, CountThatExactlyFitsTheFileIsRead) {
     // Nine empty-named entries take 9 bytes each and the file ends there.
     ScopedTempDir dir;

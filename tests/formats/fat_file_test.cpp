@@ -12,6 +12,7 @@
 #include "formats/format_error.h"
 #include "tests/support/big_builder.h"
 #include "tests/support/expected_texts.h"
+#include "tests/support/fat_bytes.h"
 #include "tests/support/fat_image.h"
 #include "tests/support/temp_dir.h"
 
@@ -67,13 +68,13 @@ TEST(FatFileTest, TakesBackWhatTheTableWrites) {
         record.unpackedSize = k * 3;
         record.archiveIndex = static_cast<std::uint8_t>(k % 2);
         record.compressed = static_cast<std::uint8_t>(k % 3 == 0);
-        table.AddRecord(record);
+        ASSERT_TRUE(table.AddRecord(record));
     }
     table.Write("fifa.fat");
     const Bytes written = ReadFile("fifa.fat");
     EXPECT_EQ(table.Bytes(), written);
 
-    const FatFile fat = ParseFat(ReadFatBytes("fifa.fat"), "fifa.fat");
+    const FatFile fat = ReadFat("fifa.fat");
     EXPECT_EQ(
         std::memcmp(fat.slots.data(), written.data() + FatLayout::kSlotsOffset, fat.slots.size()),
         0);
@@ -148,8 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "record 1 has 256 in its reserved field, not 0"}),
     [](const auto& param) { return std::string(param.param.name); });
 
-// Read from a file a chunk at a time, a fat is refused for what ParseFat refuses
-// it, with the same words.
+// Read from a file a chunk at a time, a fat is refused for what it is refused
+// in memory, with the same words.
 TEST_P(FatFileDamageTest, IsRefusedTheSameWhenReadFromAFile) {
     ScopedTempDir dir;
     Bytes fat = SmallFat();
@@ -198,7 +199,7 @@ TEST(FatFileTest, ReadingAFatNamesThePath) {
     WriteFile("good.fat", SmallFat());
     const auto refusal = [](const char* path) -> std::string {
         try {
-            ParseFat(ReadFatBytes(path), path);
+            ReadFat(path);
         } catch (const FormatError& error) {
             return error.message();
         }
@@ -209,7 +210,7 @@ TEST(FatFileTest, ReadingAFatNamesThePath) {
     EXPECT_EQ(refusal("short.fat"),
               "short.fat is not a fat file: it is 4 bytes long, shorter than the 1612 bytes of a "
               "fat without records");
-    EXPECT_EQ(ParseFat(ReadFatBytes("good.fat"), "good.fat").records.size(), 2u);
+    EXPECT_EQ(ReadFat("good.fat").records.size(), 2u);
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
-#include "formats/format_error.h"
 #include "tests/support/expected_texts.h"
 
 namespace zelvor {
@@ -49,12 +49,8 @@ TEST(TypeCodeTest, UnsupportedExtensionsNameTheEntryAndTheExtension) {
         {"x." + std::string(300, 'e'), std::string(300, 'e')},
     };
     for (const UnsupportedCase& c : cases) {
-        try {
-            TypeCodeOf(c.name);
-            ADD_FAILURE() << "no failure for " << c.name;
-        } catch (const FormatError& error) {
-            EXPECT_EQ(error.message(), UnsupportedText(c.name, c.extension));
-        }
+        EXPECT_EQ(TypeCodeOf(c.name), std::nullopt) << c.name;
+        EXPECT_EQ(UnsupportedTypeMessage(c.name), UnsupportedText(c.name, c.extension));
     }
 }
 
@@ -76,17 +72,18 @@ TEST(NameHashTest, KnownValues) {
 }
 
 TEST(NameHashTest, HighBytesCountAsNegative) {
-    // 0xE9 adds -23 before the multiplication.
-    const std::uint32_t expected = (0x0047B8A2u - 23u) * 33u;
-    EXPECT_EQ(NameHash("\xE9"), expected);
-    EXPECT_EQ(NameHash("\x80"), (0x0047B8A2u - 128u) * 33u);
+    // 0xE9 adds -23 before the multiplication: (4700322 - 23) * 33 = 155109867;
+    // 0x80 adds -128: (4700322 - 128) * 33 = 155106402.
+    EXPECT_EQ(NameHash("\xE9"), 0x093EC9EBu);
+    EXPECT_EQ(NameHash("\x80"), 0x093EBC62u);
 }
 
 TEST(BucketTest, KnownValues) {
     EXPECT_EQ(BucketOf(0xD97D1F52u, 0), 146u);
     EXPECT_EQ(BucketOf(0x8EC5F2D2u, 0), 18u);
     EXPECT_EQ(BucketOf(0x33D3B953u, 128), 51u);
-    EXPECT_EQ(BucketOf(0xFFFFFFFFu, 224), (0xFFFFFFFFu * 33u + 224u) & 0xFFu);
+    // 0xFFFFFFFF * 33 is -33 modulo 2^32; -33 + 224 = 191.
+    EXPECT_EQ(BucketOf(0xFFFFFFFFu, 224), 191u);
 }
 
 }  // namespace

@@ -31,13 +31,7 @@ FatRecord Record(std::uint32_t nameHash, std::uint32_t bucket, std::uint32_t ent
 }
 
 bool IsRefused(FatTable& table, const FatRecord& record) {
-    try {
-        table.AddRecord(record);
-        return false;
-    } catch (const FormatError& error) {
-        EXPECT_EQ(error.message(), "");
-        return true;
-    }
+    return !table.AddRecord(record);
 }
 
 Bytes Slot(const Bytes& fat, int slot) {
@@ -69,8 +63,8 @@ TEST(FatTableTest, RecordsAreLaidOutLittleEndianInOrderOfAdding) {
     first.archiveIndex = 98;
     first.compressed = 1;
     FatRecord second = Record(0xCAFEBABEu, 3, 0xFFFFFFFFu);
-    table.AddRecord(first);
-    table.AddRecord(second);
+    EXPECT_TRUE(table.AddRecord(first));
+    EXPECT_TRUE(table.AddRecord(second));
     table.Write("fifa.fat");
 
     Bytes fat = ReadFile("fifa.fat");
@@ -123,10 +117,10 @@ TEST(FatTableTest, OutOfRangeSlotsAndLongNamesStayInsideTheSlots) {
 
 TEST(FatTableTest, DuplicatesAreRefusedPerBucket) {
     FatTable table;
-    table.AddRecord(Record(0x33D3B953u, 51, 0));                // aB.txt
+    EXPECT_TRUE(table.AddRecord(Record(0x33D3B953u, 51, 0)));   // aB.txt
     EXPECT_TRUE(IsRefused(table, Record(0x33D3B953u, 51, 1)));  // b!.txt: same hash, same bucket
-    table.AddRecord(Record(0x33D3B953u, 52, 2));                // same hash, other bucket
-    table.AddRecord(Record(0x12345678u, 51, 3));                // same bucket, other hash
+    EXPECT_TRUE(table.AddRecord(Record(0x33D3B953u, 52, 2)));   // same hash, other bucket
+    EXPECT_TRUE(table.AddRecord(Record(0x12345678u, 51, 3)));   // same bucket, other hash
     EXPECT_TRUE(IsRefused(table, Record(0x33D3B953u, 52, 4)));
     ASSERT_EQ(table.recordList().size(), 3u);
     EXPECT_EQ(table.recordList()[0].entryIndex, 0u);
@@ -137,9 +131,9 @@ TEST(FatTableTest, DuplicatesAreRefusedPerBucket) {
 TEST(FatTableTest, RefusedRecordsAreNotCountedInTheFile) {
     ScopedTempDir dir;
     FatTable table;
-    table.AddRecord(Record(1, 1));
+    EXPECT_TRUE(table.AddRecord(Record(1, 1)));
     EXPECT_TRUE(IsRefused(table, Record(1, 1, 9)));
-    table.AddRecord(Record(2, 1));
+    EXPECT_TRUE(table.AddRecord(Record(2, 1)));
     table.Write("fifa.fat");
     Bytes fat = ReadFile("fifa.fat");
     EXPECT_EQ(fat.size(), SizeWith(2));
@@ -183,13 +177,16 @@ TEST(FatTableTest, ManyRecordsKeepTheFirstOfEachKeyInOrderOfAdding) {
     FatTable table;
     constexpr std::uint32_t kCount = 60000;
     for (std::uint32_t i = 0; i < kCount; ++i) {
-        table.AddRecord(Record(i * 2654435761u, i % 3, i));
+        EXPECT_TRUE(table.AddRecord(Record(i * 2654435761u, i % 3, i)));
     }
     for (std::uint32_t i = 0; i < kCount; i += 7) {
-        EXPECT_TRUE(IsRefused(table, Record(i * 2654435761u, i % 3, kCount + i)));
+        const FatRecord again = Record(i * 2654435761u, i % 3, kCount + i);
+        EXPECT_TRUE(IsRefused(table, again));
+        ASSERT_NE(table.RecordWithKeysOf(again), nullptr);
+        EXPECT_EQ(table.RecordWithKeysOf(again)->entryIndex, i);
     }
     // The same hash under another bucket is another key.
-    table.AddRecord(Record(5 * 2654435761u, 7, kCount));
+    EXPECT_TRUE(table.AddRecord(Record(5 * 2654435761u, 7, kCount)));
     ASSERT_EQ(table.recordList().size(), kCount + 1);
     for (std::uint32_t i = 0; i < kCount; ++i) {
         ASSERT_EQ(table.recordList()[i].entryIndex, i);
@@ -222,7 +219,15 @@ TEST(FatTableTest, DuplicateTestAgreesWithAScanOfEveryEarlierRecord) {
         });
         ASSERT_EQ(IsRefused(table, record), seen) << i;
         if (!seen) kept.push_back(record);
+        // The record that refused it is the earlier one with its keys.
+        const FatRecord* keeper = table.RecordWithKeysOf(record);
+        ASSERT_NE(keeper, nullptr) << i;
+        const auto earlier = std::find_if(kept.begin(), kept.end(), [&](const FatRecord& k) {
+            return k.bucket == record.bucket && k.nameHash == record.nameHash;
+        });
+        ASSERT_EQ(keeper->entryIndex, earlier->entryIndex) << i;
     }
+    EXPECT_EQ(table.RecordWithKeysOf(Record(1501 * 0x01000193u, 0)), nullptr);
     ASSERT_EQ(table.recordList().size(), kept.size());
     for (std::size_t k = 0; k < kept.size(); ++k) {
         ASSERT_EQ(table.recordList()[k].entryIndex, kept[k].entryIndex);
@@ -232,7 +237,7 @@ TEST(FatTableTest, DuplicateTestAgreesWithAScanOfEveryEarlierRecord) {
 TEST(FatTableTest, PrefetchChangesNothing) {
     FatTable table;
     table.Prefetch(3, 42);
-    table.AddRecord(Record(42, 3));
+    EXPECT_TRUE(table.AddRecord(Record(42, 3)));
     table.Prefetch(3, 42);
     table.Prefetch(300, 1);  // any bucket number is safe
     EXPECT_TRUE(IsRefused(table, Record(42, 3)));

@@ -35,10 +35,6 @@ std::string Unheld(const std::string& shown, const char* code) {
     return WarningLine(UnheldCharacterText(shown, code));
 }
 
-std::string Duplicate(const std::string& entry, const std::string& archive) {
-    return QuestionLine(DuplicateText(entry, archive));
-}
-
 // The slot texts of the fat in the current folder, up to their NUL.
 Lines Slots(std::size_t count) {
     const FatImage fat = ReadFatImage(ReadFile("fifa.fat"));
@@ -134,7 +130,7 @@ TEST(ArchiveNamesTest, NamesTheCodePageLacksAreRefusedAndNamed) {
     const std::string a = "\xC4\x81.big", b = "\xC4\x83.big", e = "\xC3\xA9.big";
 #endif
     // In the order of Windows: é (as É, U+00C9) comes before ā (as Ā, U+0100).
-    EXPECT_EQ(view.MessageLines(), (Lines{Duplicate("same.dat", e), Unheld(a, "U+0101"),
+    EXPECT_EQ(view.MessageLines(), (Lines{DuplicateLine("same.dat", e), Unheld(a, "U+0101"),
                                           Unheld(b, "U+0103"), kComplete}));
     EXPECT_EQ(Slots(3), (Lines{"a.big", "\xE9.big", "zelvor"}));
 }

@@ -37,10 +37,6 @@ using Lines = std::vector<std::string>;
 
 const std::string kCapacity = WarningLine(kCapacityText);
 
-std::string Duplicate(const std::string& entry, const std::string& archive) {
-    return QuestionLine(DuplicateText(entry, archive));
-}
-
 std::string TooLong(const std::string& name) {
     return WarningLine(TooLongText(name));
 }
@@ -191,7 +187,7 @@ TEST(RegenerationTest, DuplicateAcrossArchivesOkGoesOn) {
     RecordingView view;
     view.answers = {MessageAnswer::AnswerOk};
     RunRegeneration(view);
-    EXPECT_EQ(view.MessageLines(), (Lines{Duplicate("same.fsh", "b.big"), kComplete}));
+    EXPECT_EQ(view.MessageLines(), (Lines{DuplicateLine("same.fsh", "b.big"), kComplete}));
     EXPECT_EQ(view.fileLabelAtMessage[0], "same.fsh");
     const FatImage fat = ReadFat();
     EXPECT_EQ(fat.records, (std::vector<FatImageRecord>{Expected("same.fsh", 0, 0, 5, 0),
@@ -205,8 +201,8 @@ TEST(RegenerationTest, CancelOnADuplicateEndsOnlyThatArchive) {
     RecordingView view;
     view.answers = {MessageAnswer::AnswerCancel, MessageAnswer::AnswerOk};
     EXPECT_EQ(RunRegeneration(view), RunOutcome::FatWritten);
-    EXPECT_EQ(view.MessageLines(),
-              (Lines{Duplicate("dup.fsh", "a.big"), Duplicate("dup.fsh", "b.big"), kComplete}));
+    EXPECT_EQ(view.MessageLines(), (Lines{DuplicateLine("dup.fsh", "a.big"),
+                                          DuplicateLine("dup.fsh", "b.big"), kComplete}));
     const FatImage fat = ReadFat();
     EXPECT_EQ(fat.slots[0], "a.big");
     EXPECT_EQ(fat.slots[1], "b.big");
@@ -219,7 +215,7 @@ TEST(RegenerationTest, NamesWithEqualHashAndBucketAreDuplicates) {
     dir.Put("a.big", BigBuilder().Add("aB.txt").Add("b!.txt").Add("aB.fsh").Build());
     RecordingView view;
     RunRegeneration(view);
-    EXPECT_EQ(view.MessageLines(), (Lines{Duplicate("b!.txt", "a.big"), kComplete}));
+    EXPECT_EQ(view.MessageLines(), (Lines{DuplicateLine("b!.txt", "a.big"), kComplete}));
     EXPECT_EQ(ReadFat().records.size(), 2u);
 }
 
@@ -291,7 +287,7 @@ TEST(RegenerationTest, NamesAreShownAsTheyAre) {
     RecordingView view;
     RunRegeneration(view);
     EXPECT_EQ(view.MessageLines(),
-              (Lines{Duplicate(odd, "a.big"), WarningLine(UnsupportedText("%d%s.xyz", "xyz")),
+              (Lines{DuplicateLine(odd, "a.big"), WarningLine(UnsupportedText("%d%s.xyz", "xyz")),
                      kComplete}));
 }
 
@@ -462,7 +458,7 @@ TEST(RegenerationTest, LongArchivesTellEveryProblemAtItsOwnEntry) {
         if (name.ends_with(".unknown")) {
             expected.push_back(WarningLine(UnsupportedText(name, "unknown")));
         } else if (!seen.insert(name).second) {
-            expected.push_back(Duplicate(name, "b.big"));
+            expected.push_back(DuplicateLine(name, "b.big"));
             ++duplicates;
             if (j == 57) break;
         } else {

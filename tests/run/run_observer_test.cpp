@@ -16,6 +16,7 @@
 #include "tests/support/big_builder.h"
 #include "tests/support/fat_image.h"
 #include "tests/support/faulty_file_system.h"
+#include "tests/support/recording_observer.h"
 #include "tests/support/recording_view.h"
 #include "tests/support/temp_dir.h"
 
@@ -24,51 +25,6 @@ namespace zelvor {
 namespace fs = std::filesystem;
 
 namespace {
-
-// Every call, as a line of text.
-class Recorder : public RunObserver {
-  public:
-    void ArchiveRead(int slot, const std::string& name, std::string_view slotName,
-                     const BigArchive& archive) override {
-        calls.push_back("read " + std::to_string(slot) + " " + name + " as " +
-                        std::string(slotName) + ", " + std::to_string(archive.entryCount));
-    }
-    void ArchiveRefused(const std::string& name, const std::string&,
-                        const FormatDetail& detail) override {
-        calls.push_back("refused " + name + ": " + detail.why);
-    }
-    void RecordAdded(const FatRecord& record, std::string_view entryName) override {
-        const bool keys = record.nameHash == NameHash(entryName) &&
-                          record.bucket == BucketOf(record.nameHash, TypeCodeOf(entryName));
-        calls.push_back("record " + std::to_string(record.archiveIndex) + ":" +
-                        std::to_string(record.entryIndex) + " " + std::string(entryName) +
-                        (keys ? "" : " (other keys)"));
-    }
-    void DuplicateRefused(int slot, std::uint32_t entryIndex, const FatRecord&,
-                          std::string_view entryName) override {
-        calls.push_back("duplicate " + std::to_string(slot) + ":" + std::to_string(entryIndex) +
-                        " " + std::string(entryName));
-    }
-    void EntryUnsupported(int slot, std::uint32_t entryIndex, std::string_view entryName,
-                          const std::string& reason) override {
-        calls.push_back("unsupported " + std::to_string(slot) + ":" + std::to_string(entryIndex) +
-                        " " + std::string(entryName) + ": " + reason);
-    }
-    void ArchiveCutShort(int slot, std::uint32_t entryIndex, std::uint32_t left) override {
-        calls.push_back("cut " + std::to_string(slot) + ":" + std::to_string(entryIndex) + ", " +
-                        std::to_string(left) + " left out");
-    }
-    void TableComplete(const FatTable& table) override {
-        calls.push_back("complete, " + std::to_string(table.recordList().size()) + " records");
-    }
-    void FatNotWritten(const std::string& message, const FormatDetail& detail) override {
-        calls.push_back("not written: " + message + " (" + detail.why + ")");
-        errors.push_back(detail.systemError);
-    }
-
-    std::vector<std::string> calls;
-    std::vector<int> errors;  // of the fats not written
-};
 
 struct ObserverCase {
     const char* name;
@@ -85,19 +41,24 @@ TEST_P(RunObserverTest, IsToldWhatTheRunDoes) {
     dir.Put("c.big", ToBytes("BIGG not an archive"));
     RecordingView view;
     view.answers.push_back(GetParam().answer);
-    Recorder recorder;
+    RecordingObserver recorder;
     EXPECT_EQ(RunRegeneration(view, recorder), RunOutcome::FatWritten);
-    EXPECT_EQ(recorder.calls, GetParam().calls);
+    EXPECT_EQ(recorder.CallsWithout({"found", "taken", "ending"}), GetParam().calls);
 }
 
 const std::vector<std::string> kFirstArchive = {
     "read 0 a.big as a.big, 2",
     "record 0:0 x.fsh",
     "unsupported 0:1 readme.md: Unsupported file type: readme.md (type=md)",
+    "message unsupported",
     "read 1 b.big as b.big, 4",
     "record 1:0 y.fsh",
-    "duplicate 1:1 x.fsh",
+    "duplicate 1:1 x.fsh, kept 0:0",
+    "message duplicate",
 };
+
+const std::string kRefusedC =
+    "refused c.big: " + NotValidText("c.big") + " (starts with BIGG, not BIGF)";
 
 std::vector<std::string> Then(std::vector<std::string> calls, std::vector<std::string> more) {
     calls.insert(calls.end(), more.begin(), more.end());
@@ -106,14 +67,14 @@ std::vector<std::string> Then(std::vector<std::string> calls, std::vector<std::s
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, RunObserverTest,
-    ::testing::Values(ObserverCase{"Ok", MessageAnswer::AnswerOk,
-                                   Then(kFirstArchive, {"record 1:2 z.fsh", "record 1:3 w.txt",
-                                                        "refused c.big: starts with BIGG, not BIGF",
-                                                        "complete, 4 records"})},
-                      ObserverCase{"Cancel", MessageAnswer::AnswerCancel,
-                                   Then(kFirstArchive, {"cut 1:1, 2 left out",
-                                                        "refused c.big: starts with BIGG, not BIGF",
-                                                        "complete, 2 records"})}),
+    ::testing::Values(
+        ObserverCase{
+            "Ok", MessageAnswer::AnswerOk,
+            Then(kFirstArchive, {"record 1:2 z.fsh", "record 1:3 w.txt", kRefusedC,
+                                 "message refused", "complete, 4 records", "message complete"})},
+        ObserverCase{"Cancel", MessageAnswer::AnswerCancel,
+                     Then(kFirstArchive, {"cut 1:1, 2 left out", kRefusedC, "message refused",
+                                          "complete, 2 records", "message complete"})}),
     [](const auto& param) { return std::string(param.param.name); });
 
 #ifndef _WIN32
@@ -122,10 +83,11 @@ TEST(RunObserverTest, TellsTheSlotNameAsTheSlotHoldsIt) {
     ScopedTempDir dir;
     dir.Put("stad\xC3\xA9.big", BigBuilder().Add("x.fsh").Build());
     RecordingView view;
-    Recorder recorder;
+    RecordingObserver recorder;
     RunRegeneration(view, recorder);
-    ASSERT_FALSE(recorder.calls.empty());
-    EXPECT_EQ(recorder.calls[0], "read 0 stad\xC3\xA9.big as stad\xE9.big, 1");
+    const std::vector<std::string> calls = recorder.CallsWithout({"found", "taken"});
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls[0], "read 0 stad\xC3\xA9.big as stad\xE9.big, 1");
 }
 #endif
 
@@ -142,12 +104,15 @@ class Interleaved : public RunObserver {
                           const std::string&) override {
         view_.calls.push_back("observer: unsupported " + std::string(entryName));
     }
-    void DuplicateRefused(int, std::uint32_t, const FatRecord&,
-                          std::string_view entryName) override {
+    void DuplicateRefused(int, std::uint32_t, const FatRecord&, std::string_view entryName,
+                          const FatRecord&) override {
         view_.calls.push_back("observer: duplicate " + std::string(entryName));
     }
     void RunEnding(RunOutcome outcome) override {
-        view_.calls.push_back("observer: ending " + std::to_string(static_cast<int>(outcome)));
+        view_.calls.push_back("observer: ending " + OutcomeText(outcome));
+    }
+    void MessageComing(MessageKind kind) override {
+        view_.calls.push_back("observer: message " + KindText(kind));
     }
 
   private:
@@ -171,29 +136,33 @@ TEST(RunObserverTest, IsToldBeforeEachMessage) {
     RecordingView view;
     Interleaved observer(view);
     EXPECT_EQ(RunRegeneration(view, observer), RunOutcome::FatWritten);
-    EXPECT_EQ(MessagesAndObserver(view),
-              (std::vector<std::string>{
-                  "observer: unsupported readme.md",
-                  WarningLine(UnsupportedText("readme.md", "md")),
-                  "observer: duplicate x.fsh",
-                  QuestionLine(DuplicateText("x.fsh", "a.big")),
-                  "observer: refused b.big",
-                  WarningLine(NotValidText("b.big")),
-                  "observer: ending " + std::to_string(static_cast<int>(RunOutcome::FatWritten)),
-                  kComplete,
-              }));
+    EXPECT_EQ(MessagesAndObserver(view), (std::vector<std::string>{
+                                             "observer: unsupported readme.md",
+                                             "observer: message unsupported",
+                                             WarningLine(UnsupportedText("readme.md", "md")),
+                                             "observer: duplicate x.fsh",
+                                             "observer: message duplicate",
+                                             DuplicateLine("x.fsh", "a.big"),
+                                             "observer: refused b.big",
+                                             "observer: message refused",
+                                             WarningLine(NotValidText("b.big")),
+                                             "observer: ending FatWritten",
+                                             "observer: message complete",
+                                             kComplete,
+                                         }));
 
     fs::remove("a.big");
     RecordingView nothing;
     Interleaved ending(nothing);
     EXPECT_EQ(RunRegeneration(nothing, ending), RunOutcome::NothingRead);
-    EXPECT_EQ(MessagesAndObserver(nothing),
-              (std::vector<std::string>{
-                  "observer: refused b.big",
-                  WarningLine(NotValidText("b.big")),
-                  "observer: ending " + std::to_string(static_cast<int>(RunOutcome::NothingRead)),
-                  kNothingRead,
-              }));
+    EXPECT_EQ(MessagesAndObserver(nothing), (std::vector<std::string>{
+                                                "observer: refused b.big",
+                                                "observer: message refused",
+                                                WarningLine(NotValidText("b.big")),
+                                                "observer: ending NothingRead",
+                                                "observer: message nothing read",
+                                                kNothingRead,
+                                            }));
 }
 
 // A fat that cannot be written is told with the system's reason before the
@@ -203,12 +172,14 @@ TEST(RunObserverTest, IsToldWhyTheFatWasNotWritten) {
     dir.Put("a.big", BigBuilder().Add("x.fsh").Build());
     std::filesystem::create_directory("fifa.fat");
     RecordingView view;
-    Recorder recorder;
+    RecordingObserver recorder;
     EXPECT_EQ(RunRegeneration(view, recorder), RunOutcome::WriteFailed);
-    EXPECT_EQ(recorder.calls,
+    EXPECT_EQ(recorder.CallsWithout({"found", "taken"}),
               (std::vector<std::string>{
                   "read 0 a.big as a.big, 1", "record 0:0 x.fsh", "complete, 1 records",
-                  "not written: Cannot open for writing: fifa.fat (a folder, not a file)"}));
+                  "ending WriteFailed",
+                  "not written: Cannot open for writing: fifa.fat (a folder, not a file)",
+                  "message write failed", "message complete"}));
     EXPECT_EQ(view.MessageLines(), (std::vector<std::string>{
                                        ErrorLine("Cannot open for writing: fifa.fat"), kComplete}));
 }
@@ -221,12 +192,12 @@ TEST(RunObserverTest, IsToldTheErrorOfAFailedWrite) {
     FaultyFileSystem files;
     files.FailWritesWith(ENOSPC);
     RecordingView view;
-    Recorder recorder;
+    RecordingObserver recorder;
     EXPECT_EQ(RunRegeneration(view, recorder, files), RunOutcome::WriteFailed);
-    ASSERT_FALSE(recorder.calls.empty());
-    EXPECT_EQ(recorder.calls.back(),
-              "not written: " + WriteFailedText("fifa.fat", std::strerror(ENOSPC)) + " (" +
-                  std::strerror(ENOSPC) + ")");
+    const std::vector<std::string> calls = recorder.CallsWithout({"message"});
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), "not written: " + WriteFailedText("fifa.fat", std::strerror(ENOSPC)) +
+                                " (" + std::strerror(ENOSPC) + ")");
     EXPECT_EQ(recorder.errors, std::vector<int>{ENOSPC});
 }
 

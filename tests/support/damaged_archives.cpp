@@ -7,11 +7,11 @@ namespace zelvor {
 
 using namespace std::string_view_literals;
 
-namespace {
-
 Bytes TwoEntries() {
     return BigBuilder().Add("one.fsh").Add("two.fsh").Build();
 }
+
+namespace {
 
 Bytes NameWithoutNul() {
     // 100 name bytes and no NUL among them; a NUL follows only after the field.

@@ -24,6 +24,10 @@ struct DamagedArchive {
 
 const std::vector<DamagedArchive>& DamagedArchives();
 
+// A sound archive of two entries, "one.fsh" and "two.fsh", that the table cuts
+// short in several places.
+Bytes TwoEntries();
+
 // The label in lower case with words joined by '-' ("huge-entry-count").
 std::string SeedName(const DamagedArchive& archive);
 

@@ -55,4 +55,8 @@ std::string QuestionLine(const std::string& text) {
     return "Warning [W OKCANCEL]: " + text;
 }
 
+std::string DuplicateLine(const std::string& entry, const std::string& archive) {
+    return QuestionLine(DuplicateText(entry, archive));
+}
+
 }  // namespace zelvor

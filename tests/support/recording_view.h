@@ -46,6 +46,8 @@ class RecordingView : public RunView {
 std::string WarningLine(const std::string& text);
 std::string ErrorLine(const std::string& text);
 std::string QuestionLine(const std::string& text);
+// The question about the duplicate `entry` of `archive`.
+std::string DuplicateLine(const std::string& entry, const std::string& archive);
 inline const std::string kComplete = "Zelvor [I OK]: " + kCompleteText;
 inline const std::string kNothingRead = "Error [W OK]: " + kNothingReadText;
 
