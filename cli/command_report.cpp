@@ -41,10 +41,8 @@ std::string ExtensionOf(std::string_view name) {
 }
 
 // What the report shows, as the run tells it. Beside the run's own table it
-// keeps 8 bytes a refused entry (its keys and slot; the console's sums keep
-// more), a bounded count of extensions an archive, and the first names of
-// each list within one budget (NameLists). Which archive keeps a refused name
-// is found once the table is complete, in one pass over its records.
+// keeps a bounded count of extensions an archive and the first names of each
+// list within one budget (NameLists): nothing a record or a refused entry.
 class Survey : public RunObserver {
   public:
     void ArchiveRead(int slot, const std::string& name, std::string_view slotName,
@@ -55,7 +53,7 @@ class Survey : public RunObserver {
         kept.slotName = slotName;
         kept.entries = static_cast<std::uint32_t>(std::max(archive.entryCount, 0));
         folderNames.push_back(name);
-        lost_.push_back({lists_.Add(kPairNamesShown * kSlots), {}});
+        repeats_.push_back(lists_.Add(kPairNamesShown));
         extensions_.emplace_back();
     }
     void ArchiveRefused(const std::string& name, const std::string& reason,
@@ -71,17 +69,18 @@ class Survey : public RunObserver {
     void RecordAdded(const FatRecord& record, std::string_view /*entryName*/) override {
         ++report.archives[record.archiveIndex].served;
     }
-    void DuplicateRefused(int slot, std::uint32_t /*entryIndex*/, const FatRecord& record,
-                          std::string_view entryName, const FatRecord& /*kept*/) override {
+    void DuplicateRefused(int slot, std::uint32_t /*entryIndex*/, const FatRecord& /*record*/,
+                          std::string_view entryName, const FatRecord& kept) override {
         ++report.archives[slot].lost;
-        const std::uint64_t key = KeyOf(record);
-        refusals_.push_back(key << 8 | static_cast<std::uint64_t>(slot));
-        LostNames& lost = lost_[slot];
-        const std::vector<std::string>& first = lists_[lost.list].first;
-        lost.keys.resize(std::min(lost.keys.size(), first.size()));
-        lists_.Put(lost.list, entryName);
-        if (first.size() > lost.keys.size()) lost.keys.push_back(key);
-        lost.keys.resize(std::min(lost.keys.size(), first.size()));
+        const int winner = kept.archiveIndex;
+        if (winner == slot) {
+            lists_.Put(repeats_[slot], entryName);
+            return;
+        }
+        if (pairs_.empty()) pairs_.resize(kSlots * kSlots, kNoList);
+        std::size_t& list = pairs_[static_cast<std::size_t>(slot) * kSlots + winner];
+        if (list == kNoList) list = lists_.Add(kPairNamesShown);
+        lists_.Put(list, entryName);
     }
     void EntryUnsupported(int slot, std::uint32_t /*entryIndex*/, std::string_view entryName,
                           const std::string& /*reason*/) override {
@@ -106,7 +105,6 @@ class Survey : public RunObserver {
     void TableComplete(const FatTable& table) override {
         report.writesFat = true;
         report.records = table.recordList().size();
-        FindWinners(table);
     }
 
     // The lists into the report, once the run is over.
@@ -116,11 +114,13 @@ class Survey : public RunObserver {
                 report.archives[slot].byExtension.emplace(extension, std::move(lists_[list]));
             }
         }
+        for (std::size_t slot = 0; slot < report.archives.size(); ++slot) {
+            report.archives[slot].repeats = std::move(lists_[repeats_[slot]]);
+        }
         for (std::size_t k = 0; k < pairs_.size(); ++k) {
-            if (pairs_[k].names.count == 0) continue;
-            pairs_[k].loser = static_cast<int>(k / kSlots);
-            pairs_[k].winner = static_cast<int>(k % kSlots);
-            report.pairs.push_back(std::move(pairs_[k]));
+            if (pairs_[k] == kNoList) continue;
+            report.pairs.push_back({static_cast<int>(k / kSlots), static_cast<int>(k % kSlots),
+                                    std::move(lists_[pairs_[k]])});
         }
         pairs_.clear();
         for (ReportArchive& archive : report.archives) {
@@ -135,64 +135,12 @@ class Survey : public RunObserver {
 
   private:
     static constexpr std::size_t kSlots = FatLayout::kSlotCount;
-
-    // The slot whose record holds each refused key, for the counts of each
-    // pair and the names kept of each archive.
-    void FindWinners(const FatTable& table) {
-        if (refusals_.empty()) return;
-        std::sort(refusals_.begin(), refusals_.end());
-        std::vector<std::uint8_t> owner(refusals_.size(), 0xFF);
-        const auto refusalsOf = [&](std::uint64_t key) {
-            return std::equal_range(
-                refusals_.begin(), refusals_.end(), key << 8,
-                [](std::uint64_t a, std::uint64_t b) { return a >> 8 < b >> 8; });
-        };
-        for (const FatRecord& record : table.recordList()) {
-            const auto [from, to] = refusalsOf(KeyOf(record));
-            for (auto at = from; at != to; ++at) {
-                owner[static_cast<std::size_t>(at - refusals_.begin())] =
-                    static_cast<std::uint8_t>(record.archiveIndex);
-            }
-        }
-        pairs_.resize(kSlots * kSlots);
-        for (std::size_t k = 0; k < refusals_.size(); ++k) {
-            if (owner[k] == 0xFF) continue;  // a refusal holds a key of the table: never so
-            const auto slot = static_cast<std::size_t>(refusals_[k] & 0xFF);
-            ReportNames& names = NamesOf(slot, owner[k]);
-            ++names.count;
-        }
-        for (std::size_t slot = 0; slot < lost_.size(); ++slot) {
-            const std::vector<std::string>& first = lists_[lost_[slot].list].first;
-            const std::vector<std::uint64_t>& keys = lost_[slot].keys;
-            for (std::size_t k = 0; k < first.size() && k < keys.size(); ++k) {
-                const auto [from, to] = refusalsOf(keys[k]);
-                if (from == to || owner[static_cast<std::size_t>(from - refusals_.begin())] == 0xFF)
-                    continue;
-                ReportNames& names =
-                    NamesOf(slot, owner[static_cast<std::size_t>(from - refusals_.begin())]);
-                if (names.first.size() < kPairNamesShown) names.first.push_back(first[k]);
-            }
-        }
-        std::vector<std::uint64_t>().swap(refusals_);
-    }
-
-    // The list of the names `slot` loses to `winner`, or repeats.
-    ReportNames& NamesOf(std::size_t slot, std::size_t winner) {
-        if (slot == winner) return report.archives[slot].repeats;
-        return pairs_[slot * kSlots + winner].names;
-    }
-
-    // The first names an archive loses and their keys.
-    struct LostNames {
-        std::size_t list;
-        std::vector<std::uint64_t> keys;
-    };
+    static constexpr std::size_t kNoList = SIZE_MAX;
 
     NameLists lists_;
-    std::vector<LostNames> lost_;                                 // by slot
+    std::vector<std::size_t> repeats_;                            // by slot: its list
     std::vector<std::map<std::string, std::size_t>> extensions_;  // by slot: lists_ of each
-    std::vector<std::uint64_t> refusals_;  // key << 8 | slot of every entry refused
-    std::vector<ReportPair> pairs_;        // loser * kSlots + winner, once the table is complete
+    std::vector<std::size_t> pairs_;  // loser * kSlots + winner: its list, once a name is lost
 };
 
 ReportFatState FatStateOf(const CheckFinding& finding) {
