@@ -12,7 +12,8 @@ int HelpCommand(const CommandContext& context) {
     if (!context.operands.empty()) {
         const CommandInfo* info = FindCommand(context.operands.front());
         if (info == nullptr) {
-            throw CommandFailure{UnknownCommandText(context.operands.front()), kExitUsage};
+            throw CommandFailure{UnknownCommandText(context.operands.front()), kExitUsage,
+                                 "unknown-command"};
         }
         text = CommandUsageText(*info);
     }

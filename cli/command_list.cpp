@@ -222,10 +222,35 @@ class Listing {
             if (!found) {
                 throw CommandFailure{"--archive=" + PrintableUtf8(argument) + ": " +
                                          (number ? "that slot of the fat is unused"
-                                                 : "no slot of the fat names that archive"),
-                                     kExitUsage};
+                                                 : "no slot of the fat names that archive" +
+                                                       NearestArchive(archive)),
+                                     kExitUsage, number ? "unused-slot" : "unknown-archive"};
             }
         }
+    }
+
+    // " (did you mean NAME?)" with the name of a slot, or of the archive a run
+    // reads into it, that `archive` is near (their names before the extension,
+    // so that "d.big" is not taken for "a.big"); empty when none is.
+    std::string NearestArchive(std::string_view archive) const {
+        const auto stem = [](std::string_view name) { return name.substr(0, name.rfind('.')); };
+        std::vector<std::string_view> names;
+        for (int slot = 0; slot < FatLayout::kSlotCount; ++slot) {
+            if (fat_.head().SlotUnused(slot)) continue;
+            if (archiveOf_[slot] != FolderArchives::kNoArchive) {
+                names.push_back(folder_.ArchiveName(archiveOf_[slot]));
+            }
+            names.push_back(fat_.head().SlotName(slot));
+        }
+        std::vector<std::string_view> stems;
+        for (const std::string_view name : names) stems.push_back(stem(name));
+        const std::string_view nearest = NearestWord(stem(archive), stems);
+        for (std::size_t i = 0; i < stems.size(); ++i) {
+            if (!nearest.empty() && stems[i].data() == nearest.data()) {
+                return " (did you mean " + Printable(names[i]) + "?)";
+            }
+        }
+        return {};
     }
 
     bool NameMatches(const EntryLookup& lookup) const {

@@ -1,7 +1,6 @@
 #include "cli/commands.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -23,43 +22,51 @@ namespace {
 
 constexpr std::size_t kAnyNumber = static_cast<std::size_t>(-1);
 
-constexpr std::array<CommandInfo, 7> kCommands = {{
-    {Command::Plan, "plan", "plan",
+// The options that every command accepts, and those of every command that
+// reads the folder as a run does.
+constexpr OptionSet kEveryCommand = {Option::Directory, Option::Colour, Option::Help,
+                                     Option::Version};
+constexpr OptionSet kReadsTheFolder =
+    kEveryCommand | OptionSet{Option::OnDuplicate, Option::JsonOutput};
+
+constexpr CommandInfo kCommands[] = {
+    {Command::Run, "", "", "regenerate fifa.fat", "",
+     kReadsTheFolder | OptionSet{Option::Summary, Option::Quiet, Option::Strict}, 0, 0,
+     "a plain run takes no arguments", RunJson},
+    {Command::Plan, "plan", "", "what a run would do",
      "what a run would do: the archives in the order they\n"
      "are read, those refused or left out, and which\n"
      "archive keeps each name that several hold",
-     0, 0, "this command takes no arguments", PlanCommand},
-    {Command::Check, "check", "check", "whether fifa.fat is what a run would write now", 0, 0,
+     kReadsTheFolder, 0, 0, "this command takes no arguments", PlanCommand},
+    {Command::Check, "check", "", "whether fifa.fat is what a run would write now",
+     "whether fifa.fat is what a run would write now", kReadsTheFolder, 0, 0,
      "this command takes no arguments", CheckCommand},
-    {Command::List, "list", "list [FAT]",
+    {Command::List, "list", "[FAT]", "the slots and records of a fat",
      "the slots and records of a fat (default fifa.fat), with\n"
      "the names of their entries; --archive and --name keep\n"
      "only some of the records",
-     0, 1, "list takes at most one fat file", ListCommand},
-    {Command::Which, "which", "which NAME...",
+     kReadsTheFolder | OptionSet{Option::Archive, Option::Name}, 0, 1,
+     "list takes at most one fat file", ListCommand},
+    {Command::Which, "which", "NAME...", "the keys of each name and the record that serves it",
      "the keys of each name and the record that serves it,\n"
      "with the entries that lose it, or the names near it\n"
      "(letter case, \\ for /) when none does",
-     1, kAnyNumber, "which needs at least one name", WhichCommand},
-    {Command::Report, "report", "report [-o FILE]",
+     kReadsTheFolder, 1, kAnyNumber, "which needs at least one name", WhichCommand},
+    {Command::Report, "report", "", "one HTML page of the archives, their conflicts and fifa.fat",
      "one HTML page of the archives, which loses how many\n"
      "names to which, and the state of fifa.fat, written to\n"
      "zelvor-report.html in the folder (-o - for the output)",
-     0, 0, "report takes no arguments but -o FILE", ReportCommand},
-    {Command::Inspect, "inspect", "inspect ARCHIVE...",
+     kEveryCommand | OptionSet{Option::OnDuplicate, Option::Output}, 0, 0,
+     "report takes no arguments but -o FILE", ReportCommand},
+    {Command::Inspect, "inspect", "ARCHIVE...", "each archive as a run reads it",
      "each archive as a run reads it: its header and\n"
      "entries, or exactly why and where it is refused",
-     1, kAnyNumber, "inspect needs at least one archive", InspectCommand},
-    {Command::Help, "help", "help [COMMAND]", "this help, or that of one command", 0, 1,
+     kEveryCommand | OptionSet{Option::JsonOutput}, 1, kAnyNumber,
+     "inspect needs at least one archive", InspectCommand},
+    {Command::Help, "help", "[COMMAND]", "this help, or that of one command",
+     "this help, or that of one command", kEveryCommand | OptionSet{Option::JsonOutput}, 0, 1,
      "help takes at most one command", HelpCommand},
-}};
-
-const CommandInfo* InfoOf(Command command) {
-    for (const CommandInfo& info : kCommands) {
-        if (info.command == command) return &info;
-    }
-    return nullptr;
-}
+};
 
 // A command's output is what it does: when it cannot be written, the command
 // fails. A closed pipe (`zelvor-cli list | head`) is not worth a message.
@@ -90,12 +97,37 @@ int Finished(const CommandInfo& info, const CommandContext& context) {
 
 }  // namespace
 
+std::string_view FailureCode(const CommandFailure& failure) {
+    if (!failure.code.empty()) return failure.code;
+    switch (failure.status) {
+        case kExitNothingRead:
+            return "nothing-read";
+        case kExitWriteFailed:
+            return "write-failed";
+        case kExitOutOfMemory:
+            return "out-of-memory";
+        case kExitMismatch:
+            return "mismatch";
+        case kExitNoFat:
+            return "no-fat";
+        case kExitRefused:
+            return "refused";
+        case kExitUsage:
+            return "usage";
+        case kExitOutputFailed:
+            return "output-failed";
+        default:
+            return "failed";
+    }
+}
+
 int ReportFailure(const CommandContext& context, std::string_view command,
                   const CommandFailure& failure) {
     if (context.json) {
         Json json;
         json["type"] = "error";
         json["command"] = std::string(command);
+        json["code"] = std::string(FailureCode(failure));
         PutText(json, "text", failure.text);
         json["status"] = failure.status;
         WriteJsonLine(context.out, json, true);
@@ -113,8 +145,24 @@ std::span<const CommandInfo> CommandTable() {
     return kCommands;
 }
 
-const CommandInfo* FindCommand(std::string_view word) {
+std::span<const CommandInfo> CommandWords() {
+    static_assert(kCommands[0].command == Command::Run);
+    return CommandTable().subspan(1);
+}
+
+const CommandInfo& InfoOf(Command command) {
     for (const CommandInfo& info : kCommands) {
+        if (info.command == command) return info;
+    }
+    return kCommands[0];
+}
+
+std::string_view CommandTitle(const CommandInfo& info) {
+    return info.name.empty() ? "a plain run" : info.name;
+}
+
+const CommandInfo* FindCommand(std::string_view word) {
+    for (const CommandInfo& info : CommandWords()) {
         if (info.name == word) return &info;
     }
     return nullptr;
@@ -140,32 +188,47 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
     return d[a.size()][b.size()];
 }
 
-// The most edits a word may be from a command's name and still be taken for
-// a misspelling of it: fewer than half its letters.
-constexpr std::size_t kMaxEdits = 2;
+std::string AsciiLower(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
+}
+
+// Past this length a word is no misspelling worth a guess (and the distance
+// takes long).
+constexpr std::size_t kLongestGuess = 64;
 
 }  // namespace
+
+std::string_view NearestWord(std::string_view word, std::span<const std::string_view> candidates) {
+    if (word.empty() || word.size() > kLongestGuess) return {};
+    const std::string lower = AsciiLower(word);
+    std::string_view nearest;
+    std::size_t best = kMaxEdits + 1;
+    for (const std::string_view candidate : candidates) {
+        if (candidate.size() > kLongestGuess) continue;
+        const std::size_t edits = EditDistance(lower, AsciiLower(candidate));
+        if (edits < best && 2 * edits < candidate.size()) {
+            best = edits;
+            nearest = candidate;
+        }
+    }
+    return nearest;
+}
 
 const CommandInfo* NearestCommand(std::string_view word) {
     // Only a word of letters can be a command mistyped; a name or a path is
     // something else.
-    if (word.empty() || word.size() > 16) return nullptr;
-    std::string lower;
+    if (word.size() > 16) return nullptr;
     for (const char c : word) {
-        const char l = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        if (l < 'a' || l > 'z') return nullptr;
-        lower += l;
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return nullptr;
     }
-    const CommandInfo* nearest = nullptr;
-    std::size_t best = kMaxEdits + 1;
-    for (const CommandInfo& info : kCommands) {
-        const std::size_t edits = EditDistance(lower, info.name);
-        if (edits < best && 2 * edits < info.name.size()) {
-            best = edits;
-            nearest = &info;
-        }
-    }
-    return nearest;
+    std::vector<std::string_view> names;
+    for (const CommandInfo& info : CommandWords()) names.push_back(info.name);
+    const std::string_view nearest = NearestWord(word, names);
+    return nearest.empty() ? nullptr : FindCommand(nearest);
 }
 
 std::string UnknownCommandText(std::string_view word) {
@@ -177,11 +240,8 @@ std::string UnknownCommandText(std::string_view word) {
 }
 
 std::string CheckOperands(Command command, std::size_t count) {
-    const CommandInfo* info = InfoOf(command);
-    if (info == nullptr) return count > 0 ? "this command takes no arguments" : "";
-    if (count < info->minOperands || count > info->maxOperands) {
-        return std::string(info->operandError);
-    }
+    const CommandInfo& info = InfoOf(command);
+    if (count < info.minOperands || count > info.maxOperands) return std::string(info.operandError);
     return {};
 }
 
@@ -229,7 +289,7 @@ int RunJson(const CommandContext& context) {
 int RunCommand(Command command, const CommandContext& context) {
     // The status of a run is about the fat, whatever became of its messages.
     if (command == Command::Run) return RunJson(context);
-    return Finished(*InfoOf(command), context);
+    return Finished(InfoOf(command), context);
 }
 
 }  // namespace zelvor

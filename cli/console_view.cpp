@@ -144,11 +144,10 @@ std::optional<ConsoleView::Unasked> ConsoleView::AnswerWithoutAsking() const {
     }
     switch (answering_.policy) {
         case QuestionPolicy::Ok:
-            return Unasked{MessageAnswer::AnswerOk,
-                           answering_.chosen
-                               ? "--on-duplicate=ok"
-                               : "the default when nobody can be asked; see --on-duplicate",
-                           answering_.chosen};
+            return Unasked{
+                MessageAnswer::AnswerOk,
+                answering_.chosen ? "--on-duplicate=ok" : "the default; see --on-duplicate",
+                answering_.chosen};
         case QuestionPolicy::Cancel:
             return Unasked{MessageAnswer::AnswerCancel, "--on-duplicate=cancel", true};
         case QuestionPolicy::Ask:

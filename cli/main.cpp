@@ -13,6 +13,7 @@
 #include "cli/commands.h"
 #include "cli/console_view.h"
 #include "cli/exit_status.h"
+#include "cli/json_output.h"
 #include "cli/options.h"
 #include "cli/platform.h"
 #include "cli/printable.h"
@@ -25,22 +26,26 @@ namespace zelvor {
 namespace {
 
 // A failure of the command line (its names already printable) or of --help
-// and --version: on the error stream, even with --json.
+// and --version without --json: on the error stream.
 void PrintError(const std::string& text) {
     WriteText(stderr, "zelvor-cli: " + text + "\n");
     std::fflush(stderr);
 }
 
-// Prints `text` on stdout, for --help and --version: the text is all they do,
-// so a failed write is an error of its own.
-int PrintText(std::string_view text) {
-    WriteText(stdout, text);
+// Whether what --help or --version wrote on stdout is out: the text is all
+// they do, so a failed write is an error of its own.
+int Printed() {
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
         const int error = errno;
         PrintError(std::string("cannot write to standard output: ") + std::strerror(error));
         return kExitOutputFailed;
     }
     return kExitOk;
+}
+
+int PrintText(std::string_view text) {
+    WriteText(stdout, text);
+    return Printed();
 }
 
 // Enters the -C folders one after the other. Throws CommandFailure when one
@@ -51,7 +56,7 @@ void EnterDirectories(const CliOptions& options) {
             const int error = errno;
             throw CommandFailure{
                 "cannot enter directory " + PrintableUtf8(directory) + ": " + std::strerror(error),
-                kExitUsage};
+                kExitUsage, "cannot-enter-directory"};
         }
     }
 }
@@ -66,13 +71,11 @@ int Regenerate(const CliOptions& options) {
     console.inIsTerminal = IsTerminal(stdin);
     console.colour = ColourOn(options.colour, stderr);
     console.quiet = options.quiet;
-    // A question is asked by default only where a person sees it and can answer,
-    // and has not asked for quiet.
+    // A question is asked only when --on-duplicate=ask asks for it: the
+    // duplicates of a modded game are its overrides, meant as they are.
     Answering answering;
     answering.chosen = options.onDuplicate.has_value();
-    answering.policy = options.onDuplicate.value_or(
-        console.inIsTerminal && console.errIsTerminal && !options.quiet ? QuestionPolicy::Ask
-                                                                        : QuestionPolicy::Ok);
+    answering.policy = options.onDuplicate.value_or(QuestionPolicy::Ok);
 
     ConsoleView view(console, answering);
     const RunOutcome outcome = RunRegeneration(view, view);
@@ -97,12 +100,34 @@ int Main(int argc, char** argv) {
     const std::vector<std::string_view> args(arguments.begin(), arguments.end());
     const ParsedArguments parsed = ParseArguments(args);
     if (!parsed.error.empty()) {
+        if (AsksForJson(args)) {
+            CommandContext context;
+            context.json = true;
+            return ReportFailure(context, "", {parsed.error, kExitUsage, parsed.code});
+        }
         PrintError(parsed.error);
         WriteText(stderr, "Try 'zelvor-cli --help' for more information.\n");
         return kExitUsage;
     }
     const CliOptions& options = parsed.options;
-    if (options.showHelp) return PrintText(UsageText());
+    // COMMAND --help is help COMMAND.
+    const CommandInfo& command = InfoOf(options.command);
+    if (options.showHelp && options.json) {
+        CommandContext context;
+        context.json = true;
+        if (!command.name.empty()) context.operands.emplace_back(command.name);
+        return RunCommand(Command::Help, context);
+    }
+    if (options.showHelp) {
+        return PrintText(command.name.empty() ? UsageText() : CommandUsageText(command));
+    }
+    if (options.showVersion && options.json) {
+        Json json;
+        json["type"] = "version";
+        json["version"] = ZELVOR_VERSION;
+        WriteJsonLine(stdout, json);
+        return Printed();
+    }
     if (options.showVersion) return PrintText("zelvor-cli " ZELVOR_VERSION "\n");
     CommandContext context;
     context.operands = options.operands;

@@ -11,53 +11,87 @@ namespace zelvor {
 
 namespace {
 
-constexpr char kUsageHead[] =
-    "Usage: zelvor-cli [-C DIR] [--on-duplicate=ANSWER] [--summary] [-q] [--strict]\n"
-    "                  [--json] [--color[=WHEN]] [COMMAND [ARGUMENT...]]\n"
+constexpr OptionInfo kOptions[] = {
+    {Option::Directory, "", 'C', OptionValue::Required, "DIR", "", "a directory", true, false,
+     "work in DIR instead of the current folder",
+     "work in DIR instead of the current folder; given\n"
+     "again, each DIR is entered from the one before"},
+    {Option::OnDuplicate, "--on-duplicate", 0, OptionValue::Required, "ANSWER", "ask ok cancel ",
+     "", false, false, "how to answer when a file is already in the fat",
+     "how to answer when a file is already in the fat\n"
+     "(in any letter case):\n"
+     "  ask     ask each time (a plain run without --json\n"
+     "          only)\n"
+     "  ok      leave the file out, go on with the archive\n"
+     "          (the default); answered without a\n"
+     "          question, the duplicates are summed up by\n"
+     "          pair of archives\n"
+     "  cancel  leave out the rest of that archive"},
+    {Option::Summary, "--summary", 0, OptionValue::None, "", "", "", false, true,
+     "end with a summary of the run",
+     "end with a summary of the run (the default when error\n"
+     "output is a terminal)"},
+    {Option::Quiet, "--quiet", 'q', OptionValue::None, "", "", "", false, true,
+     "show only errors, questions asked and the closing line",
+     "show only errors, the questions of\n"
+     "--on-duplicate=ask and the closing line: no warnings,\n"
+     "answers, sums of duplicates, progress nor summary\n"
+     "(unless --summary)"},
+    {Option::Strict, "--strict", 0, OptionValue::None, "", "", "", false, false,
+     "exit with status 4 when the fat was written but a warning was shown",
+     "exit with status 4 when the fat was written but a\n"
+     "warning was shown (also with --json); a duplicate\n"
+     "answered OK on purpose (--on-duplicate=ok given, or\n"
+     "typed) is no warning"},
+    {Option::JsonOutput, "--json", 0, OptionValue::None, "", "", "", false, false,
+     "write every message and result as one JSON object a line",
+     "write every message and result, and every failure\n"
+     "(bad usage too), as one JSON object a line on\n"
+     "standard output"},
+    {Option::Colour, "--color", 0, OptionValue::Optional, "WHEN", "auto always never ", "", false,
+     false, "colour the Warning and Error captions",
+     "colour the Warning and Error captions: auto (the\n"
+     "default: when error output is a terminal that shows\n"
+     "colour, TERM set and not dumb, and NO_COLOR is unset\n"
+     "or empty), always (--color alone) or never"},
+    {Option::Archive, "--archive", 0, OptionValue::Required, "ARCHIVE", "",
+     "a slot number or an archive name", true, false,
+     "list: only the records of an archive (a slot or a name)",
+     "list: only the records of ARCHIVE, a slot number or\n"
+     "the name of an archive in a slot (in any letter\n"
+     "case); given again, of those archives too"},
+    {Option::Name, "--name", 0, OptionValue::Required, "PATTERN", "", "a pattern", true, false,
+     "list: only the records whose names match a pattern",
+     "list: only the records whose entry's name matches\n"
+     "PATTERN, byte for byte: * any bytes, / too, ? one\n"
+     "byte, [...] one byte of a set, \\ quotes the byte\n"
+     "after it; given again, also those that match it"},
+    {Option::Output, "", 'o', OptionValue::Required, "FILE", "", "a file", false, false,
+     "report: write the page to FILE",
+     "report: write the page to FILE (- for standard\n"
+     "output) instead of zelvor-report.html"},
+    {Option::Help, "--help", 'h', OptionValue::None, "", "", "", false, false,
+     "show the help and exit",
+     "show this help and exit; after a command, that\n"
+     "command's help"},
+    {Option::Version, "--version", 0, OptionValue::None, "", "", "", false, false,
+     "show the version and exit", "show the version and exit"},
+};
+
+constexpr char kUsageAbout[] =
     "Regenerates fifa.fat from the *.big archives of the current folder.\n"
     "Archives are read in name order, letter case aside; of a name several hold,\n"
     "the first read wins: name a mod !mymod.big to win over data.big.\n"
     "\n"
     "Commands, which write no fat:\n";
 
-constexpr char kUsageOptions[] =
+constexpr char kUsageNotes[] =
     "\n"
-    "  -C DIR                 work in DIR instead of the current folder\n"
-    "  --on-duplicate=ANSWER  how to answer when a file is already in the fat\n"
-    "                         (in any letter case):\n"
-    "                           ask     ask each time (the default without -q when\n"
-    "                                   input and error output are both a terminal)\n"
-    "                           ok      leave the file out, go on with the archive\n"
-    "                                   (the default otherwise); answered\n"
-    "                                   without a question, the duplicates are\n"
-    "                                   summed up by pair of archives\n"
-    "                           cancel  leave out the rest of that archive\n"
-    "  --summary              end with a summary of the run (the default when error\n"
-    "                         output is a terminal)\n"
-    "  -q, --quiet            show only errors, the questions of\n"
-    "                         --on-duplicate=ask and the closing line: no warnings,\n"
-    "                         answers, sums of duplicates, progress nor summary\n"
-    "                         (unless --summary); no question by default\n"
-    "  --strict               exit with status 4 when the fat was written but a\n"
-    "                         warning was shown; a duplicate answered OK on purpose\n"
-    "                         (--on-duplicate=ok given, or typed) is no warning\n"
-    "  --json                 write every message and result as one JSON object a\n"
-    "                         line on standard output\n"
-    "  --color[=WHEN]         colour the Warning and Error captions: auto (the\n"
-    "                         default: when error output is a terminal and\n"
-    "                         NO_COLOR is unset or empty), always (--color\n"
-    "                         alone) or never\n"
-    "  --archive=ARCHIVE      list: only the records of ARCHIVE, a slot number or\n"
-    "                         the name of an archive in a slot (in any letter\n"
-    "                         case); given again, of those archives too\n"
-    "  --name=PATTERN         list: only the records whose entry's name matches\n"
-    "                         PATTERN, byte for byte: * any bytes, / too, ? one\n"
-    "                         byte, [...] one byte of a set, \\ quotes the byte\n"
-    "                         after it; given again, also those that match it\n"
-    "  -o FILE                report: write the page to FILE (- for standard\n"
-    "                         output) instead of zelvor-report.html\n"
-    "  -h, --help             show this help and exit\n"
-    "  --version              show the version and exit\n"
+    "A value may also be the next argument (--on-duplicate ok, --archive ARCHIVE,\n"
+    "-C DIR) or, after -C and -o, follow at once (-CDIR, -oFILE); that of --color\n"
+    "only follows its '='. Options may come before or after the command; given\n"
+    "again, the last counts, but -C, --archive and --name add up. -- ends the\n"
+    "options: every argument after it is one for the command (which -- -a.fsh).\n"
     "\n"
     "Messages with information go to standard output, warnings, errors, answers\n"
     "and the summary to standard error. When fifa.fat cannot be written, or no\n"
@@ -67,25 +101,139 @@ constexpr char kUsageOptions[] =
 
 // Where the second column of the usage text starts.
 constexpr std::size_t kHelpColumn = 25;
+// The widest line of a usage line.
+constexpr std::size_t kUsageWidth = 80;
+constexpr std::string_view kUsage = "Usage: zelvor-cli ";
+
+// `term`, padded to the second column, and `help` there, a line at a time.
+void AppendColumns(std::string& text, std::string term, std::string_view help) {
+    term.append(term.size() < kHelpColumn ? kHelpColumn - term.size() : 1, ' ');
+    for (std::size_t end; !help.empty(); help.remove_prefix(std::min(end + 1, help.size()))) {
+        end = help.find('\n');
+        if (end == std::string_view::npos) end = help.size();
+        text += term;
+        text.append(help.substr(0, end));
+        text += '\n';
+        term.assign(kHelpColumn, ' ');
+    }
+}
+
+// The option as the usage line shows it: "[-C DIR]", "[--color[=WHEN]]".
+std::string UsageWord(const OptionInfo& info) {
+    if (info.shortName != 0) {
+        std::string word = "[-" + std::string(1, info.shortName);
+        if (info.value != OptionValue::None) word += " " + std::string(info.valueName);
+        return word + "]";
+    }
+    std::string word = "[" + std::string(info.name);
+    if (info.value == OptionValue::Required) word += "=" + std::string(info.valueName);
+    if (info.value == OptionValue::Optional) word += "[=" + std::string(info.valueName) + "]";
+    return word + "]";
+}
+
+// The option as --help lists it: "-C DIR", "-q, --quiet", "--color[=WHEN]".
+std::string HelpTerm(const OptionInfo& info) {
+    std::string term = "  ";
+    if (info.shortName != 0) {
+        term += "-" + std::string(1, info.shortName);
+        if (!info.name.empty()) term += ", ";
+    }
+    term += info.name;
+    if (info.value != OptionValue::None && info.name.empty()) {
+        term += " " + std::string(info.valueName);
+    } else if (info.value == OptionValue::Required) {
+        term += "=" + std::string(info.valueName);
+    } else if (info.value == OptionValue::Optional) {
+        term += "[=" + std::string(info.valueName) + "]";
+    }
+    return term;
+}
+
+// Whether `option` is one of `info`'s own: one that no other command accepts.
+// The usage line shows it after the command word.
+bool OwnOption(const CommandInfo& info, Option option) {
+    const std::vector<const CommandInfo*> accepting = CommandsAccepting(option);
+    return accepting.size() == 1 && accepting.front() == &info;
+}
 
 }  // namespace
 
-std::string UsageText() {
-    std::string text = kUsageHead;
+std::span<const OptionInfo> OptionTable() {
+    return kOptions;
+}
+
+const OptionInfo& OptionInfoOf(Option option) {
+    for (const OptionInfo& info : kOptions) {
+        if (info.option == option) return info;
+    }
+    return kOptions[0];
+}
+
+std::string OptionTitle(const OptionInfo& info) {
+    return info.name.empty() ? "-" + std::string(1, info.shortName) : std::string(info.name);
+}
+
+std::vector<std::string_view> ChoicesOf(const OptionInfo& info) {
+    std::vector<std::string_view> choices;
+    std::string_view rest = info.choices;
+    for (std::size_t blank; (blank = rest.find(' ')) != std::string_view::npos;) {
+        choices.push_back(rest.substr(0, blank));
+        rest.remove_prefix(blank + 1);
+    }
+    return choices;
+}
+
+std::vector<const CommandInfo*> CommandsAccepting(Option option) {
+    std::vector<const CommandInfo*> commands;
     for (const CommandInfo& info : CommandTable()) {
-        std::string term = "  " + std::string(info.usage);
-        term.append(term.size() < kHelpColumn ? kHelpColumn - term.size() : 1, ' ');
-        std::string_view help = info.help;
-        for (std::size_t end; !help.empty(); help.remove_prefix(std::min(end + 1, help.size()))) {
-            end = help.find('\n');
-            if (end == std::string_view::npos) end = help.size();
-            text += term;
-            text.append(help.substr(0, end));
-            text += '\n';
-            term.assign(kHelpColumn, ' ');
+        if (info.options.Has(option)) commands.push_back(&info);
+    }
+    return commands;
+}
+
+std::string UsageLine(const CommandInfo& info) {
+    std::vector<std::string> words = {"zelvor-cli"};
+    // The options of several commands before the command word, its own after
+    // it; those of the plain run in the table's order.
+    for (const bool own : {false, true}) {
+        if (own && !info.name.empty()) words.emplace_back(info.name);
+        for (const OptionInfo& option : kOptions) {
+            if (info.options.Has(option.option) && option.option != Option::Help &&
+                option.option != Option::Version &&
+                (info.name.empty() ? !own : own == OwnOption(info, option.option))) {
+                words.push_back(UsageWord(option));
+            }
         }
     }
-    text += kUsageOptions;
+    if (!info.operands.empty()) words.emplace_back(info.operands);
+    if (info.command == Command::Run) words.emplace_back("[COMMAND [ARGUMENT...]]");
+    // Lines of at most kUsageWidth columns after "Usage: ", the later ones
+    // under the first word after the program's name.
+    std::string line = words.front();
+    std::size_t width = kUsage.size() - 1;
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        if (width + 1 + words[i].size() > kUsageWidth) {
+            line += "\n" + std::string(kUsage.size(), ' ') + words[i];
+            width = kUsage.size() + words[i].size();
+        } else {
+            line += " " + words[i];
+            width += 1 + words[i].size();
+        }
+    }
+    return line;
+}
+
+std::string UsageText() {
+    std::string text = std::string(kUsage.substr(0, 7)) + UsageLine(InfoOf(Command::Run)) + "\n";
+    text += kUsageAbout;
+    for (const CommandInfo& info : CommandWords()) {
+        std::string term = "  " + std::string(info.name);
+        if (!info.operands.empty()) term += " " + std::string(info.operands);
+        AppendColumns(text, term, info.help);
+    }
+    text += "\n";
+    for (const OptionInfo& option : kOptions) AppendColumns(text, HelpTerm(option), option.help);
+    text += kUsageNotes;
     for (const ExitStatusHelp& status : kExitStatusHelp) {
         std::string number = std::to_string(status.status);
         number.append(number.size() < 4 ? 4 - number.size() : 0, ' ');
@@ -95,80 +243,81 @@ std::string UsageText() {
 }
 
 std::string CommandUsageText(const CommandInfo& info) {
-    std::string text = "Usage: zelvor-cli [-C DIR] [--json] " + std::string(info.usage) + "\n";
+    std::string text = std::string(kUsage.substr(0, 7)) + UsageLine(info) + "\n";
     text.append(info.help);
-    text += "\n\nThe options and exit statuses: zelvor-cli --help\n";
+    text += "\n";
+    bool first = true;
+    for (const OptionInfo& option : kOptions) {
+        if (!OwnOption(info, option.option)) continue;
+        if (first) text += "\n";
+        first = false;
+        AppendColumns(text, HelpTerm(option), option.help);
+    }
+    text += "\nThe options and exit statuses: zelvor-cli --help\n";
     return text;
 }
 
 namespace {
 
-constexpr std::string_view kOnDuplicate = "--on-duplicate";
-constexpr std::string_view kColour = "--color";
-constexpr std::string_view kArchive = "--archive";
-constexpr std::string_view kName = "--name";
+struct UsageError {
+    std::string text;
+    std::string_view code;
+};
 
-std::string LowerCase(std::string_view name) {
-    std::string word(name);
-    for (char& c : word) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+const OptionInfo* OptionNamed(std::string_view name) {
+    for (const OptionInfo& info : kOptions) {
+        if (!info.name.empty() && info.name == name) return &info;
     }
-    return word;
+    return nullptr;
 }
 
-std::optional<QuestionPolicy> PolicyNamed(std::string_view name) {
-    const std::string word = LowerCase(name);
-    if (word == "ask") return QuestionPolicy::Ask;
-    if (word == "ok") return QuestionPolicy::Ok;
-    if (word == "cancel") return QuestionPolicy::Cancel;
+const OptionInfo* OptionLettered(char letter) {
+    for (const OptionInfo& info : kOptions) {
+        if (info.shortName != 0 && info.shortName == letter) return &info;
+    }
+    return nullptr;
+}
+
+// "unknown option: ARG", with "(did you mean --NAME?)" when one is near.
+UsageError UnknownOption(std::string_view arg) {
+    std::string text = "unknown option: " + PrintableUtf8(arg);
+    std::vector<std::string> names;
+    for (const OptionInfo& info : kOptions) {
+        if (!info.name.empty()) names.emplace_back(info.name);
+        if (info.shortName != 0) names.push_back("-" + std::string(1, info.shortName));
+    }
+    const std::vector<std::string_view> candidates(names.begin(), names.end());
+    const std::string_view nearest = NearestWord(arg.substr(0, arg.find('=')), candidates);
+    if (!nearest.empty()) text += " (did you mean " + std::string(nearest) + "?)";
+    return {text, "unknown-option"};
+}
+
+// `value` of `info` in the table's choices, in any letter case: its index.
+std::optional<std::size_t> ChoiceIndex(const OptionInfo& info, std::string_view value) {
+    const std::vector<std::string_view> choices = ChoicesOf(info);
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        if (choices[i].size() != value.size()) continue;
+        bool same = true;
+        for (std::size_t j = 0; j < value.size(); ++j) {
+            const char c = value[j] >= 'A' && value[j] <= 'Z'
+                               ? static_cast<char>(value[j] - 'A' + 'a')
+                               : value[j];
+            same = same && c == choices[i][j];
+        }
+        if (same) return i;
+    }
     return std::nullopt;
 }
 
-std::optional<ColourWhen> ColourNamed(std::string_view name) {
-    const std::string word = LowerCase(name);
-    if (word == "auto") return ColourWhen::Auto;
-    if (word == "always") return ColourWhen::Always;
-    if (word == "never") return ColourWhen::Never;
-    return std::nullopt;
-}
-
-// A long option `name` given as NAME or NAME=VALUE.
-bool IsOption(std::string_view arg, std::string_view name) {
-    return arg.starts_with(name) && (arg.size() == name.size() || arg[name.size()] == '=');
-}
-
-// What is wrong with the options for the command, if anything.
-std::string CheckCommandOptions(const CliOptions& options) {
-    if ((!options.archives.empty() || !options.namePatterns.empty()) &&
-        options.command != Command::List) {
-        return "--archive and --name are for list";
+// "ask, ok or cancel".
+std::string ChoicesText(const OptionInfo& info) {
+    const std::vector<std::string_view> choices = ChoicesOf(info);
+    std::string text;
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        if (i > 0) text += i + 1 == choices.size() ? " or " : ", ";
+        text += choices[i];
     }
-    if (options.output && options.command != Command::Report) return "-o is for report";
-    if (options.output && options.output->empty()) return "-o needs a file name (- for the output)";
-    if (options.command == Command::Run && !options.json) return {};
-    std::string error = CheckOperands(options.command, options.operands.size());
-    if (!error.empty()) return error;
-    if (options.onDuplicate == QuestionPolicy::Ask) {
-        return options.json ? "--json asks no question: use --on-duplicate=ok or cancel"
-                            : "this command asks no question: use --on-duplicate=ok or cancel";
-    }
-    if (options.summary) return "--summary is for a plain run without --json";
-    if (options.quiet) return "--quiet is for a plain run without --json";
-    if (options.strict && options.command != Command::Run) return "--strict is for a plain run";
-    if (options.json && options.command == Command::Report) {
-        return "report writes HTML; plan --json gives the same as JSON";
-    }
-    return {};
-}
-
-// The value of the long option `name` in `args[i]`, given as NAME=VALUE or as
-// NAME and the next argument (then `i` moves on to it); nothing when none is.
-std::optional<std::string_view> ValueOf(const std::vector<std::string_view>& args, std::size_t& i,
-                                        std::string_view name) {
-    const std::string_view arg = args[i];
-    if (arg.size() > name.size()) return arg.substr(name.size() + 1);
-    if (i + 1 < args.size()) return args[++i];
-    return std::nullopt;
+    return text;
 }
 
 // What is wrong with --archive=`value`, if anything: a slot number must be one.
@@ -182,11 +331,160 @@ std::string CheckArchive(std::string_view value) {
     return {};
 }
 
+// Sets what `info` with `value` (that of a choice: its index) says in `options`.
+std::optional<UsageError> Apply(const OptionInfo& info, std::string_view value,
+                                std::optional<std::size_t> choice, CliOptions& options) {
+    constexpr QuestionPolicy kPolicies[] = {QuestionPolicy::Ask, QuestionPolicy::Ok,
+                                            QuestionPolicy::Cancel};
+    constexpr ColourWhen kWhens[] = {ColourWhen::Auto, ColourWhen::Always, ColourWhen::Never};
+    switch (info.option) {
+        case Option::Directory:
+            options.directories.emplace_back(value);
+            break;
+        case Option::OnDuplicate:
+            options.onDuplicate = kPolicies[*choice];
+            break;
+        case Option::Summary:
+            options.summary = true;
+            break;
+        case Option::Quiet:
+            options.quiet = true;
+            break;
+        case Option::Strict:
+            options.strict = true;
+            break;
+        case Option::JsonOutput:
+            options.json = true;
+            break;
+        case Option::Colour:
+            options.colour = choice ? kWhens[*choice] : ColourWhen::Always;
+            break;
+        case Option::Archive: {
+            std::string error = CheckArchive(value);
+            if (!error.empty()) return UsageError{error, "invalid-value"};
+            options.archives.emplace_back(value);
+            break;
+        }
+        case Option::Name:
+            options.namePatterns.emplace_back(value);
+            break;
+        case Option::Output:
+            if (value.empty())
+                return UsageError{"-o needs a file name (- for the output)", "invalid-value"};
+            options.output.emplace(value);
+            break;
+        case Option::Help:
+            options.showHelp = true;
+            break;
+        case Option::Version:
+            options.showVersion = true;
+            break;
+    }
+    return std::nullopt;
+}
+
+// "a plain run", "report", "plan and check".
+std::string CommandsText(const std::vector<const CommandInfo*>& commands) {
+    std::string text;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (i > 0) text += i + 1 == commands.size() ? " and " : ", ";
+        text += CommandTitle(*commands[i]);
+    }
+    return text;
+}
+
+// What is wrong with the options `given` for the command, if anything.
+std::optional<UsageError> CheckCommandOptions(const CliOptions& options,
+                                              const std::vector<Option>& given) {
+    const CommandInfo& info = InfoOf(options.command);
+    const std::string error = CheckOperands(options.command, options.operands.size());
+    if (!error.empty()) return UsageError{error, "operands"};
+    if (options.onDuplicate == QuestionPolicy::Ask &&
+        (options.command != Command::Run || options.json)) {
+        return UsageError{options.json
+                              ? "--json asks no question: use --on-duplicate=ok or cancel"
+                              : "this command asks no question: use --on-duplicate=ok or cancel",
+                          "not-accepted"};
+    }
+    for (const OptionInfo& option : kOptions) {
+        if (std::find(given.begin(), given.end(), option.option) == given.end()) continue;
+        if (option.option == Option::JsonOutput && options.command == Command::Report) {
+            return UsageError{"report writes HTML; plan --json gives the same as JSON",
+                              "not-accepted"};
+        }
+        if (!info.options.Has(option.option) || (option.textOnly && options.json)) {
+            return UsageError{OptionTitle(option) + " is for " +
+                                  CommandsText(CommandsAccepting(option.option)) +
+                                  (option.textOnly ? " without --json" : ""),
+                              "not-accepted"};
+        }
+    }
+    return std::nullopt;
+}
+
+// Parses `args[i]`, an option, and its value (moving `i` on to the next
+// argument when that is the value).
+std::optional<UsageError> ParseOption(const std::vector<std::string_view>& args, std::size_t& i,
+                                      CliOptions& options, std::vector<Option>& given) {
+    const std::string_view arg = args[i];
+    const OptionInfo* info = nullptr;
+    std::optional<std::string_view> value;  // given in the same argument
+    if (arg.starts_with("--")) {
+        const std::size_t equals = arg.find('=');
+        info = OptionNamed(arg.substr(0, equals));
+        if (equals != std::string_view::npos) value = arg.substr(equals + 1);
+    } else {
+        info = OptionLettered(arg[1]);
+        if (arg.size() > 2) value = arg.substr(2);
+    }
+    if (info == nullptr || (value && info->value == OptionValue::None && !arg.starts_with("--"))) {
+        return UnknownOption(arg);
+    }
+    const std::string title = OptionTitle(*info);
+    if (value && info->value == OptionValue::None) {
+        return UsageError{"option " + title + " takes no value", "invalid-value"};
+    }
+    if (!value && info->value == OptionValue::Required) {
+        if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            const std::string what =
+                info->choices.empty() ? std::string(info->missing) : ChoicesText(*info);
+            return UsageError{"option " + title + " needs " + what, "missing-value"};
+        }
+    }
+    std::optional<std::size_t> choice;
+    if (value && !info->choices.empty()) {
+        choice = ChoiceIndex(*info, *value);
+        if (!choice) {
+            return UsageError{"invalid value for " + title + ": '" + PrintableUtf8(*value) +
+                                  "' (use " + ChoicesText(*info) + ")",
+                              "invalid-value"};
+        }
+    }
+    given.push_back(info->option);
+    return Apply(*info, value.value_or(""), choice, options);
+}
+
 }  // namespace
+
+bool AsksForJson(const std::vector<std::string_view>& args) {
+    for (const std::string_view arg : args) {
+        if (arg == "--") return false;
+        if (arg == "--json") return true;
+    }
+    return false;
+}
 
 ParsedArguments ParseArguments(const std::vector<std::string_view>& args) {
     ParsedArguments parsed;
     CliOptions& options = parsed.options;
+    std::vector<Option> given;
+    const auto failed = [&parsed](const UsageError& error) {
+        parsed.error = error.text;
+        parsed.code = error.code;
+        return parsed;
+    };
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
@@ -200,93 +498,27 @@ ParsedArguments ParseArguments(const std::vector<std::string_view>& args) {
             continue;
         }
         if (operand && !optionsEnded && NearestCommand(arg)) {
-            parsed.error = UnknownCommandText(arg);
-            return parsed;
+            return failed({UnknownCommandText(arg), "unknown-command"});
         }
         if (operand) {
-            parsed.error = "unexpected argument: " + PrintableUtf8(arg) +
-                           " (zelvor-cli reads the archives of the current folder; for another "
-                           "folder, use -C DIR)";
-            return parsed;
+            return failed({"unexpected argument: " + PrintableUtf8(arg) +
+                               " (zelvor-cli reads the archives of the current folder; for "
+                               "another folder, use -C DIR)",
+                           "unexpected-argument"});
         }
         if (arg == "--") {
             optionsEnded = true;
-        } else if (arg == "--help" || arg == "-h") {
-            options.showHelp = true;
-        } else if (arg == "--version") {
-            options.showVersion = true;
-        } else if (arg == "--summary") {
-            options.summary = true;
-        } else if (arg == "--quiet" || arg == "-q") {
-            options.quiet = true;
-        } else if (arg == "--strict") {
-            options.strict = true;
-        } else if (arg == "--json") {
-            options.json = true;
-        } else if (arg.starts_with("-C")) {
-            if (arg.size() > 2) {
-                options.directories.emplace_back(arg.substr(2));
-            } else if (i + 1 < args.size()) {
-                options.directories.emplace_back(args[++i]);
-            } else {
-                parsed.error = "option -C needs a directory";
-                return parsed;
-            }
-        } else if (arg.starts_with("-o")) {
-            if (arg.size() > 2) {
-                options.output.emplace(arg.substr(2));
-            } else if (i + 1 < args.size()) {
-                options.output.emplace(args[++i]);
-            } else {
-                parsed.error = "option -o needs a file";
-                return parsed;
-            }
-        } else if (IsOption(arg, kOnDuplicate)) {
-            std::string_view value;
-            if (arg.size() > kOnDuplicate.size()) {
-                value = arg.substr(kOnDuplicate.size() + 1);
-            } else if (i + 1 < args.size()) {
-                value = args[++i];
-            } else {
-                parsed.error = "option --on-duplicate needs ask, ok or cancel";
-                return parsed;
-            }
-            options.onDuplicate = PolicyNamed(value);
-            if (!options.onDuplicate) {
-                parsed.error = "invalid value for --on-duplicate: '" + PrintableUtf8(value) +
-                               "' (use ask, ok or cancel)";
-                return parsed;
-            }
-        } else if (IsOption(arg, kColour)) {
-            // Its value is optional, so it is never the next argument.
-            const std::optional<ColourWhen> when = arg.size() > kColour.size()
-                                                       ? ColourNamed(arg.substr(kColour.size() + 1))
-                                                       : ColourWhen::Always;
-            if (!when) {
-                parsed.error = "invalid value for --color: '" +
-                               Printable(arg.substr(kColour.size() + 1)) +
-                               "' (use auto, always or never)";
-                return parsed;
-            }
-            options.colour = *when;
-        } else if (IsOption(arg, kArchive)) {
-            const std::optional<std::string_view> value = ValueOf(args, i, kArchive);
-            parsed.error = CheckArchive(value.value_or(""));
-            if (!parsed.error.empty()) return parsed;
-            options.archives.emplace_back(*value);
-        } else if (IsOption(arg, kName)) {
-            const std::optional<std::string_view> value = ValueOf(args, i, kName);
-            if (!value) {
-                parsed.error = "option --name needs a pattern";
-                return parsed;
-            }
-            options.namePatterns.emplace_back(*value);
-        } else {
-            parsed.error = "unknown option: " + PrintableUtf8(arg);
-            return parsed;
+            continue;
+        }
+        if (const std::optional<UsageError> error = ParseOption(args, i, options, given)) {
+            return failed(*error);
         }
     }
-    parsed.error = CheckCommandOptions(options);
+    // The help of a command is shown whatever else it is given.
+    if (options.showHelp || options.showVersion) return parsed;
+    if (const std::optional<UsageError> error = CheckCommandOptions(options, given)) {
+        return failed(*error);
+    }
     return parsed;
 }
 

@@ -1,12 +1,36 @@
 # bash completion for zelvor-cli                           -*- shell-script -*-
 # The package installs it as /usr/share/bash-completion/completions/zelvor-cli.
 # A command or an option is one word in `commands` or `options` (and, when it
-# takes an argument, one line in a case below).
+# takes an argument, one line in a case below), as the command table
+# (cli/commands.cpp) and the option table (cli/options.cpp) have them;
+# tests/cli/cli_completion_test.cpp checks them against those tables.
+
+# The folder that zelvor-cli would work in: the -C folders of the line, each
+# entered from the one before.
+_zelvor_cli_folder() {
+    local i word folder=.
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        word=${COMP_WORDS[i]}
+        if [[ $word == -- ]]; then
+            break
+        elif [[ $word == -C ]]; then
+            ((i++))
+            word=${COMP_WORDS[i]}
+        elif [[ $word == -C?* ]]; then
+            word=${word#-C}
+        else
+            continue
+        fi
+        [[ $word == \~ || $word == \~/* ]] && word=$HOME${word#\~}
+        if [[ $word == /* ]]; then folder=$word; else folder=$folder/$word; fi
+    done
+    printf '%s\n' "$folder"
+}
 
 _zelvor_cli() {
     local commands="plan check list which report inspect help"
     local options="-C --on-duplicate= --summary -q --quiet --strict --json --color= --archive= --name= -o -h --help --version"
-    local cur=${COMP_WORDS[COMP_CWORD]} prev= option=
+    local cur=${COMP_WORDS[COMP_CWORD]} prev='' option=''
     ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
     COMPREPLY=()
 
@@ -27,7 +51,16 @@ _zelvor_cli() {
         --on-duplicate) mapfile -t COMPREPLY < <(compgen -W "ask ok cancel" -- "$cur") ;;
         --color) mapfile -t COMPREPLY < <(compgen -W "auto always never" -- "$cur") ;;
         -o) mapfile -t COMPREPLY < <(compgen -f -- "$cur") && compopt -o filenames 2>/dev/null ;;
-        --archive | --name) ;;  # a slot or a name of the fat; a pattern
+        --archive)  # the archives of the folder, which name the slots of its fat
+            local folder name
+            folder=$(_zelvor_cli_folder)
+            for name in "$folder"/*.[Bb][Ii][Gg]; do
+                name=${name##*/}
+                [[ -f $folder/$name && $name == "$cur"* ]] && COMPREPLY+=("$name")
+            done
+            compopt -o filenames 2>/dev/null  # quoted as a shell needs: !mod.big
+            ;;
+        --name) ;;  # a pattern
     esac
     [[ -n $option ]] && return
 

@@ -1,6 +1,34 @@
 # fish completion for zelvor-cli. The package installs it as
 # /usr/share/fish/vendor_completions.d/zelvor-cli.fish. A command or an option
-# is one line here.
+# is one line here, with the words of the command table (cli/commands.cpp) or
+# the option table (cli/options.cpp); tests/cli/cli_completion_test.cpp checks
+# them against those tables.
+
+# The archives of the folder that zelvor-cli would work in (the -C folders of
+# the line, each entered from the one before), which name the slots of its fat.
+function __zelvor_cli_archives
+    set -l folder .
+    set -l words (commandline -opc)
+    set -l i 2
+    while test $i -le (count $words)
+        set -l word $words[$i]
+        set i (math $i + 1)
+        if test "$word" = --
+            break
+        else if test "$word" = -C
+            set word $words[$i]
+            set i (math $i + 1)
+        else if string match -q -- '-C?*' $word
+            set word (string sub -s 3 -- $word)
+        else
+            continue
+        end
+        string match -q -- '/*' $word; and set folder $word; or set folder $folder/$word
+    end
+    for file in $folder/*
+        test -f $file; and string match -qri -- '\.big$' $file; and string replace -r -- '.*/' '' $file
+    end
+end
 
 set -l commands plan check list which report inspect help
 set -l no_command "not __fish_seen_subcommand_from $commands"
@@ -24,7 +52,7 @@ complete -c zelvor-cli -s q -l quiet -d 'show only errors, questions asked and t
 complete -c zelvor-cli -l strict -d 'exit with status 4 when the fat was written but a warning was shown'
 complete -c zelvor-cli -l json -d 'write every message and result as one JSON object a line'
 complete -c zelvor-cli -l color -f -a 'auto always never' -d 'colour the Warning and Error captions'
-complete -c zelvor-cli -l archive -x -d 'list: only the records of an archive (a slot or a name)'
+complete -c zelvor-cli -l archive -x -a '(__zelvor_cli_archives)' -d 'list: only the records of an archive (a slot or a name)'
 complete -c zelvor-cli -l name -x -d 'list: only the records whose names match a pattern'
 complete -c zelvor-cli -s o -r -F -d 'report: write the page to FILE'
 complete -c zelvor-cli -s h -l help -d 'show the help and exit'

@@ -382,7 +382,9 @@ TEST(CliListTest, PutsNamesToRecordsWhereTheArchivesStillMatch) {
     EXPECT_TRUE(Contains(fresh.out, "fifa.fat: 1692 bytes, 3 archive slots named, 4 records\n"))
         << fresh.out;
     EXPECT_TRUE(Contains(fresh.out, "  slot 1  b.big\n")) << fresh.out;
-    EXPECT_TRUE(Contains(fresh.out, "  96 slots unused (each named \"zelvor\" in the fat, a name no archive has)\n")) << fresh.out;
+    EXPECT_TRUE(Contains(
+        fresh.out, "  96 slots unused (each named \"zelvor\" in the fat, a name no archive has)\n"))
+        << fresh.out;
     EXPECT_TRUE(Contains(fresh.out, " a.big               1       99 yes        x.fsh\n"))
         << fresh.out;
 
@@ -724,6 +726,32 @@ TEST(CliInspectTest, TellsFilesThatCannotBeOpened) {
         << result.out;
 }
 
+// An archive name near one of a slot (a mod renamed to win) is told with it,
+// and a name near none without a guess.
+TEST(CliListFilterTest, AnArchiveNearASlotIsToldWithIt) {
+    ScopedTempDir dir;
+    dir.Put("!realfaces.big", BigBuilder().Add("a.fsh").Build());
+    dir.Put("data.big", BigBuilder().Add("b.fsh").Build());
+    ASSERT_EQ(Cli({}).status, 0);
+
+    const CliResult near = Cli({"list", "--archive=realfaces.big"});
+    EXPECT_EQ(near.status, 64) << Describe(near);
+    EXPECT_EQ(near.err,
+              "zelvor-cli: list: --archive=realfaces.big: no slot of the fat names that archive "
+              "(did you mean !realfaces.big?)\n");
+    const CliResult far = Cli({"list", "--archive=stadium.big"});
+    EXPECT_EQ(far.err,
+              "zelvor-cli: list: --archive=stadium.big: no slot of the fat names that archive\n");
+
+    const std::vector<Json> json = JsonOf({"list", "--archive=DATA2.big"}, 64);
+    ASSERT_EQ(json.size(), 1u);
+    EXPECT_EQ(json[0]["code"], "unknown-archive");
+    EXPECT_EQ(
+        json[0]["text"],
+        "--archive=DATA2.big: no slot of the fat names that archive (did you mean data.big?)");
+    EXPECT_EQ(JsonOf({"list", "--archive=7"}, 64).at(0)["code"], "unused-slot");
+}
+
 struct UsageCase {
     const char* name;
     Strings args;
@@ -731,12 +759,23 @@ struct UsageCase {
 
 class CliCommandUsageTest : public ::testing::TestWithParam<UsageCase> {};
 
+// With --json, the one line on the output is the error; without, the output
+// is empty.
 TEST_P(CliCommandUsageTest, ExitsWith64) {
     ScopedTempDir dir;
     dir.Put("a.big", BigBuilder().Add("a.fsh").Build());
-    const CliResult result = Cli(GetParam().args);
+    const Strings& args = GetParam().args;
+    const CliResult result = Cli(args);
     EXPECT_EQ(result.status, 64) << Describe(result);
-    EXPECT_EQ(result.out, "");
+    if (std::find(args.begin(), args.end(), "--json") != args.end()) {
+        const std::vector<Json> lines = JsonLines(result.out);
+        ASSERT_EQ(lines.size(), 1u) << result.out;
+        EXPECT_EQ(lines[0]["type"], "error");
+        EXPECT_EQ(lines[0]["status"], 64);
+        EXPECT_EQ(result.err, "");
+    } else {
+        EXPECT_EQ(result.out, "");
+    }
     EXPECT_FALSE(fs::exists("fifa.fat"));
 }
 

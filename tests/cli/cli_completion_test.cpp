@@ -8,10 +8,14 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli/commands.h"
+#include "cli/options.h"
 #include "tests/cli/cli_help_words.h"
 #include "tests/cli/cli_process.h"
 #include "tests/support/temp_dir.h"
@@ -146,6 +150,8 @@ TEST_P(CliCompletionTest, OffersWhatTheCommandLineTakes) {
     fs::create_directory("game");
     dir.Put("x.fat", {});
     dir.Put("a.big", {});
+    dir.Put("game/b.BIG", {});
+    dir.Put("game/!mod.big", {});
 
     const std::map<std::string, Matches> expected = {
         {"zelvor-cli ", help.commands},
@@ -161,6 +167,10 @@ TEST_P(CliCompletionTest, OffersWhatTheCommandLineTakes) {
         {"zelvor-cli -C game --on-duplicate ok --color=never pl", {"plan"}},
         // Options after the command too.
         {"zelvor-cli check --j", {"--json"}},
+        // The archives of the folder, which name the slots of its fat; those of
+        // the -C folder when one is given.
+        {"zelvor-cli list --archive=", {"a.big"}},
+        {"zelvor-cli -C game list --archive ", {"!mod.big", "b.BIG"}},
     };
     std::vector<std::string> lines;
     for (const auto& [line, matches] : expected) lines.push_back(line);
@@ -215,6 +225,133 @@ TEST(CliCompletionTest, EveryScriptNamesEveryWordOfTheHelp) {
                                                                 : "-s " + option.substr(1);
             EXPECT_TRUE(HasWord(text, word)) << script << ": " << word;
         }
+    }
+}
+
+// What a script says of the commands and options: each name with its
+// description (bash has none: empty).
+struct ScriptWords {
+    std::map<std::string, std::string> commands;
+    std::map<std::string, std::string> options;  // "-C", "--on-duplicate"
+};
+
+std::vector<std::string> Words(const std::string& text) {
+    std::vector<std::string> words;
+    std::istringstream stream(text);
+    for (std::string word; stream >> word;) words.push_back(word);
+    return words;
+}
+
+std::string Captured(const std::string& text, const std::string& pattern) {
+    std::smatch match;
+    return std::regex_search(text, match, std::regex(pattern)) ? match[1].str() : "";
+}
+
+ScriptWords BashScriptWords(const std::string& text) {
+    ScriptWords words;
+    for (const std::string& name : Words(Captured(text, R"(local commands="([^"]*)\")"))) {
+        words.commands[name];
+    }
+    for (std::string name : Words(Captured(text, R"(local options="([^"]*)\")"))) {
+        if (name.ends_with('=')) name.pop_back();
+        words.options[name];
+    }
+    return words;
+}
+
+// Between `open` (a line that ends with it) and the line ")".
+std::vector<std::string> Block(const std::string& text, const std::string& open) {
+    std::vector<std::string> block;
+    bool in = false;
+    for (const std::string& line : LinesOf(text)) {
+        if (in && line == ")") break;
+        if (in) block.push_back(line);
+        in = in || line.ends_with(open);
+    }
+    return block;
+}
+
+ScriptWords ZshScriptWords(const std::string& text) {
+    ScriptWords words;
+    for (const std::string& line : Block(text, "commands=(")) {
+        std::smatch match;
+        if (std::regex_search(line, match, std::regex(R"('([a-z]+):(.*)')"))) {
+            words.commands[match[1]] = match[2];
+        }
+    }
+    static const std::regex option(R"(--?[A-Za-z][A-Za-z-]*)");
+    for (const std::string& line : Block(text, "options=(")) {
+        // '(-q --quiet)'{-q,--quiet}'[description]...'
+        const std::size_t open = line.find("[", line.find_first_not_of("'(- *)", 4));
+        const std::string names = line.substr(0, open);
+        const std::string description = line.substr(open + 1, line.find(']', open) - open - 1);
+        for (std::sregex_iterator it(names.begin(), names.end(), option), end; it != end; ++it) {
+            words.options[it->str()] = description;
+        }
+    }
+    return words;
+}
+
+ScriptWords FishScriptWords(const std::string& text) {
+    ScriptWords words;
+    for (const std::string& line : LinesOf(text)) {
+        if (!line.starts_with("complete -c zelvor-cli ")) continue;
+        const std::string description = Captured(line, R"( -d '([^']*)'$)");
+        const std::string command = Captured(line, R"(-n \$no_command -a ([a-z]+) )");
+        if (!command.empty()) words.commands[command] = description;
+        const std::string letter = Captured(line, R"( -s ([A-Za-z]) )");
+        if (!letter.empty()) words.options["-" + letter] = description;
+        const std::string name = Captured(line, R"( -l ([a-z-]+) )");
+        if (!name.empty()) words.options["--" + name] = description;
+    }
+    return words;
+}
+
+// Each script offers the commands of the command table and the options of the
+// option table, no other, with the table's words for them and the values
+// that an option takes.
+TEST(CliCompletionTest, EveryScriptSaysWhatTheTablesSay) {
+    std::map<std::string, std::string> commands;
+    for (const CommandInfo& info : CommandWords()) commands[std::string(info.name)] = info.summary;
+    std::map<std::string, std::string> options;
+    for (const OptionInfo& info : OptionTable()) {
+        if (!info.name.empty()) options[std::string(info.name)] = info.summary;
+        if (info.shortName != 0) options["-" + std::string(1, info.shortName)] = info.summary;
+    }
+    const auto withoutWords = [](std::map<std::string, std::string> words) {
+        for (auto& [name, description] : words) description.clear();
+        return words;
+    };
+    const struct {
+        const char* script;
+        ScriptWords (*words)(const std::string&);
+        bool described;
+    } scripts[] = {{"zelvor-cli.bash", BashScriptWords, false},
+                   {"_zelvor-cli", ZshScriptWords, true},
+                   {"zelvor-cli.fish", FishScriptWords, true}};
+    for (const auto& [script, wordsOf, described] : scripts) {
+        const std::string text = Contents(kCompletions / script);
+        const ScriptWords words = wordsOf(text);
+        EXPECT_EQ(words.commands, described ? commands : withoutWords(commands)) << script;
+        EXPECT_EQ(words.options, described ? options : withoutWords(options)) << script;
+        for (const OptionInfo& info : OptionTable()) {
+            if (info.choices.empty()) continue;
+            std::string choices(info.choices);
+            choices.pop_back();
+            EXPECT_TRUE(HasWord(text, choices)) << script << ": " << choices;
+        }
+    }
+}
+
+// bash passes over the value of an option that takes one as the next word,
+// and only of those.
+TEST(CliCompletionTest, BashKnowsWhichOptionsTakeAValue) {
+    const std::string text = Contents(kCompletions / "zelvor-cli.bash");
+    for (const OptionInfo& info : OptionTable()) {
+        const std::string name = OptionTitle(info);
+        const bool nextWord = info.value == OptionValue::Required;
+        EXPECT_EQ(HasWord(text, "$prev == " + name), nextWord) << name;
+        EXPECT_EQ(HasWord(text, "$word == " + name), nextWord) << name;
     }
 }
 

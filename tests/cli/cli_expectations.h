@@ -80,9 +80,10 @@ inline const std::string kAcceptedAnswers =
 // Said once the table is complete, for `count` duplicates answered OK without a
 // question (`more`: after one was asked), and why.
 std::string SummedOkLine(std::uint64_t count, const std::string& why, bool more = false);
-// Said for a run with one duplicate that nobody was asked, by default.
-inline const std::string kDefaultOkLine =
-    SummedOkLine(1, "the default when nobody can be asked; see --on-duplicate");
+// Why duplicates were answered OK without a question, by default, and the line
+// for a run with one.
+inline const std::string kDefaultOkWhy = "the default; see --on-duplicate";
+inline const std::string kDefaultOkLine = SummedOkLine(1, kDefaultOkWhy);
 // The line for `count` names of `lost` that `kept`, read earlier, overrides.
 std::string OverrideLine(const std::string& kept, std::uint64_t count, const std::string& lost);
 // The line for `count` names that `lost`, which loses most of what it holds,

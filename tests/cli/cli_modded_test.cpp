@@ -17,30 +17,37 @@ namespace {
 
 using C = ModdedGameCounts;
 
-const std::string kAccount =
-    "Warning: Not a valid big file: menufix.big (ends inside the name of entry 10 of 30 at byte "
-    "279)\n"
-    "Warning: File \"stadiums_hd_2024.big\" has a name larger than 15 characters which is not "
-    "supported by the fat format and therefore will not be added.\n" +
-    UnsupportedLine("chants.big", "wav " + std::to_string(C::kChants), C::kChants) +
-    SummedOkLine(C::kStadiumOverrides + C::kKitOverrides + C::kFacesLost + 1, "--on-duplicate=ok") +
-    OverrideLine("0stadium.big", C::kStadiumOverrides, "data02.big") +
-    OverrideLine("!hdkits.big", C::kKitOverrides, "data03.big") +
-    LossLine("realfaces.big", C::kFacesLost, "data01.big") +
-    // !hdkits.big sorts before 0realfaces.big: two bangs, quoted for the shell.
-    LosesMostLine("realfaces.big", C::kFacesLost, C::kFacesLost + C::kFacesNew,
-                  "'!!realfaces.big'") +
-    SelfDuplicateLine("!hdkits.big", 1);
+std::string Account(const std::string& why) {
+    return "Warning: Not a valid big file: menufix.big (ends inside the name of entry 10 of 30 at "
+           "byte "
+           "279)\n"
+           "Warning: File \"stadiums_hd_2024.big\" has a name larger than 15 characters which is "
+           "not "
+           "supported by the fat format and therefore will not be added.\n" +
+           UnsupportedLine("chants.big", "wav " + std::to_string(C::kChants), C::kChants) +
+           SummedOkLine(C::kStadiumOverrides + C::kKitOverrides + C::kFacesLost + 1, why) +
+           OverrideLine("0stadium.big", C::kStadiumOverrides, "data02.big") +
+           OverrideLine("!hdkits.big", C::kKitOverrides, "data03.big") +
+           LossLine("realfaces.big", C::kFacesLost, "data01.big") +
+           // !hdkits.big sorts before 0realfaces.big: two bangs, quoted for the shell.
+           LosesMostLine("realfaces.big", C::kFacesLost, C::kFacesLost + C::kFacesNew,
+                         "'!!realfaces.big'") +
+           SelfDuplicateLine("!hdkits.big", 1);
+}
 
+// A plain run asks nothing; the overrides accepted on purpose are told the same.
 TEST(CliModdedGameTest, EndsWithAShortAccount) {
     ScopedTempDir dir;
     WriteModdedGame(dir.path());
 
-    const CliResult result = RunCli({"--on-duplicate=ok"});
+    const CliResult plain = RunCli({});
+    EXPECT_EQ(plain.status, 0) << Describe(plain);
+    EXPECT_EQ(plain.out, kCompleteLine);
+    EXPECT_EQ(plain.err, Account(kDefaultOkWhy));
 
-    EXPECT_EQ(result.status, 0) << Describe(result);
-    EXPECT_EQ(result.out, kCompleteLine);
-    EXPECT_EQ(result.err, kAccount);
+    const CliResult accepted = RunCli({"--on-duplicate=ok"});
+    EXPECT_EQ(accepted.status, 0) << Describe(accepted);
+    EXPECT_EQ(accepted.err, Account("--on-duplicate=ok"));
 }
 
 // Renamed as the hint says, the mod wins: nothing more is said of it.

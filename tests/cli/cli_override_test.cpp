@@ -47,7 +47,7 @@ void PutModdedGame(const ScopedTempDir& dir, const std::string& modName) {
     dir.Put(modName, mod.Build());
 }
 
-const std::string kDefaultWhy = "the default when nobody can be asked; see --on-duplicate";
+const std::string& kDefaultWhy = kDefaultOkWhy;
 
 // The duplicates of mymod.big, read after data.big, and of !mymod.big, read first.
 const std::string kLosingMod =

@@ -331,6 +331,7 @@ TEST(CliTerminalTest, ProgressLineFollowsAResize) {
     dir.Put("zzlongname1.big", ArchiveWithWarning(5000));
 
     CliRun run;
+    run.args = {"--on-duplicate=ask"};
     run.stdinTerminal = true;
     run.stderrTerminal = true;
     run.terminalColumns = 80;
@@ -366,13 +367,14 @@ const std::string kEndOfInputLine = "Answer: Cancel (end of input)\n";
 
 class CliTerminalAnswerTest : public ::testing::TestWithParam<TerminalAnswerCase> {};
 
-TEST_P(CliTerminalAnswerTest, AsksByDefault) {
+TEST_P(CliTerminalAnswerTest, AsksWhenAskedTo) {
     if (!TerminalsAvailable()) GTEST_SKIP() << "no pseudo-terminals here";
     const TerminalAnswerCase& c = GetParam();
     ScopedTempDir dir;
     PutDuplicateFolder(dir);
 
     CliRun run;
+    run.args = {"--on-duplicate=ask"};
     run.stdinTerminal = true;
     run.stderrTerminal = true;
     run.input = c.typed;
@@ -419,6 +421,7 @@ TEST(CliTerminalTest, EndOfInputAnswersOneQuestionOnly) {
     dir.Put("c.big", BigBuilder().Add("b!.txt", plain).Add("A.FSH", plain).Build());
 
     CliRun run;
+    run.args = {"--on-duplicate=ask"};
     run.stdinTerminal = true;
     run.stderrTerminal = true;
     run.input = "\x04o\n";  // Ctrl+D at the first question, OK typed at the second
@@ -460,10 +463,9 @@ void PrintTo(const UnaskedCase& c, std::ostream* os) {
 
 class CliUnaskedTest : public ::testing::TestWithParam<UnaskedCase> {};
 
-// By default a question is asked only where a person both sees it and can
-// answer it (`zelvor-cli 2>log` in a terminal must not wait for an answer to a
-// question nobody sees). Otherwise it is answered OK, and the answer is said
-// with the sum of the duplicates.
+// By default no question is asked, also where a person both sees it and could
+// answer it: the duplicates of a modded game are its overrides. Each is
+// answered OK, and the answer is said with the sum of the duplicates.
 TEST_P(CliUnaskedTest, AnswersOkWithoutAsking) {
     if (!TerminalsAvailable()) GTEST_SKIP() << "no pseudo-terminals here";
     const UnaskedCase& c = GetParam();
@@ -486,7 +488,8 @@ TEST_P(CliUnaskedTest, AnswersOkWithoutAsking) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, CliUnaskedTest,
-                         ::testing::Values(UnaskedCase{"StderrNoTerminal", true, false},
+                         ::testing::Values(UnaskedCase{"BothTerminals", true, true},
+                                           UnaskedCase{"StderrNoTerminal", true, false},
                                            UnaskedCase{"StdinNoTerminal", false, true}),
                          ByName());
 

@@ -2,6 +2,7 @@
 // regeneration, though the folder holds an archive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "tests/cli/cli_expectations.h"
+#include "tests/cli/cli_json.h"
 #include "tests/cli/cli_process.h"
 #include "tests/support/big_builder.h"
 #include "tests/support/temp_dir.h"
@@ -136,7 +138,9 @@ TEST_F(CliCommandLineTest, HelpCommandPrintsTheHelp) {
 TEST_F(CliCommandLineTest, HelpOfOneCommand) {
     const CliResult list = RunCli({"help", "list"});
     EXPECT_EQ(list.status, 0) << Describe(list);
-    EXPECT_TRUE(list.out.starts_with("Usage: zelvor-cli [-C DIR] [--json] list [FAT]\n"))
+    EXPECT_TRUE(list.out.starts_with(
+        "Usage: zelvor-cli [-C DIR] [--on-duplicate=ANSWER] [--json] [--color[=WHEN]]\n"
+        "                  list [--archive=ARCHIVE] [--name=PATTERN] [FAT]\n"))
         << list.out;
     EXPECT_NE(list.out.find("the slots and records of a fat"), std::string::npos) << list.out;
     EXPECT_EQ(list.out.find("Exit status"), std::string::npos) << list.out;
@@ -179,6 +183,99 @@ TEST_F(CliCommandLineTest, TextThatCannotBeWrittenExitsWith74) {
         EXPECT_EQ(result.err, "zelvor-cli: cannot write to standard output: " +
                                   std::string(std::strerror(ENOSPC)) + "\n");
     }
+    EXPECT_FALSE(FatWritten());
+}
+
+// With --json anywhere before a --, every failure is one error object on the
+// output, with a code, and nothing on the error stream.
+struct JsonFailureCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string command;
+    std::string code;
+};
+
+void PrintTo(const JsonFailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliJsonFailureTest : public CliCommandLineTest,
+                           public ::testing::WithParamInterface<JsonFailureCase> {};
+
+TEST_P(CliJsonFailureTest, IsOneErrorObject) {
+    const JsonFailureCase& c = GetParam();
+    const CliResult result = RunCli(c.args);
+
+    EXPECT_EQ(result.status, 64) << Describe(result);
+    EXPECT_EQ(result.err, "");
+    const std::vector<Json> lines = JsonLines(result.out);
+    ASSERT_EQ(lines.size(), 1u) << result.out;
+    EXPECT_EQ(lines[0]["type"], "error");
+    EXPECT_EQ(lines[0]["command"], c.command);
+    EXPECT_EQ(lines[0]["code"], c.code);
+    EXPECT_EQ(lines[0]["status"], 64);
+    // The text is that which zelvor-cli says without --json.
+    std::vector<std::string> text = c.args;
+    text.erase(std::find(text.begin(), text.end(), "--json"));
+    const std::string said = RunCli(text).err;
+    const std::string prefix =
+        c.command.empty() ? "zelvor-cli: " : "zelvor-cli: " + c.command + ": ";
+    EXPECT_TRUE(said.starts_with(prefix + std::string(lines[0]["text"]) + "\n")) << said;
+    EXPECT_FALSE(FatWritten());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, CliJsonFailureTest,
+    ::testing::Values(
+        JsonFailureCase{"CommandMistyped", {"--json", "lsit"}, "", "unknown-command"},
+        JsonFailureCase{"JsonAfterTheMistake", {"lsit", "--json"}, "", "unknown-command"},
+        JsonFailureCase{"OptionMistyped", {"--json", "--jsn"}, "", "unknown-option"},
+        JsonFailureCase{"StrayArgument", {"--json", "a.big"}, "", "unexpected-argument"},
+        JsonFailureCase{"MissingValue", {"--json", "-C"}, "", "missing-value"},
+        JsonFailureCase{"NotForTheCommand", {"--json", "check", "--summary"}, "", "not-accepted"},
+        JsonFailureCase{"Operands", {"--json", "inspect"}, "", "operands"},
+        JsonFailureCase{
+            "NoSuchFolder", {"--json", "-C", "no-such-dir"}, "", "cannot-enter-directory"},
+        JsonFailureCase{"HelpOfNoCommand", {"--json", "help", "lsit"}, "help", "unknown-command"}),
+    ByName());
+
+// After --, "--json" is an argument like any other.
+TEST_F(CliCommandLineTest, JsonAfterDoubleDashIsAnArgument) {
+    const CliResult result = RunCli({"lsit", "--", "--json"});
+    EXPECT_EQ(result.status, 64) << Describe(result);
+    EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(result.err.starts_with("zelvor-cli: unknown command: lsit")) << result.err;
+}
+
+TEST_F(CliCommandLineTest, HelpAndVersionAsJson) {
+    const std::vector<Json> help = JsonLines(RunCli({"--json", "--help"}).out);
+    ASSERT_EQ(help.size(), 1u);
+    EXPECT_EQ(help[0]["type"], "help");
+    EXPECT_EQ(help[0]["text"], RunCli({"--help"}).out);
+    const std::vector<Json> list = JsonLines(RunCli({"list", "--help", "--json"}).out);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]["text"], RunCli({"help", "list"}).out);
+    const CliResult version = RunCli({"--version", "--json"});
+    EXPECT_EQ(version.status, 0) << Describe(version);
+    EXPECT_EQ(version.out, "{\"type\":\"version\",\"version\":\"" ZELVOR_VERSION "\"}\n");
+    EXPECT_FALSE(FatWritten());
+}
+
+// COMMAND --help (or -h) is help COMMAND, which shows only what the command
+// takes: report, which refuses --json, does not offer it.
+TEST_F(CliCommandLineTest, HelpAfterACommandIsThatOfTheCommand) {
+    for (const char* command : {"plan", "check", "list", "which", "report", "inspect", "help"}) {
+        const CliResult help = RunCli({"help", command});
+        ASSERT_EQ(help.status, 0) << Describe(help);
+        EXPECT_EQ(RunCli({command, "--help"}).out, help.out) << command;
+        EXPECT_EQ(RunCli({"-h", command}).out, help.out) << command;
+    }
+    const std::string report = RunCli({"help", "report"}).out;
+    EXPECT_TRUE(
+        report.starts_with("Usage: zelvor-cli [-C DIR] [--on-duplicate=ANSWER] "
+                           "[--color[=WHEN]] report\n                  [-o FILE]\n"))
+        << report;
+    EXPECT_EQ(report.find("--json"), std::string::npos) << report;
     EXPECT_FALSE(FatWritten());
 }
 

@@ -132,7 +132,8 @@ TEST(CliListTest, OpensAFatNamedBeyondAscii) {
     ASSERT_TRUE(told.started());
     told.CloseInput();
     const std::string expected =
-        R"x({"type":"error","command":"list","text":"saved-?.fat: a name that the ANSI )x"
+        R"x({"type":"error","command":"list","code":"no-fat","text":"saved-?.fat: a name )x"
+        R"x(that the ANSI )x"
         R"x(code page cannot hold (U+0101)","status":6})x";
     EXPECT_EQ(told.ReadLine(), expected);
     EXPECT_EQ(told.Wait(), 6);
