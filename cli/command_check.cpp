@@ -262,7 +262,11 @@ Json NotesJson(const RecordChanges& changes) {
         Json json;
         if (!note.name.empty()) PutText(json, "name", note.name);
         json["hash"] = note.hash;
-        PutText(json, "archive", note.archive);
+        if (note.archiveIsSlot) {
+            PutSlotText(json, "archive", note.archive);
+        } else {
+            PutText(json, "archive", note.archive);
+        }
         json["entry"] = note.entry;
         if (!note.fields.empty()) {
             json["fields"] = Json::array();
@@ -270,8 +274,8 @@ Json NotesJson(const RecordChanges& changes) {
                 Json change;
                 change["field"] = field.field;
                 if (std::string_view(field.field) == "archive") {
-                    PutText(change, "was", field.wasName);
-                    PutText(change, "now", field.nowName);
+                    PutSlotText(change, "was", field.wasName);
+                    PutSlotText(change, "now", field.nowName);
                 } else if (std::string_view(field.field) == "compressed") {
                     change["was"] = field.was != 0;
                     change["now"] = field.now != 0;
@@ -391,8 +395,8 @@ Json AccountJson(const Account& account, int status) {
         Json slot;
         slot["slot"] = change.slot;
         slot["change"] = NameOf(change.kind);
-        if (!change.was.empty()) PutText(slot, "was", change.was);
-        if (!change.now.empty()) PutText(slot, "now", change.now);
+        if (!change.was.empty()) PutSlotText(slot, "was", change.was);
+        if (!change.now.empty()) PutSlotText(slot, "now", change.now);
         json["slots"].push_back(slot);
     }
     const auto counts = [&](const char* key, const RecordChanges& changes) {
@@ -408,7 +412,7 @@ Json AccountJson(const Account& account, int status) {
         for (const ArchiveInSlot& archive : list) {
             Json item;
             item["slot"] = archive.slot;
-            PutText(item, "name", archive.name);
+            PutSlotText(item, "name", archive.name);
             json[key].push_back(item);
         }
     };
@@ -417,7 +421,7 @@ Json AccountJson(const Account& account, int status) {
     json["archives_moved"] = Json::array();
     for (const ArchiveMove& move : account.archivesMoved) {
         Json item;
-        PutText(item, "name", move.name);
+        PutSlotText(item, "name", move.name);
         item["was_slot"] = move.was;
         item["now_slot"] = move.now;
         json["archives_moved"].push_back(item);

@@ -53,7 +53,7 @@ void PrintJson(const CommandContext& context, const std::string& path, const Ins
     if (!read.archive) {
         Json json;
         json["type"] = "refused";
-        PutText(json, "path", path);
+        PutUtf8Text(json, "path", path);
         PutText(json, "reason", read.reason);
         if (!read.detail.why.empty()) json["detail"] = DetailJson(read.detail);
         WriteJsonLine(context.out, json);
@@ -62,7 +62,7 @@ void PrintJson(const CommandContext& context, const std::string& path, const Ins
     const BigArchive& archive = *read.archive;
     Json json;
     json["type"] = "archive";
-    PutText(json, "path", path);
+    PutUtf8Text(json, "path", path);
     PutText(json, "magic", Magic(archive));
     json["archive_size"] = archive.archiveSize;
     json["entry_count"] = archive.entryCount;
@@ -92,7 +92,7 @@ std::string RightAligned(const std::string& text, std::size_t width) {
 
 void PrintText(const CommandContext& context, const std::string& path, const Inspected& read) {
     if (!read.archive) {
-        PrintLine(context, Printable(path) + ": refused: " + Printable(read.reason));
+        PrintLine(context, PrintableUtf8(path) + ": refused: " + Printable(read.reason));
         const FormatDetail& detail = read.detail;
         if (!detail.why.empty()) PrintLine(context, "  why:      " + Printable(detail.why));
         if (detail.offset >= 0 || detail.entry >= 0) {
@@ -112,7 +112,7 @@ void PrintText(const CommandContext& context, const std::string& path, const Ins
     }
     const BigArchive& archive = *read.archive;
     const std::size_t count = EntryCount(archive);
-    PrintLine(context, Printable(path) + ": " + Printable(Magic(archive)) + ", " +
+    PrintLine(context, PrintableUtf8(path) + ": " + Printable(Magic(archive)) + ", " +
                            std::to_string(archive.entryCount) +
                            (archive.entryCount == 1 ? " entry" : " entries") + ", archive size " +
                            std::to_string(archive.archiveSize) + " (as stored, not used), " +

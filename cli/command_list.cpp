@@ -18,6 +18,7 @@
 #include "cli/printable.h"
 #include "formats/hex_digits.h"
 #include "run/system_names.h"
+#include "run/windows_1252.h"
 
 namespace zelvor {
 
@@ -60,13 +61,15 @@ int SlotsNamed(const FatFile& head) {
     return used;
 }
 
-bool SameLetters(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t k = 0; k < a.size(); ++k) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
-        if (lower(a[k]) != lower(b[k])) return false;
+// The characters of a name with the letters of Windows-1252 in upper case, as
+// the slots' names are compared; a byte that is no character stays apart.
+std::u32string LettersOf(const std::vector<NameCharacter>& characters, std::string_view bytes) {
+    std::u32string letters;
+    for (const NameCharacter& c : characters) {
+        letters.push_back(c.character ? UpperCaseOf(*c.character)
+                                      : 0x110000 + static_cast<unsigned char>(bytes[c.at]));
     }
-    return true;
+    return letters;
 }
 
 class Listing {
@@ -83,15 +86,25 @@ class Listing {
             // The fields of a record of the slot, the same for each: laid out once.
             JsonLine fields;
             const std::string& object = fields.Number("slot", static_cast<std::uint64_t>(slot))
-                                            .Text("archive", fat.head().SlotName(slot))
+                                            .SlotText("archive", fat.head().SlotName(slot))
                                             .End();
             slotFields_[slot].assign(1, ',');
             slotFields_[slot].append(object, 1, object.size() - 3);  // without "{" and "}\n"
         }
-        // The names of archives and entries are the system's (on Windows in the
-        // ANSI code page); a name or pattern that it cannot hold matches none.
+        // The names of entries are bytes: a pattern matches them in the slots'
+        // code page (where it holds the pattern) and in UTF-8.
         for (const std::string& pattern : context.namePatterns) {
-            if (const auto held = SystemNameOf(pattern)) patterns_.push_back(*held);
+            char32_t unheld = 0;
+            for (const std::string& spelling : SpellingsOf(pattern, unheld)) {
+                std::optional<NamePattern> compiled = NamePattern::Compile(spelling);
+                if (!compiled) {
+                    throw CommandFailure{"--name=" + PrintableUtf8(pattern) +
+                                             ": unknown character class (the classes are " +
+                                             NamePattern::kClassNames + ")",
+                                         kExitUsage};
+                }
+                patterns_.push_back(std::move(*compiled));
+            }
         }
         SelectSlots();
     }
@@ -112,7 +125,7 @@ class Listing {
                 Json slotJson;
                 slotJson["type"] = "slot";
                 slotJson["slot"] = slot;
-                PutText(slotJson, "name", head.SlotName(slot));
+                PutSlotText(slotJson, "name", head.SlotName(slot));
                 WriteJsonLine(context_.out, slotJson);
             }
             return;
@@ -209,21 +222,25 @@ class Listing {
         for (const std::string& argument : context_.archives) {
             bool found = false;
             const bool number = argument.find_first_not_of("0123456789") == std::string::npos;
-            const std::string archive = SystemNameOf(argument).value_or("");
+            const std::u32string archive = LettersOf(TextCharactersOf(argument), argument);
             for (int slot = 0; slot < FatLayout::kSlotCount; ++slot) {
                 if (fat_.head().SlotUnused(slot)) continue;
+                const std::string_view slotName = fat_.head().SlotName(slot);
+                const auto namedBy = [&](const std::string& name) {
+                    return LettersOf(CharactersOf(name), name) == archive;
+                };
                 const bool named =
                     number ? std::stoi(argument) == slot
-                           : SameLetters(fat_.head().SlotName(slot), archive) ||
+                           : LettersOf(SlotCharactersOf(slotName), slotName) == archive ||
                                  (archiveOf_[slot] != FolderArchives::kNoArchive &&
-                                  SameLetters(folder_.ArchiveName(archiveOf_[slot]), archive));
+                                  namedBy(folder_.ArchiveName(archiveOf_[slot])));
                 if (named) wanted_[slot] = found = true;
             }
             if (!found) {
                 throw CommandFailure{"--archive=" + PrintableUtf8(argument) + ": " +
                                          (number ? "that slot of the fat is unused"
                                                  : "no slot of the fat names that archive" +
-                                                       NearestArchive(archive)),
+                                                       NearestArchive(argument)),
                                      kExitUsage, number ? "unused-slot" : "unknown-archive"};
             }
         }
@@ -257,8 +274,8 @@ class Listing {
         if (lookup.state != EntryState::Matches && lookup.state != EntryState::OtherData) {
             return false;
         }
-        for (const std::string& pattern : patterns_) {
-            if (MatchesPattern(pattern, lookup.name)) return true;
+        for (const NamePattern& pattern : patterns_) {
+            if (pattern.Matches(lookup.name)) return true;
         }
         return false;
     }
@@ -287,7 +304,7 @@ class Listing {
     std::string out_;
     std::array<bool, FatLayout::kSlotCount> wanted_{};  // the slots whose records are listed
     std::uint64_t listed_ = 0;
-    std::vector<std::string> patterns_;  // of --name, as the system holds names
+    std::vector<NamePattern> patterns_;  // of --name, in each spelling
 };
 
 }  // namespace

@@ -156,7 +156,7 @@ void PrintJson(const CommandContext& context, const Plan& plan, int status) {
         json["type"] = "archive";
         json["slot"] = slot;
         PutText(json, "name", plan.archives[slot].name);
-        PutText(json, "slot_name", plan.archives[slot].slotName);
+        PutSlotText(json, "slot_name", plan.archives[slot].slotName);
         json["entries"] = plan.archives[slot].entries;
         WriteJsonLine(context.out, json);
     }
@@ -209,7 +209,7 @@ void PrintJson(const CommandContext& context, const Plan& plan, int status) {
     json["left_out"] = plan.leftOut.size();
     json["duplicates"] = plan.duplicateCount;
     json["unsupported"] = plan.unsupported.size();
-    if (!plan.writesFat) PutText(json, "folder", SearchedFolder());
+    if (!plan.writesFat) PutUtf8Text(json, "folder", SearchedFolder());
     WriteJsonLine(context.out, json);
 }
 
@@ -238,15 +238,24 @@ std::vector<std::string> PairLines(const Plan& plan) {
 void PrintText(const CommandContext& context, const Plan& plan) {
     if (!plan.archives.empty()) {
         PrintLine(context, "Archives, in the order a run reads them:");
+        // The names as shown, escapes and all; the column as wide as the
+        // widest of them and a space.
+        std::vector<std::string> shown;
+        std::size_t column = kNameColumn;
+        for (const PlannedArchive& archive : plan.archives) {
+            shown.push_back(Printable(archive.name));
+            column = std::max(column, DisplayWidth(shown.back()) + 1);
+        }
         for (std::size_t slot = 0; slot < plan.archives.size(); ++slot) {
             const PlannedArchive& archive = plan.archives[slot];
             const std::size_t count = archive.entries;
             std::string line = "  slot " + Padded(std::to_string(slot), 3) +
-                               Padded(Printable(archive.name), kNameColumn) +
-                               std::to_string(count) + (count == 1 ? " entry" : " entries");
-            if (archive.slotName != archive.name) {
-                line += " (in the fat as \"" + Printable(SlotNameText(archive.slotName)) +
-                        "\", in Windows-" + std::to_string(SlotCodePage()) + ")";
+                               Padded(shown[slot], column) + std::to_string(count) +
+                               (count == 1 ? " entry" : " entries");
+            // The slot's bytes again only where they read otherwise.
+            if (const std::string inSlot = PrintableSlot(archive.slotName); inSlot != shown[slot]) {
+                line += " (in the fat as \"" + inSlot + "\", in Windows-" +
+                        std::to_string(SlotCodePage()) + ")";
             }
             PrintLine(context, line);
         }

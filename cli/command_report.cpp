@@ -19,26 +19,14 @@
 #include "cli/platform.h"
 #include "cli/printable.h"
 #include "cli/report_file.h"
+#include "formats/ascii_case.h"
+#include "formats/fat_keys.h"
 
 namespace zelvor {
 
 namespace {
 
 constexpr char kDefaultReportPath[] = "zelvor-report.html";
-
-// The extension of an entry's name, in lower case: what follows the last dot
-// of its last part; empty when there is none.
-std::string ExtensionOf(std::string_view name) {
-    const std::size_t part = name.find_last_of("/\\");
-    if (part != std::string_view::npos) name.remove_prefix(part + 1);
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos) return {};
-    std::string extension(name.substr(dot + 1));
-    for (char& c : extension) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return extension;
-}
 
 // What the report shows, as the run tells it. Beside the run's own table it
 // keeps a bounded count of extensions an archive and the first names of each
@@ -87,7 +75,7 @@ class Survey : public RunObserver {
         ReportArchive& archive = report.archives[slot];
         ++archive.unsupported;
         std::map<std::string, std::size_t>& groups = extensions_[slot];
-        std::string extension = ExtensionOf(entryName);
+        std::string extension = AsciiLowered(ExtensionOf(entryName));
         auto group = groups.find(extension);
         if (group == groups.end()) {
             if (extension.size() > kExtensionLength || groups.size() >= kExtensionsCounted) {
@@ -204,7 +192,7 @@ int ReportCommand(const CommandContext& context) {
                 kExitOutputFailed};
         }
         WriteReportFile(FileSystem::Default(), *filePath, path, page);
-        PrintLine(context, "Report written to " + Printable(path) + ".");
+        PrintLine(context, "Report written to " + PrintableUtf8(path) + ".");
     }
     return ExitStatusOf(finding.outcome);
 }

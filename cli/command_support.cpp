@@ -8,6 +8,7 @@
 #include "cli/exit_status.h"
 #include "cli/platform.h"
 #include "cli/printable.h"
+#include "formats/code_point_text.h"
 #include "formats/format_error.h"
 #include "run/system_names.h"
 
@@ -44,10 +45,9 @@ FatReader OpenFatFor(const std::string& path) {
         // lacks, and the first of these.
         char32_t unheld = 0;
         const std::string shown = SystemNameShown(path, unheld);
-        char code[16];
-        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(unheld));
-        throw CommandFailure{shown + ": a name that the ANSI code page cannot hold (" + code + ")",
-                             kExitNoFat};
+        throw CommandFailure{
+            shown + ": a name that the ANSI code page cannot hold (" + CodePointText(unheld) + ")",
+            kExitNoFat};
     }
     try {
         return FatReader(filePath->c_str());
@@ -70,7 +70,7 @@ void PutRecord(Json& json, std::string_view slotName, const FatRecord& record,
     json["hash"] = record.nameHash;
     json["bucket"] = record.bucket;
     json["slot"] = record.archiveIndex;
-    PutText(json, "archive", slotName);
+    PutSlotText(json, "archive", slotName);
     json["entry"] = record.entryIndex;
     json["unpacked_size"] = record.unpackedSize;
     json["compressed"] = record.compressed != 0;
@@ -78,10 +78,6 @@ void PutRecord(Json& json, std::string_view slotName, const FatRecord& record,
     if (lookup.state != EntryState::NoSuchEntry && lookup.state != EntryState::ArchiveNotRead) {
         PutText(json, "entry_name", lookup.name);
     }
-}
-
-std::string PrintableSlot(std::string_view slotName) {
-    return Printable(SlotNameText(slotName));
 }
 
 Json DetailJson(const FormatDetail& detail) {

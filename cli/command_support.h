@@ -60,10 +60,6 @@ void PutRecord(Json& json, std::string_view slotName, const FatRecord& record,
 // "entry", "expected", "found", "system_error" (errno). Empty when nothing is.
 Json DetailJson(const FormatDetail& detail);
 
-// The name in a slot of a fat, made safe to print, as the characters its
-// bytes stand for (SlotNameText).
-std::string PrintableSlot(std::string_view slotName);
-
 // Pads `text` (as Printable gives it) with spaces to `width` columns, as a
 // terminal shows it (cli/display_width.h).
 std::string Padded(std::string text, std::size_t width);

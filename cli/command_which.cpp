@@ -14,8 +14,11 @@
 #include "cli/exit_status.h"
 #include "cli/folder_archives.h"
 #include "cli/printable.h"
+#include "formats/ascii_case.h"
+#include "formats/code_point_text.h"
 #include "formats/fat_keys.h"
 #include "formats/format_error.h"
+#include "run/directory_search.h"
 #include "run/system_names.h"
 
 namespace zelvor {
@@ -43,8 +46,7 @@ constexpr std::size_t kNearNamesShown = 3;
 void Fold(std::string_view name, std::string& folded) {
     folded.assign(name);
     for (char& c : folded) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c == '\\') c = '/';
+        c = c == '\\' ? '/' : AsciiLower(c);
     }
 }
 
@@ -206,21 +208,32 @@ void PrintText(const CommandContext& context, const std::string& name, const Ans
 }  // namespace
 
 int WhichCommand(const CommandContext& context) {
-    std::vector<std::string> names;
-    std::vector<Answer> answers;
-    names.reserve(context.operands.size());
-    answers.reserve(context.operands.size());
-    // The names by their keys: the fat is read once, whatever their number.
-    std::unordered_map<std::uint64_t, std::vector<std::size_t>> byKey;
+    // Each name in each of its spellings (run/system_names.h): the first that
+    // the fat serves answers for the name, else the first.
+    std::vector<std::vector<std::string>> spellings;
+    std::vector<std::vector<Answer>> spelled;
+    spellings.reserve(context.operands.size());
+    spelled.reserve(context.operands.size());
+    // The spellings by their keys: the fat is read once, whatever their number.
+    std::unordered_map<std::uint64_t, std::vector<Answer*>> byKey;
     for (const std::string& operand : context.operands) {
-        // Names in archives are bytes of the ANSI code page on Windows; a
-        // character that it lacks is looked up, and shown, as "?".
-        const std::optional<std::string> held = SystemNameOf(operand);
         char32_t unheld = 0;
-        names.push_back(held ? *held : SystemNameShown(operand, unheld));
-        answers.push_back(Keys(names.back()));
-        const Answer& answer = answers.back();
-        if (answer.bucket) byKey[KeyOf(*answer.bucket, answer.hash)].push_back(answers.size() - 1);
+        spellings.push_back(SpellingsOf(operand, unheld));
+        if (spellings.back().empty()) {
+            // The game could not read such a name from an archive here.
+            throw CommandFailure{PrintableUtf8(operand) + ": a name that code page " +
+                                     std::to_string(SlotCodePage()) + " cannot hold (" +
+                                     CodePointText(unheld) + ")",
+                                 kExitUsage};
+        }
+        spelled.emplace_back();
+        for (const std::string& spelling : spellings.back())
+            spelled.back().push_back(Keys(spelling));
+    }
+    for (std::vector<Answer>& answers : spelled) {
+        for (Answer& answer : answers) {
+            if (answer.bucket) byKey[KeyOf(*answer.bucket, answer.hash)].push_back(&answer);
+        }
     }
 
     FatReader fat = OpenFatFor(kFatPath);
@@ -229,12 +242,22 @@ int WhichCommand(const CommandContext& context) {
         const auto found = byKey.find(KeyOf(record));
         if (found == byKey.end()) return;
         // The first record with the keys serves them.
-        for (const std::size_t k : found->second) {
-            answers[k].record = index;
-            answers[k].served = record;
+        for (Answer* answer : found->second) {
+            answer->record = index;
+            answer->served = record;
         }
         byKey.erase(found);
     });
+
+    std::vector<std::string> names;
+    std::vector<Answer> answers;
+    for (std::size_t k = 0; k < spelled.size(); ++k) {
+        std::size_t chosen = 0;
+        while (chosen < spelled[k].size() && !spelled[k][chosen].record) ++chosen;
+        if (chosen == spelled[k].size()) chosen = 0;
+        names.push_back(spellings[k][chosen]);
+        answers.push_back(spelled[k][chosen]);
+    }
 
     WhichFolder folder(names, answers);
     for (const Answer& answer : answers) {

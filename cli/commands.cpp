@@ -15,6 +15,7 @@
 #include "cli/platform.h"
 #include "cli/printable.h"
 #include "cli/searched_folder.h"
+#include "formats/ascii_case.h"
 
 namespace zelvor {
 
@@ -128,14 +129,14 @@ int ReportFailure(const CommandContext& context, std::string_view command,
         json["type"] = "error";
         json["command"] = std::string(command);
         json["code"] = std::string(FailureCode(failure));
-        PutText(json, "text", failure.text);
+        PutUtf8Text(json, "text", failure.text);
         json["status"] = failure.status;
         WriteJsonLine(context.out, json, true);
     } else {
         std::string who = "zelvor-cli";
         if (!command.empty()) who.append(": ").append(command);
         WriteText(context.err,
-                  ErrorCaption(who, context.colour) + ": " + Printable(failure.text) + "\n");
+                  ErrorCaption(who, context.colour) + ": " + PrintableText(failure.text) + "\n");
         std::fflush(context.err);
     }
     return failure.status;
@@ -188,14 +189,6 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
     return d[a.size()][b.size()];
 }
 
-std::string AsciiLower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
-}
-
 // Past this length a word is no misspelling worth a guess (and the distance
 // takes long).
 constexpr std::size_t kLongestGuess = 64;
@@ -204,12 +197,12 @@ constexpr std::size_t kLongestGuess = 64;
 
 std::string_view NearestWord(std::string_view word, std::span<const std::string_view> candidates) {
     if (word.empty() || word.size() > kLongestGuess) return {};
-    const std::string lower = AsciiLower(word);
+    const std::string lower = AsciiLowered(word);
     std::string_view nearest;
     std::size_t best = kMaxEdits + 1;
     for (const std::string_view candidate : candidates) {
         if (candidate.size() > kLongestGuess) continue;
-        const std::size_t edits = EditDistance(lower, AsciiLower(candidate));
+        const std::size_t edits = EditDistance(lower, AsciiLowered(candidate));
         if (edits < best && 2 * edits < candidate.size()) {
             best = edits;
             nearest = candidate;
@@ -223,7 +216,8 @@ const CommandInfo* NearestCommand(std::string_view word) {
     // something else.
     if (word.size() > 16) return nullptr;
     for (const char c : word) {
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return nullptr;
+        const char l = AsciiLower(c);
+        if (l < 'a' || l > 'z') return nullptr;
     }
     std::vector<std::string_view> names;
     for (const CommandInfo& info : CommandWords()) names.push_back(info.name);
@@ -232,7 +226,7 @@ const CommandInfo* NearestCommand(std::string_view word) {
 }
 
 std::string UnknownCommandText(std::string_view word) {
-    std::string text = "unknown command: " + Printable(word);
+    std::string text = "unknown command: " + PrintableUtf8(word);
     if (const CommandInfo* info = NearestCommand(word)) {
         text += " (did you mean " + std::string(info->name) + "?)";
     }
@@ -259,7 +253,7 @@ int RunJson(const CommandContext& context) {
     json["status"] = status;
     json["outcome"] = OutcomeName(outcome);
     if (outcome == RunOutcome::NothingRead) {
-        PutText(json, "folder", SearchedFolder());
+        PutUtf8Text(json, "folder", SearchedFolder());
         json["hint"] = NothingReadHint(view.refusedCount());
     }
     json["archives"] = tally.archivesRead;

@@ -12,6 +12,7 @@
 #include "cli/platform.h"
 #include "cli/printable.h"
 #include "cli/write_failure.h"
+#include "formats/ascii_case.h"
 
 namespace zelvor {
 
@@ -48,7 +49,7 @@ std::string Normalized(const std::string& answer) {
         }
         if (blank && !word.empty()) word += ' ';
         blank = false;
-        word += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        word += AsciiLower(c);
     }
     return word;
 }

@@ -290,7 +290,7 @@ void AppendArchives(std::string& page, const GameReport& report) {
             page += "<tr id=\"" + Id("a", static_cast<int>(slot)) + "\"" +
                     (archive.losesMost ? " class=\"loses-most\"" : "") + "><td class=\"num\">" +
                     std::to_string(slot) + "</td><td>" + NameSpan(archive.name);
-            const std::string inSlot = HtmlTextOfWindows1252(archive.slotName);
+            const std::string inSlot = HtmlTextOfSlot(archive.slotName);
             if (inSlot != HtmlText(archive.name)) {
                 page += " <span class=\"slot\">(in the fat as <span class=\"name\">" + inSlot +
                         "</span>)</span>";

@@ -1,28 +1,24 @@
 #include "cli/html_text.h"
 
+#include <vector>
+
+#include "cli/printable.h"
+#include "run/system_names.h"
 #include "run/utf8.h"
-#include "run/windows_1252.h"
 
 namespace zelvor {
 
 namespace {
 
-bool IsControl(char32_t c) {
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
-}
-
-// Appends the character `c`, whose bytes in the name were `bytes`; a control
-// character's escapes marked up unless `inAttribute`.
-void AppendCharacter(std::string& page, char32_t c, std::string_view bytes,
-                     bool inAttribute = false) {
-    if (IsControl(c)) {
-        constexpr char kHex[] = "0123456789abcdef";
+// Appends the character `c`, whose bytes in the name were `bytes`; an escape
+// marked up unless `inAttribute`.
+void AppendCharacter(std::string& page, char32_t c, std::string_view bytes, bool inAttribute) {
+    if (IsControlCharacter(c) || IsHiddenFormatCharacter(c)) {
         if (!inAttribute) page += "<span class=\"esc\">";
-        for (const char byte : bytes) {
-            const auto b = static_cast<unsigned char>(byte);
-            page += "\\x";
-            page += kHex[b >> 4];
-            page += kHex[b & 0x0F];
+        if (IsControlCharacter(c)) {
+            AppendByteEscapes(page, bytes);
+        } else {
+            AppendCharacterEscape(page, c);
         }
         if (!inAttribute) page += "</span>";
         return;
@@ -52,31 +48,24 @@ void AppendCharacter(std::string& page, char32_t c, std::string_view bytes,
 
 namespace {
 
-void AppendText(std::string& page, std::string_view bytes, bool inAttribute) {
-    for (std::size_t at = 0; at < bytes.size();) {
-        char32_t c = 0;
-        const std::size_t length = Utf8SequenceAt(bytes, at, c);
-        if (length == 0) {
-            AppendUtf8(page, U'\uFFFD');
-            ++at;
-            continue;
+void AppendCharacters(std::string& page, std::string_view bytes,
+                      const std::vector<NameCharacter>& characters, bool inAttribute = false) {
+    for (const NameCharacter& c : characters) {
+        const std::string_view piece = bytes.substr(c.at, c.length);
+        if (c.character) {
+            AppendCharacter(page, *c.character, piece, inAttribute);
+        } else {
+            if (!inAttribute) page += "<span class=\"esc\">";
+            AppendByteEscapes(page, piece);
+            if (!inAttribute) page += "</span>";
         }
-        AppendCharacter(page, c, bytes.substr(at, length), inAttribute);
-        at += length;
     }
 }
 
 }  // namespace
 
 void AppendHtmlText(std::string& page, std::string_view bytes) {
-    AppendText(page, bytes, false);
-}
-
-std::string HtmlAttribute(std::string_view bytes) {
-    std::string value;
-    value.reserve(bytes.size());
-    AppendText(value, bytes, true);
-    return value;
+    AppendCharacters(page, bytes, CharactersOf(bytes));
 }
 
 std::string HtmlText(std::string_view bytes) {
@@ -86,11 +75,16 @@ std::string HtmlText(std::string_view bytes) {
     return page;
 }
 
-std::string HtmlTextOfWindows1252(std::string_view bytes) {
+std::string HtmlAttribute(std::string_view bytes) {
+    std::string value;
+    value.reserve(bytes.size());
+    AppendCharacters(value, bytes, CharactersOf(bytes), true);
+    return value;
+}
+
+std::string HtmlTextOfSlot(std::string_view slotName) {
     std::string page;
-    for (std::size_t at = 0; at < bytes.size(); ++at) {
-        AppendCharacter(page, Windows1252CharacterOf(bytes[at]), bytes.substr(at, 1));
-    }
+    AppendCharacters(page, slotName, SlotCharactersOf(slotName));
     return page;
 }
 

@@ -8,20 +8,21 @@
 
 namespace zelvor {
 
-// Appends `bytes` to `page` as the content of an element: & < > " ' as
-// character references; each control character (C0, DEL, C1) as the escapes
-// of its bytes (\x1b) in a <span class="esc">; each byte that is no part of a
-// valid UTF-8 sequence as U+FFFD; every other character as it is. Never for
-// an attribute's value: the escapes are markup.
+// Appends `bytes` (a name, or a text that holds names, read as Printable
+// reads names: cli/printable.h) to `page` as the content of an element: & < >
+// " ' as character references; each control character (C0, DEL, C1) and each
+// byte that is no character as the escapes of its bytes (\x1b), each hidden
+// format character as the escape of its code point (\u202e), in a <span
+// class="esc">; every other character as it is. Never for an attribute's
+// value: the escapes are markup.
 void AppendHtmlText(std::string& page, std::string_view bytes);
 std::string HtmlText(std::string_view bytes);
 
 // The same for the value of an attribute in double quotes (a title): each
-// control character as the text of its escapes, without markup.
+// escape as text, without markup.
 std::string HtmlAttribute(std::string_view bytes);
 
-// The same for bytes held in Windows-1252 (an archive's slot in the fat): each
-// byte is the character the code page gives it, a control shown as its byte.
-std::string HtmlTextOfWindows1252(std::string_view bytes);
+// The same for the name in a slot of a fat, in the slots' code page.
+std::string HtmlTextOfSlot(std::string_view slotName);
 
 }  // namespace zelvor

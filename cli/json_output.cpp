@@ -21,10 +21,30 @@ std::string Hex(std::string_view bytes) {
 
 }  // namespace
 
-void PutText(Json& object, const std::string& key, std::string_view bytes) {
-    const std::string text = Utf8OfName(bytes);
+namespace {
+
+void PutConverted(Json& object, const std::string& key, std::string_view bytes,
+                  const std::string& text) {
     object[key] = text;
-    if (text != bytes || !DecodeUtf8(bytes)) object[key + "_hex"] = Hex(bytes);
+    if (text != bytes) object[key + "_hex"] = Hex(bytes);
+}
+
+}  // namespace
+
+void PutText(Json& object, const std::string& key, std::string_view bytes) {
+    PutConverted(object, key, bytes, Utf8OfName(bytes));
+}
+
+void PutSlotText(Json& object, const std::string& key, std::string_view slotName) {
+    PutConverted(object, key, slotName, Utf8OfSlotName(slotName));
+}
+
+void PutUtf8Text(Json& object, const std::string& key, std::string_view text) {
+    if (DecodeUtf8(text)) {
+        object[key] = std::string(text);
+    } else {
+        PutText(object, key, text);
+    }
 }
 
 namespace {
@@ -77,7 +97,8 @@ JsonLine& JsonLine::Bool(std::string_view key, bool value) {
 }
 
 JsonLine& JsonLine::Text(std::string_view key, std::string_view bytes) {
-    if (!IsPlain(bytes) || key.size() + bytes.size() + 6 > kField) return Escaped(key, bytes);
+    if (!IsPlain(bytes) || key.size() + bytes.size() + 6 > kField)
+        return Escaped(key, bytes, Utf8OfName(bytes));
     char field[kField];
     char* at = Key(field, key);
     *at++ = '"';
@@ -87,12 +108,18 @@ JsonLine& JsonLine::Text(std::string_view key, std::string_view bytes) {
     return *this;
 }
 
-JsonLine& JsonLine::Escaped(std::string_view key, std::string_view bytes) {
+JsonLine& JsonLine::SlotText(std::string_view key, std::string_view slotName) {
+    if (!IsPlain(slotName) || key.size() + slotName.size() + 6 > kField)
+        return Escaped(key, slotName, Utf8OfSlotName(slotName));
+    return Text(key, slotName);
+}
+
+JsonLine& JsonLine::Escaped(std::string_view key, std::string_view bytes, const std::string& text) {
     std::string field(key.size() + 4, '\0');
     field.resize(static_cast<std::size_t>(Key(field.data(), key) - field.data()));
     line_ += field;
-    line_ += Dumped(Json(std::string(bytes)));
-    if (!DecodeUtf8(bytes)) {
+    line_ += Dumped(Json(text));
+    if (text != bytes) {
         line_ += ",\"";
         line_.append(key);
         line_ += "_hex\":\"";

@@ -1,14 +1,15 @@
 // zelvor-cli's machine-readable output: one JSON object a line.
 //
 // Names and texts are byte strings, as the system keeps names. Each goes into
-// a JSON string: on Windows as the characters that the ANSI code page gives
-// its bytes, on POSIX as its bytes. Where they are not valid UTF-8 there,
-// U+FFFD stands for them (on POSIX one for each stray byte and for each
-// sequence cut short, as the JSON library replaces them). Whenever the string
-// does not hold the bytes themselves (on Windows: any byte beyond ASCII
-// outside code page 65001), a second field, named like the first with "_hex"
-// appended, holds all the bytes exactly as two lower-case hex digits each. Every line is plain
-// ASCII: characters beyond it and control characters are written as \u escapes.
+// a JSON string as the characters it holds, read as the console output reads
+// names (CharactersOf and SlotCharactersOf in run/system_names.h): on Windows
+// in the ANSI code page; on POSIX as UTF-8 where the whole name is valid
+// UTF-8, else each byte as its Windows-1252 character, so that a folder gives
+// the same strings on both. A byte that is no character becomes U+FFFD.
+// Whenever the string does not hold the bytes themselves, a second field,
+// named like the first with "_hex" appended, holds all the bytes exactly as
+// two lower-case hex digits each. Every line is plain ASCII: characters
+// beyond it and control characters are written as \u escapes.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,14 @@ using Json = nlohmann::ordered_json;
 
 // Sets `object[key]` to `bytes` by the rule above.
 void PutText(Json& object, const std::string& key, std::string_view bytes);
+
+// The same for the name in a slot of a fat, in the slots' code page.
+void PutSlotText(Json& object, const std::string& key, std::string_view slotName);
+
+// Sets `object[key]` to a text in UTF-8 (an argument of the command line, the
+// current folder, a message about one), as it is; a text that is not valid
+// UTF-8 (on POSIX a name of another encoding) as PutText sets it.
+void PutUtf8Text(Json& object, const std::string& key, std::string_view text);
 
 // Writes `object` and a line feed to `stream`; `flush`: at once, for a reader
 // that follows a run as it goes.
@@ -41,6 +50,8 @@ class JsonLine {
     JsonLine& Bool(std::string_view key, bool value);
     // As PutText sets it.
     JsonLine& Text(std::string_view key, std::string_view bytes);
+    // As PutSlotText sets it.
+    JsonLine& SlotText(std::string_view key, std::string_view slotName);
     // Fields laid out before by another JsonLine (its object without the
     // braces and line feed), with the comma before them: after a field only.
     JsonLine& Fields(std::string_view laidOut) {
@@ -58,7 +69,7 @@ class JsonLine {
 
     // The key of the next field, with the brace or comma before it, at `at`.
     char* Key(char* at, std::string_view key);
-    JsonLine& Escaped(std::string_view key, std::string_view bytes);
+    JsonLine& Escaped(std::string_view key, std::string_view bytes, const std::string& text);
 
     std::string line_;
     bool ended_ = true;

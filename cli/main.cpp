@@ -25,20 +25,15 @@ namespace zelvor {
 
 namespace {
 
-// A failure of the command line (its names already printable) or of --help
-// and --version without --json: on the error stream.
-void PrintError(const std::string& text) {
-    WriteText(stderr, "zelvor-cli: " + text + "\n");
-    std::fflush(stderr);
-}
-
 // Whether what --help or --version wrote on stdout is out: the text is all
 // they do, so a failed write is an error of its own.
 int Printed() {
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
         const int error = errno;
-        PrintError(std::string("cannot write to standard output: ") + std::strerror(error));
-        return kExitOutputFailed;
+        return ReportFailure(
+            CommandContext{}, "",
+            {std::string("cannot write to standard output: ") + std::strerror(error),
+             kExitOutputFailed});
     }
     return kExitOk;
 }
@@ -100,13 +95,10 @@ int Main(int argc, char** argv) {
     const std::vector<std::string_view> args(arguments.begin(), arguments.end());
     const ParsedArguments parsed = ParseArguments(args);
     if (!parsed.error.empty()) {
-        if (AsksForJson(args)) {
-            CommandContext context;
-            context.json = true;
-            return ReportFailure(context, "", {parsed.error, kExitUsage, parsed.code});
-        }
-        PrintError(parsed.error);
-        WriteText(stderr, "Try 'zelvor-cli --help' for more information.\n");
+        CommandContext context;
+        context.json = AsksForJson(args);
+        ReportFailure(context, "", {parsed.error, kExitUsage, parsed.code});
+        if (!context.json) WriteText(stderr, "Try 'zelvor-cli --help' for more information.\n");
         return kExitUsage;
     }
     const CliOptions& options = parsed.options;

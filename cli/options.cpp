@@ -5,6 +5,7 @@
 
 #include "cli/exit_status.h"
 #include "cli/printable.h"
+#include "formats/ascii_case.h"
 #include "formats/fat_table.h"
 
 namespace zelvor {
@@ -325,7 +326,7 @@ std::string CheckArchive(std::string_view value) {
     if (value.empty()) return "option --archive needs a slot number or an archive name";
     if (value.find_first_not_of("0123456789") != std::string_view::npos) return {};
     if (value.size() > 2 || std::stoi(std::string(value)) >= FatLayout::kSlotCount) {
-        return "invalid slot for --archive: '" + Printable(value) + "' (slots are 0 to " +
+        return "invalid slot for --archive: '" + PrintableUtf8(value) + "' (slots are 0 to " +
                std::to_string(FatLayout::kSlotCount - 1) + ")";
     }
     return {};

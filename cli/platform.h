@@ -48,11 +48,6 @@ bool ChangeDirectory(const std::string& directory);
 // fit (SystemNameOf); nothing when that code page cannot hold it exactly.
 std::optional<std::string> FilePathOf(const std::string& argument);
 
-// The name in a slot of a fat (in the code page of the slots) as the console
-// output shows names: on Windows, in the ANSI code page, as it is; elsewhere
-// the Windows-1252 bytes as the characters they stand for, in UTF-8.
-std::string SlotNameText(std::string_view slotName);
-
 // Makes a write to a pipe or socket that nobody reads fail (EPIPE) instead of
 // ending the process, so that a run finishes whether or not its messages are read.
 void IgnoreBrokenPipes();

@@ -8,8 +8,6 @@
 #include <cstring>
 
 #include "cli/platform.h"
-#include "run/utf8.h"
-#include "run/windows_1252.h"
 
 namespace zelvor {
 
@@ -64,13 +62,6 @@ bool ChangeDirectory(const std::string& directory) {
 
 std::optional<std::string> FilePathOf(const std::string& argument) {
     return argument;
-}
-
-std::string SlotNameText(std::string_view slotName) {
-    std::string text;
-    text.reserve(slotName.size());
-    for (const char byte : slotName) AppendUtf8(text, Windows1252CharacterOf(byte));
-    return text;
 }
 
 void IgnoreBrokenPipes() {

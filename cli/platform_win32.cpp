@@ -101,10 +101,6 @@ bool ChangeDirectory(const std::string& directory) {
     return false;
 }
 
-std::string SlotNameText(std::string_view slotName) {
-    return std::string(slotName);
-}
-
 std::optional<std::string> FilePathOf(const std::string& argument) {
     return SystemNameOf(argument);
 }

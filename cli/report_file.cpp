@@ -47,7 +47,7 @@ bool SameFile(const fs::path& a, const std::string& b) {
 }  // namespace
 
 std::string ReportTargetRefusal(const std::string& path, const std::vector<std::string>& runFiles) {
-    const std::string shown = "-o " + Printable(path) + ": ";
+    const std::string shown = "-o " + PrintableUtf8(path) + ": ";
     const std::string why = "a file that a run reads or writes; the page goes to another file";
     const std::optional<std::string> systemPath = FilePathOf(path);
     if (!systemPath) return {};  // told when the page is written
@@ -72,12 +72,12 @@ void WriteReportFile(FileSystem& files, const std::string& path, const std::stri
     if (!file->isOpen() && file->error().empty()) {
         const int error = file->errorNumber();
         throw CommandFailure{
-            "cannot write " + Printable(shown) + ": " +
+            "cannot write " + PrintableUtf8(shown) + ": " +
                 (error != 0 ? std::strerror(error) : "not a file that can be written"),
             kExitOutputFailed};
     }
     if (!file->isOpen() || !file->Write(page.data(), page.size()) || !file->Commit()) {
-        throw CommandFailure{WriteFailureText(Printable(shown), *file), kExitOutputFailed};
+        throw CommandFailure{WriteFailureText(PrintableUtf8(shown), *file), kExitOutputFailed};
     }
 }
 

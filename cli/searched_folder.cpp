@@ -16,7 +16,7 @@ std::string SearchedFolder() {
 }
 
 std::string NothingReadHint(std::uint64_t refused, bool shownAbove) {
-    const std::string folder = Printable(SearchedFolder());
+    const std::string folder = PrintableUtf8(SearchedFolder());
     const std::string why = shownAbove ? " (see above)" : " (run without -q to see why)";
     if (refused == 0) {
         return folder +

@@ -10,6 +10,7 @@
 #include "formats/byte_order.h"
 #include "formats/file_system.h"
 #include "formats/format_error.h"
+#include "formats/hex_digits.h"
 
 namespace zelvor {
 
@@ -43,13 +44,13 @@ std::string Number(std::int64_t value) {
 // Bytes as text that any terminal shows: printable ASCII as it is, every
 // other byte (and the backslash) as \xHH.
 std::string Shown(std::span<const unsigned char> bytes) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string text;
     for (const unsigned char byte : bytes) {
         if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
             text += static_cast<char>(byte);
         } else {
-            text.append("\\x").append(1, kDigits[byte >> 4]).append(1, kDigits[byte & 0xF]);
+            text += "\\x";
+            AppendHexByte(text, byte, HexCase::Upper);
         }
     }
     return text;

@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "formats/ascii_case.h"
+
 namespace zelvor {
 
 namespace {
@@ -35,10 +37,6 @@ constexpr std::array<TypeRow, 17> kTypeRows{{
 }};
 constexpr std::size_t kLongestExtension = 3;
 
-char FoldAsciiLetter(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-}
-
 }  // namespace
 
 std::string_view ExtensionOf(std::string_view name) {
@@ -53,8 +51,7 @@ std::optional<std::uint32_t> TypeCodeOf(std::string_view entryName) {
     std::string_view extension = ExtensionOf(entryName);
     if (!extension.empty() && extension.size() <= kLongestExtension) {
         char folded[kLongestExtension];
-        for (std::size_t i = 0; i < extension.size(); ++i)
-            folded[i] = FoldAsciiLetter(extension[i]);
+        for (std::size_t i = 0; i < extension.size(); ++i) folded[i] = AsciiLower(extension[i]);
         std::string_view key(folded, extension.size());
         for (const TypeRow& row : kTypeRows) {
             if (row.extension == key) return row.typeCode;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "formats/ascii_case.h"
 #include "formats/file_system.h"
 
 namespace zelvor {
@@ -46,7 +47,9 @@ std::u32string SlotNameKey(std::string_view slotName);
 template <class Char>
 bool EndsWithIgnoringCase(std::basic_string_view<Char> name, std::string_view suffix) {
     if (name.size() < suffix.size()) return false;
-    auto upper = [](unsigned c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; };
+    const auto upper = [](unsigned c) {
+        return c < 0x80 ? static_cast<unsigned char>(AsciiUpper(static_cast<char>(c))) : c;
+    };
     const std::size_t start = name.size() - suffix.size();
     for (std::size_t i = 0; i < suffix.size(); ++i) {
         const auto c = static_cast<std::make_unsigned_t<Char>>(name[start + i]);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "formats/big_archive.h"
+#include "formats/code_point_text.h"
 #include "formats/fat_keys.h"
 #include "formats/fat_table.h"
 #include "formats/format_error.h"
@@ -56,10 +57,8 @@ std::string NameTooLongMessage(const std::string& archiveName) {
 // A name with a character that the slots' code page lacks: the game could not
 // open the archive by the name the fat would hold.
 std::string UnheldCharacterMessage(const FoundName& found) {
-    char code[16];
-    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(found.unheld));
-    return "File " + Quoted(found.name) + " has a character in its name (" + code +
-           ") that code page " + std::to_string(SlotCodePage()) +
+    return "File " + Quoted(found.name) + " has a character in its name (" +
+           CodePointText(found.unheld) + ") that code page " + std::to_string(SlotCodePage()) +
            " cannot hold, which is not supported by the fat format and therefore will not be "
            "added.";
 }

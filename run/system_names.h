@@ -33,25 +33,48 @@ struct NameCharacter {
     std::optional<char32_t> character;
 };
 
-// The length of the character of `name` that starts at `at`, with the
-// character in `c`: on Windows as the ANSI code page decodes it (one or two
-// bytes; in 65001 a UTF-8 sequence), on POSIX as UTF-8, the usual encoding of
-// names there. 0 (and `c` untouched) when the bytes there are no character.
-std::size_t NameCharacterAt(std::string_view name, std::size_t at, char32_t& c);
-
-// The characters of `name`, one after the other, by NameCharacterAt.
+// The one reading of the bytes that the game reads as names (an entry's name,
+// a file of the folder, a name typed to look one up) as characters: on
+// Windows in the ANSI code page (one or two bytes; in 65001 a UTF-8
+// sequence); on POSIX as TextCharactersOf reads it: in UTF-8, the usual
+// encoding of names there, and each byte outside a valid UTF-8 sequence as
+// the Windows-1252 character that the game on Western Windows reads (0x81 as
+// U+0081 and so on).
 std::vector<NameCharacter> CharactersOf(std::string_view name);
+
+// The characters of a slot's name, which is in the slots' code page: on
+// Windows the ANSI code page, elsewhere Windows-1252.
+std::vector<NameCharacter> SlotCharactersOf(std::string_view slotName);
 
 // The characters of `text` read as UTF-8 on every system.
 std::vector<NameCharacter> Utf8CharactersOf(std::string_view text);
 
-// Whether the characters of names are known (on Windows: their code page),
-// so that a byte that is none can be told as such; on POSIX a name may hold
-// another encoding, which a terminal of that encoding shows as it is.
-bool NamesHaveAnEncoding();
+// Each byte of `bytes` as its Windows-1252 character, on every system.
+std::vector<NameCharacter> Windows1252CharactersOf(std::string_view bytes);
 
-// `name` in UTF-8: on Windows decoded from the ANSI code page, each byte that
-// is no character as U+FFFD; on POSIX `name` as it is.
+// Text that is UTF-8 wherever it can be (an argument of the command line; on
+// POSIX also every name, and a message that holds names of either kind): each
+// valid UTF-8 sequence as its character, every other byte as its Windows-1252
+// character. Every byte is then part of a character.
+std::vector<NameCharacter> TextCharactersOf(std::string_view text);
+
+// `name` in UTF-8, by CharactersOf; each byte that is no character as U+FFFD.
 std::string Utf8OfName(std::string_view name);
+
+// A slot's name in UTF-8, by SlotCharactersOf.
+std::string Utf8OfSlotName(std::string_view slotName);
+
+// `text` (UTF-8) in the slots' code page, converted exactly; nothing when it
+// cannot hold it. On Windows `unheld` then names the first character that the
+// ANSI code page lacks; on POSIX, where any bytes can name a file, it stays 0.
+std::optional<std::string> SlotSpellingOf(std::string_view text, char32_t& unheld);
+
+// The bytes under which archives may hold the name typed as `text` (UTF-8),
+// each once: first in the slots' code page, the bytes that the game on
+// Windows reads (Windows-1252 on POSIX), where it holds the name; then in
+// UTF-8, as a name made on a system of UTF-8 names holds it. On Windows a
+// name that the ANSI code page cannot hold has no spelling: `unheld` then
+// names its first such character (U+FFFD for invalid bytes); else it is 0.
+std::vector<std::string> SpellingsOf(std::string_view text, char32_t& unheld);
 
 }  // namespace zelvor

@@ -1,5 +1,6 @@
 #include "run/system_names.h"
 #include "run/utf8.h"
+#include "run/windows_1252.h"
 
 namespace zelvor {
 
@@ -12,16 +13,25 @@ std::string SystemNameShown(std::string_view text, char32_t& unheld) {
     return std::string(text);
 }
 
-std::size_t NameCharacterAt(std::string_view name, std::size_t at, char32_t& c) {
-    return Utf8SequenceAt(name, at, c);
+std::vector<NameCharacter> CharactersOf(std::string_view name) {
+    return TextCharactersOf(name);
 }
 
-bool NamesHaveAnEncoding() {
-    return false;
+std::vector<NameCharacter> SlotCharactersOf(std::string_view slotName) {
+    return Windows1252CharactersOf(slotName);
 }
 
-std::string Utf8OfName(std::string_view name) {
-    return std::string(name);
+std::optional<std::string> SlotSpellingOf(std::string_view text, char32_t& unheld) {
+    unheld = 0;
+    const std::optional<std::u32string> characters = DecodeUtf8(text);
+    if (!characters) return std::nullopt;
+    std::string bytes;
+    for (const char32_t c : *characters) {
+        const std::optional<unsigned char> byte = Windows1252ByteOf(c);
+        if (!byte) return std::nullopt;
+        bytes += static_cast<char>(*byte);
+    }
+    return bytes;
 }
 
 }  // namespace zelvor

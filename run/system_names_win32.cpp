@@ -108,6 +108,10 @@ std::string SystemNameShown(std::string_view text, char32_t& unheld) {
     return shown;
 }
 
+namespace {
+
+// The length of the character of `name` that starts at `at` in the ANSI code
+// page, with the character in `c`; 0 when the bytes there are none.
 std::size_t NameCharacterAt(std::string_view name, std::size_t at, char32_t& c) {
     if (at >= name.size()) return 0;
     const UINT codePage = GetACP();
@@ -133,15 +137,35 @@ std::size_t NameCharacterAt(std::string_view name, std::size_t at, char32_t& c) 
     return 0;
 }
 
-bool NamesHaveAnEncoding() {
-    return true;
+}  // namespace
+
+std::vector<NameCharacter> CharactersOf(std::string_view name) {
+    std::vector<NameCharacter> characters;
+    for (std::size_t at = 0; at < name.size();) {
+        NameCharacter c;
+        c.at = at;
+        char32_t decoded = 0;
+        c.length = NameCharacterAt(name, at, decoded);
+        if (c.length == 0) {
+            c.length = 1;
+        } else {
+            c.character = decoded;
+        }
+        characters.push_back(c);
+        at += c.length;
+    }
+    return characters;
 }
 
-std::string Utf8OfName(std::string_view name) {
-    std::string text;
-    for (const NameCharacter& c : CharactersOf(name))
-        AppendUtf8(text, c.character.value_or(0xFFFD));
-    return text;
+std::vector<NameCharacter> SlotCharactersOf(std::string_view slotName) {
+    return CharactersOf(slotName);
+}
+
+std::optional<std::string> SlotSpellingOf(std::string_view text, char32_t& unheld) {
+    unheld = 0;
+    if (std::optional<std::string> held = SystemNameOf(text)) return held;
+    SystemNameShown(text, unheld);
+    return std::nullopt;
 }
 
 }  // namespace zelvor

@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "tests/cli/entry_name_table.h"
 #include "tests/support/big_builder.h"
 #include "tests/support/bytes.h"
 #include "tests/support/child_process_win32.h"
@@ -224,6 +227,62 @@ TEST(CliCodePageTest, NamesAsTheCodePageHoldsThem) {
     EXPECT_EQ(status, 0);
     ASSERT_FALSE(list.empty());
     EXPECT_EQ(list[0].substr(0, 10), "fifa.fat: ");
+}
+
+// Entry names are bytes of the ANSI code page to the game: shown as its
+// characters in text and JSON, found when typed, refused with the character
+// named when the code page cannot hold what is typed. Under 1252 the lines
+// are those of zelvor-cli on Linux for every name that is not also UTF-8.
+TEST(CliCodePageTest, EntryNamesAsTheCodePageReadsThem) {
+    const unsigned codePage = GetACP();
+    if (codePage != 1252 && codePage != 1251) {
+        GTEST_SKIP() << "the ANSI code page is " << codePage << ", neither 1252 nor 1251";
+    }
+    ScopedTempDir dir;
+    BigBuilder names;
+    for (const EntryNameCase& c : kEntryNameCases) names.Add(c.bytes);
+    ASSERT_TRUE(PutFile(Widened(kEntryNamesArchive), names.Build()));
+    ASSERT_EQ(RunToFiles(L"", L"run.out", L"run.err"), 0);
+
+    EXPECT_EQ(RunToFiles(L"list", L"list.out", L"list.err"), 0);
+    const std::vector<std::string> list = LinesIn(ReadFile("list.out"));
+    EXPECT_EQ(RunToFiles(L"--json list", L"json.out", L"json.err"), 0);
+    std::vector<std::string> jsonNames;
+    for (const std::string& line : LinesIn(ReadFile("json.out"))) {
+        const nlohmann::json object = nlohmann::json::parse(line);
+        if (object["type"] == "record") jsonNames.push_back(object["entry_name"]);
+    }
+    std::vector<std::string> expectedJson;
+    for (const EntryNameCase& c : kEntryNameCases) {
+        const std::string& shown = codePage == 1252 ? c.shown1252 : c.shown1251;
+        expectedJson.push_back(codePage == 1252 ? c.json1252 : c.json1251);
+        bool listed = false;
+        for (const std::string& line : list) {
+            listed = listed || (line.size() > shown.size() &&
+                                line.compare(line.size() - shown.size() - 1, std::string::npos,
+                                             " " + shown) == 0);
+        }
+        EXPECT_TRUE(listed) << c.label << "\n" << testing::PrintToString(list);
+        if (codePage != 1252) continue;
+
+        const std::wstring typed = Quoted(Widened(c.typed));
+        const int status = RunToFiles(L"which " + typed, L"which.out", L"which.err");
+        const std::vector<std::string> which = LinesIn(ReadFile("which.out"));
+        if (c.typedHeldIn1252) {
+            EXPECT_EQ(status, 0) << c.label;
+            ASSERT_EQ(which.size(), 1u) << c.label;
+            EXPECT_EQ(which[0].rfind(shown + ": hash ", 0), 0u) << which[0];
+            EXPECT_NE(which[0].find("; record "), std::string::npos) << which[0];
+        } else {
+            EXPECT_EQ(status, 64) << c.label;
+            const std::vector<std::string> err = LinesIn(ReadFile("which.err"));
+            ASSERT_EQ(err.size(), 1u) << c.label;
+            EXPECT_NE(err[0].find("a name that code page 1252 cannot hold (U+202E)"),
+                      std::string::npos)
+                << err[0];
+        }
+    }
+    EXPECT_EQ(jsonNames, expectedJson);
 }
 
 }  // namespace

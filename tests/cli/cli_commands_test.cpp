@@ -154,12 +154,13 @@ INSTANTIATE_TEST_SUITE_P(Answers, CliPlanAgreesTest, ::testing::Values("ok", "ca
 
 #ifndef _WIN32
 // Names beyond ASCII: the counts stand in one column as a terminal shows the
-// names (é is two bytes, one column), and a slot that holds a name in
-// Windows-1252 is shown as the characters its bytes stand for.
+// names (é is two bytes, one column); a name that is not UTF-8 and a slot,
+// which holds a name in Windows-1252, are shown as the characters their bytes
+// stand for, and the slot's bytes are not shown again where they read alike.
 TEST(CliPlanTest, AlignsNamesByWhatIsShown) {
     ScopedTempDir dir;
     dir.Put("a.big", BigBuilder().Add("a.fsh").Build());
-    dir.Put("caf\xe9.big", BigBuilder().Add("c.fsh").Build());  // no UTF-8: its bytes as they are
+    dir.Put("caf\xe9.big", BigBuilder().Add("c.fsh").Build());  // no UTF-8: Windows-1252
     dir.Put(
         "stad\xc3\xa9_kits1.big",
         BigBuilder().Add("s1.fsh").Add("s2.fsh").Add("s3.fsh").Add("s4.fsh").Add("s5.fsh").Build());
@@ -169,11 +170,9 @@ TEST(CliPlanTest, AlignsNamesByWhatIsShown) {
     EXPECT_TRUE(Contains(plan.out,
                          "Archives, in the order a run reads them:\n"
                          "  slot 0  a.big           1 entry\n"
-                         "  slot 1  caf\xe9.big        1 entry\n"
-                         "  slot 2  stad\xc3\xa9_kits1.big 5 entries (in the fat as "
-                         "\"stad\xc3\xa9_kits1.big\", in Windows-1252)\n"
-                         "  slot 3  \xc3\x89T\xc3\x89.big         1 entry (in the fat as "
-                         "\"\xc3\x89T\xc3\x89.big\", in Windows-1252)\n"))
+                         "  slot 1  caf\xc3\xa9.big        1 entry\n"
+                         "  slot 2  stad\xc3\xa9_kits1.big 5 entries\n"
+                         "  slot 3  \xc3\x89T\xc3\x89.big         1 entry\n"))
         << plan.out;
     // The slot's bytes stay exact in JSON.
     const std::vector<Json> archives = OfType(JsonOf({"plan"}, 0), "archive");
@@ -193,6 +192,9 @@ TEST(CliPlanTest, AlignsNamesByWhatIsShown) {
         Contains(Cli({"which", "s1.fsh"}).out, "record 2: stad\xc3\xa9_kits1.big, entry 0"));
     // The archive by its name in the folder, in another letter case too.
     EXPECT_EQ(OfType(JsonOf({"list", "--archive=STAD\xc3\xa9_kits1.big"}, 0), "record").size(), 5u);
+    // Letters beyond ASCII fold as the game folds them: É is é.
+    EXPECT_EQ(OfType(JsonOf({"list", "--archive=STAD\xc3\x89_KITS1.BIG"}, 0), "record").size(), 5u);
+    EXPECT_EQ(OfType(JsonOf({"list", "--archive=caf\xc3\x89.big"}, 0), "record").size(), 1u);
     EXPECT_EQ(OfType(JsonOf({"list", "--name=s[1-3].fsh", "--archive=2"}, 0), "record").size(), 3u);
 }
 #endif
@@ -422,7 +424,7 @@ TEST(CliTwinNamesTest, RunAndPlanRefuseTheLaterTwin) {
     dir.Put("stad\xE9.big", BigBuilder().Add("five.txt").Add("six.txt").Build());
     const std::string refusals =
         ConsoleWarningLine(TwinNameText("a.big", "A.big")) +
-        ConsoleWarningLine(TwinNameText("stad\xE9.big", "stad\xC3\xA9.big"));
+        ConsoleWarningLine(TwinNameText("stad\xC3\xA9.big", "stad\xC3\xA9.big"));  // as shown
 
     const std::vector<Json> plan = JsonOf({"plan"}, 0);
     EXPECT_EQ(Names(OfType(plan, "archive")), (Strings{"A.big", "stad\xC3\xA9.big"}));
@@ -495,8 +497,21 @@ INSTANTIATE_TEST_SUITE_P(
                       ListFilterCase{"NameSet", {"--name=[xz]*"}, {1, 3}},
                       ListFilterCase{"SeveralPatterns", {"--name=*.txt", "--name", "y*"}, {0, 2}},
                       ListFilterCase{"ArchiveAndName", {"--archive=a.big", "--name=?.fsh"}, {1}},
-                      ListFilterCase{"NameOfAnotherCase", {"--name=X.FSH"}, {}}),
+                      ListFilterCase{"NameOfAnotherCase", {"--name=X.FSH"}, {}},
+                      ListFilterCase{"NameClass", {"--name=[[:lower:]].[[:alpha:]]sh"}, {1, 2, 3}},
+                      ListFilterCase{"NameClassNegated", {"--name=[![:lower:]]*"}, {}}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// A class that the shell does not have is bad usage, not a pattern that
+// silently matches nothing.
+TEST(CliListFilterTest, RefusesAnUnknownClass) {
+    ScopedTempDir dir;
+    PutSeveral(dir);
+    ASSERT_EQ(Cli({}).status, 0);
+    const CliResult list = Cli({"list", "--name=[[:digits:]]*"});
+    EXPECT_EQ(list.status, 64) << Describe(list);
+    EXPECT_TRUE(Contains(list.err, "--name=[[:digits:]]*: unknown character class")) << list.err;
+}
 
 // A name is matched where the entry still has the record's keys: a record
 // whose archive is gone has no name to match.

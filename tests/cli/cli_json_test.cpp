@@ -50,8 +50,9 @@ TEST(CliJsonNamesTest, AreExactAndSafeInEveryCommand) {
     const Json archive = OfType(planLines, "archive").at(0);
     EXPECT_EQ(BytesOf(archive, "name"), kOddArchive);
     EXPECT_EQ(archive["name_hex"], "25731b5b324aff2e626967");
-    // The string itself is the name with U+FFFD for the byte that is not UTF-8.
-    EXPECT_EQ(archive["name"], "%s\x1b[2J\xef\xbf\xbd.big");
+    // The string itself is the name with the Windows-1252 character (ÿ) of the
+    // byte that is not UTF-8, as the game reads it.
+    EXPECT_EQ(archive["name"], "%s\x1b[2J\xc3\xbf.big");
     const Json duplicate = OfType(planLines, "duplicate").at(0);
     EXPECT_EQ(BytesOf(duplicate, "name"), kOddEntry);
 
@@ -74,22 +75,23 @@ TEST(CliJsonNamesTest, AreExactAndSafeInEveryCommand) {
         const CliResult text = RunCli(args);
         EXPECT_FALSE(HasControlBytes(text.out + text.err)) << args[0] << ": " << text.out;
     }
-    EXPECT_NE(RunCli({"list"}).out.find("\\x1b]0;t\\x07caf\xc3\xa9\xfe.fsh"), std::string::npos);
+    EXPECT_NE(RunCli({"list"}).out.find("\\x1b]0;t\\x07caf\xc3\xa9\xc3\xbe.fsh"),
+              std::string::npos);
 }
 
-// U+FFFD stands for each stray byte and for each sequence cut short; the hex
-// twin holds the bytes.
-TEST(CliJsonNamesTest, ShowReplacementsWhereTheBytesAreNotUtf8) {
+// Each byte outside a valid UTF-8 sequence stands for its Windows-1252
+// character (a sequence cut short too); the hex twin holds the bytes.
+TEST(CliJsonNamesTest, ShowWindows1252WhereTheBytesAreNotUtf8) {
     ScopedTempDir dir;
     dir.Put("a.big", BigBuilder().Add("a.fsh").Build());
     ASSERT_EQ(RunCli({}).status, 0);
     struct Case {
         std::string name, shown, hex;
     };
-    const std::string kReplacement = "\xef\xbf\xbd";
-    for (const Case& c : {Case{"a\xe2\x82z", "a" + kReplacement + "z", "61e2827a"},
-                          Case{"\x80\x80", kReplacement + kReplacement, "8080"},
-                          Case{"\xe9t\xe9", kReplacement + "t" + kReplacement, "e974e9"}}) {
+    for (const Case& c : {Case{"a\xe2\x82z", "a\xc3\xa2\xe2\x80\x9az", "61e2827a"},  // â‚
+                          Case{"\x80\x80", "\xe2\x82\xac\xe2\x82\xac", "8080"},      // €€
+                          Case{"\x81", "\xc2\x81", "81"},  // undefined: U+0081
+                          Case{"\xe9t\xe9", "\xc3\xa9t\xc3\xa9", "e974e9"}}) {
         const std::vector<Json> which = JsonLines(RunCli({"--json", "which", c.name}).out);
         ASSERT_EQ(which.size(), 1u) << c.hex;
         EXPECT_EQ(which[0]["name"], c.shown) << c.hex;

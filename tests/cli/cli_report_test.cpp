@@ -272,7 +272,7 @@ TEST(CliReportTest, HostileNamesAreText) {
     EXPECT_NE(page.find("<span class=\"name\">&lt;img src=x onerror=alert(1)&gt;.big</span>"),
               std::string::npos)
         << "refused, too long";
-    EXPECT_NE(page.find("<span class=\"name\">bad\xef\xbf\xbd.big</span>"), std::string::npos);
+    EXPECT_NE(page.find("<span class=\"name\">bad\xc3\xbf.big</span>"), std::string::npos);
     EXPECT_NE(page.find("&lt;script&gt;document.title=&#39;pwned&#39;&lt;/script&gt;.md"),
               std::string::npos);
     EXPECT_NE(page.find("<span class=\"name\">.&lt;b&gt;&quot;&#39;</span>"), std::string::npos);

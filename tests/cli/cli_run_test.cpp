@@ -49,14 +49,16 @@ const Bytes kPlain = ToBytes("plain data");  // 10 bytes, not compressed
 // move the cursor, clear the screen or forge a line, bytes above 0x7F and a long
 // name. The control characters come out escaped, every other byte as it is.
 const std::string kOddArchive = "%s%n\n\x1b[2J\xff.big";
-const std::string kOddArchiveShown = std::string(R"(%s%n\x0a\x1b[2J)") + "\xff.big";
+// Bytes outside UTF-8 as their Windows-1252 characters (ÿ, é, €).
+const std::string kOddArchiveShown = std::string(R"(%s%n\x0a\x1b[2J)") + "\xc3\xbf.big";
 const std::string kOddEntry =
     "%s%n%p%%\nZelvor: Fat Regeneration Complete.\n\r\x1b[31m\xe9\xff"
     "\x80\xc2\x85\xc3\xa9\x7f" +
     std::string(20, 'n') + ".md";
 const std::string kOddEntryShown =
-    std::string(R"(%s%n%p%%\x0aZelvor: Fat Regeneration Complete.\x0a\x0d\x1b[31m)") + "\xe9\xff" +
-    R"(\x80\xc2\x85)" + "\xc3\xa9" + R"(\x7f)" + std::string(20, 'n') + ".md";
+    std::string(R"(%s%n%p%%\x0aZelvor: Fat Regeneration Complete.\x0a\x0d\x1b[31m)") +
+    "\xc3\xa9\xc3\xbf\xe2\x82\xac" + R"(\xc2\x85)" + "\xc3\xa9" + R"(\x7f)" + std::string(20, 'n') +
+    ".md";
 
 std::vector<FolderCase> FolderCases() {
     return {

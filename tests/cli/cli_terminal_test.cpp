@@ -245,8 +245,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Three bytes and one column each: 16 bytes, 8 columns.
         NarrowCase{"ThreeByteSigns", 19, "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC.big",
                    "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC.big: 256 entr"},
-        // A Latin-1 byte outside UTF-8, shown as one replacement character.
-        NarrowCase{"StrayByte", 16, "stad\xE9.big", "stad\xE9.big: 256"},
+        // A Latin-1 byte outside UTF-8, shown as its Windows-1252 character.
+        NarrowCase{"StrayByte", 16, "stad\xE9.big", "stad\xC3\xA9.big: 256"},
         // Each control byte is drawn as its escape, four columns.
         NarrowCase{"Escapes", 20, "\x1b[2J.big", "\\x1b[2J.big: 256 en"}),
     ByName());

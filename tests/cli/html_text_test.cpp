@@ -36,22 +36,25 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"\x1b[2J\x7f", "<span class=\"esc\">\\x1b</span>[2J<span class=\"esc\">\\x7f</span>"},
         Case{std::string("a\0b", 3), "a<span class=\"esc\">\\x00</span>b"},
         Case{"\xc2\x85", "<span class=\"esc\">\\xc2\\x85</span>"},  // U+0085, a C1 control
-        Case{"\xe9t\xe9", "\xef\xbf\xbdt\xef\xbf\xbd"},             // Windows-1252 é, not UTF-8
-        Case{"\xe2\x82", "\xef\xbf\xbd\xef\xbf\xbd"},               // cut short
-        Case{"\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"},               // overlong '/'
-        Case{"\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"}));  // a surrogate
+        // Not UTF-8: the Windows-1252 characters, as the game reads them.
+        Case{"\xe9t\xe9<\x80>", "\xc3\xa9t\xc3\xa9&lt;\xe2\x82\xac&gt;"},
+        Case{"\xe2\x82", "\xc3\xa2\xe2\x80\x9a"},  // cut short: â‚
+        Case{"a\x81", "a<span class=\"esc\">\\x81</span>"},
+        Case{"\xe2\x80\xaegnp.txt", "<span class=\"esc\">\\u202e</span>gnp.txt"}));
 
-TEST(HtmlTextOfWindows1252Test, ShowsTheCharactersOfTheCodePage) {
-    EXPECT_EQ(HtmlTextOfWindows1252("stad\xe9<\x80>.big"), "stad\xc3\xa9&lt;\xe2\x82\xac&gt;.big");
-    EXPECT_EQ(HtmlTextOfWindows1252("\x81\x1b"),
+TEST(HtmlTextOfSlotTest, ShowsTheCharactersOfTheCodePage) {
+    EXPECT_EQ(HtmlTextOfSlot("stad\xe9<\x80>.big"), "stad\xc3\xa9&lt;\xe2\x82\xac&gt;.big");
+    EXPECT_EQ(HtmlTextOfSlot("\x81\x1b"),
               "<span class=\"esc\">\\x81</span><span class=\"esc\">\\x1b</span>");
+    // UTF-8 bytes in a slot are Windows-1252 characters there too.
+    EXPECT_EQ(HtmlTextOfSlot("st\xc3\xa9"), "st\xc3\x83\xc2\xa9");
 }
 
 // In an attribute's value (a title) nothing can end the quotes or start
 // markup: control characters are the text of their escapes.
 TEST(HtmlAttributeTest, ShowsEveryNameAsTextWithoutMarkup) {
-    EXPECT_EQ(HtmlAttribute("\"><i>&'\x1b[2J\xff.big"),
-              "&quot;&gt;&lt;i&gt;&amp;&#39;\\x1b[2J\xef\xbf\xbd.big");
+    EXPECT_EQ(HtmlAttribute("\"><i>&'\x1b[2J\xe2\x80\xae.big"),
+              "&quot;&gt;&lt;i&gt;&amp;&#39;\\x1b[2J\\u202e.big");
 }
 
 }  // namespace

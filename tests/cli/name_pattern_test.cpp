@@ -50,6 +50,19 @@ const PatternCase kCases[] = {
     {"st?d\xe9*", "stad\xe9_kits1.big", true},
     {"stad?_*", "stad\xe9_kits1.big", true},
     {"[\xe0-\xff]*", "\xe9t\xe9", true},
+    {"[[:digit:]]*", "7up.fsh", true},  // the classes of the C locale
+    {"[[:digit:]]*", "up7.fsh", false},
+    {"[![:alpha:]]*", "1.fsh", true},
+    {"[![:alpha:]]*", "a.fsh", false},
+    {"[[:upper:][:digit:]_]", "_", true},
+    {"[[:xdigit:]]", "g", false},
+    {"[[:space:]]", "\t", true},
+    {"[[:punct:]]", "!", true},
+    {"[[:alnum:]]", "\xe9", false},  // ASCII only
+    {"[[:alpha:]", "[a", true},      // the outer [ has no ]: itself, then a set
+    {"[[[[a", "[[[[a", true},
+    {"a[b*[c", "a[bx[c", true},
+    {"*[x", "ab[x", true},
 };
 
 TEST(NamePatternTest, MatchesAsTheShellDoes) {
@@ -60,6 +73,22 @@ TEST(NamePatternTest, MatchesAsTheShellDoes) {
             << "fnmatch: " << c.pattern << " " << c.name;
 #endif
     }
+}
+
+// A set that names no class of the shell makes no pattern at all.
+TEST(NamePatternTest, RefusesAnUnknownClass) {
+    EXPECT_FALSE(NamePattern::Compile("[[:digits:]]*"));
+    EXPECT_FALSE(NamePattern::Compile("a[![:Alpha:]]"));
+    EXPECT_TRUE(NamePattern::Compile("[[:digits:]"));  // no ]: no set
+}
+
+// Read once, a pattern matches name after name.
+TEST(NamePatternTest, MatchesManyNamesOnceRead) {
+    const std::optional<NamePattern> pattern = NamePattern::Compile("data/*/[[:digit:]]*.fsh");
+    ASSERT_TRUE(pattern);
+    EXPECT_TRUE(pattern->Matches("data/kits/2.fsh"));
+    EXPECT_FALSE(pattern->Matches("data/kits/x2.fsh"));
+    EXPECT_TRUE(pattern->Matches("data/a/b/9z.fsh"));
 }
 
 }  // namespace

@@ -48,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PrintableUtf8Test, KeepsUtf8AndEscapesControls) {
     EXPECT_EQ(PrintableUtf8("stad\xC3\xA9 \xD1\x81"), "stad\xC3\xA9 \xD1\x81");
     EXPECT_EQ(PrintableUtf8("a\xC2\x85\n"), R"(a\xc2\x85\x0a)");
-    EXPECT_EQ(PrintableUtf8("\xE9"), R"(\xe9)");  // no character in UTF-8
+    // A byte outside UTF-8 is its Windows-1252 character, as on every system.
+    EXPECT_EQ(PrintableUtf8("\xE9"), "\xC3\xA9");
 }
 
 }  // namespace

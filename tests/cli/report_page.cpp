@@ -90,6 +90,7 @@ const std::vector<std::string> kHostileEntries = {
     "ctl\x1b[31m\x07\x7f.fsh",
     "c1\xc2\x9b\x9b.fsh",
     "bad\xff\xfe\xe2\x82.fsh",
+    "\xe2\x80\xaegnp.fsh",  // a right-to-left override
 };
 
 const std::vector<std::string> kHostileEntriesShown = {
@@ -101,8 +102,10 @@ const std::vector<std::string> kHostileEntriesShown = {
     "&quot;&gt;.fsh",
     "ctl<span class=\"esc\">\\x1b</span>[31m<span class=\"esc\">\\x07</span><span "
     "class=\"esc\">\\x7f</span>.fsh",
-    "c1<span class=\"esc\">\\xc2\\x9b</span>\xef\xbf\xbd.fsh",
-    "bad\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd.fsh",
+    // Bytes outside UTF-8 as their Windows-1252 characters: ›, ÿþâ‚.
+    "c1<span class=\"esc\">\\xc2\\x9b</span>\xe2\x80\xba.fsh",
+    "bad\xc3\xbf\xc3\xbe\xc3\xa2\xe2\x80\x9a.fsh",
+    "<span class=\"esc\">\\u202e</span>gnp.fsh",
 };
 
 void PutHostileFolder(const ScopedTempDir& dir) {
