@@ -57,7 +57,7 @@ namespace {
 constexpr double kRatioTarget = 1.30;
 constexpr double kGrowthTarget = 4.40;
 constexpr double kMemoryTarget = 1.50;
-constexpr double kColdRatioTarget = 1.30;
+constexpr double kColdRatioTarget = 1.15;
 constexpr std::size_t kRecordSize = 20;
 
 // The current directory for the lifetime of the object.
@@ -392,6 +392,14 @@ int RunCold(const fs::path& root, int repetitions) {
                         Minimum(kind.seconds),
                         *std::max_element(kind.seconds.begin(), kind.seconds.end()));
         }
+        // Each repetition's run against its own cold reference, side by side.
+        std::vector<double> paired;
+        std::printf("  run / cold reference by repetition:");
+        for (std::size_t r = 0; r < kinds[0].seconds.size(); ++r) {
+            paired.push_back(kinds[0].seconds[r] / kinds[1].seconds[r]);
+            std::printf(" %.2f", paired.back());
+        }
+        std::printf(" (median %.2f)\n", Median(paired));
         const double run = Median(kinds[0].seconds);
         const double reference = Median(kinds[1].seconds);
         const double whole = Median(kinds[2].seconds);

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -168,21 +170,7 @@ class Listing {
         if (!context_.namePatterns.empty() && !NameMatches(lookup)) return;
         ++listed_;
         if (context_.json) {
-            // The fields of PutRecord, laid out without a Json for each record.
-            json_.Text("type", "record")
-                .Number("index", index)
-                .Number("hash", record.nameHash)
-                .Number("bucket", record.bucket)
-                .Fields(slotFields_[record.archiveIndex])  // "slot", "archive"
-                .Number("entry", record.entryIndex)
-                .Number("unpacked_size", record.unpackedSize)
-                .Bool("compressed", record.compressed != 0)
-                .Text("entry_state", EntryStateName(lookup.state));
-            if (lookup.state != EntryState::NoSuchEntry &&
-                lookup.state != EntryState::ArchiveNotRead) {
-                json_.Text("entry_name", lookup.name);
-            }
-            Emit(json_.End());
+            RecordJson(index, record, lookup);
             return;
         }
         // The columns before and after the slot's name are laid out in a
@@ -285,10 +273,75 @@ class Listing {
 
     void Emit(const std::string& line) {
         out_ += line;
+        WriteIfFull();
+    }
+    void WriteIfFull() {
         if (out_.size() >= kOutputBlock) {
             WriteText(context_.out, out_);
             out_.clear();
         }
+    }
+
+    // The JSON line of a record, the fields of PutRecord, laid out in one
+    // buffer and appended to the output at once: byte for byte what JsonLine
+    // lays out for them. Only the entry's name may need escapes; one that
+    // needs none is copied whole, any other is laid out by AppendTextField.
+    void RecordJson(std::uint32_t index, const FatRecord& record, const EntryLookup& lookup) {
+        const std::string& slot = slotFields_[record.archiveIndex];   // "slot", "archive"
+        const std::string_view state = EntryStateName(lookup.state);  // a word or two
+        const bool named =
+            lookup.state != EntryState::NoSuchEntry && lookup.state != EntryState::ArchiveNotRead;
+        const bool plain = !named || NeedsNoEscape(lookup.name);
+        const std::size_t most = kRecordFieldsMost + slot.size() + state.size() +
+                                 (plain && named ? lookup.name.size() : 0);
+        if (lineRoom_ < most) {
+            lineRoom_ = std::max(most, std::size_t{4096});
+            lineBuffer_ = std::make_unique_for_overwrite<char[]>(lineRoom_);
+        }
+        char* at = Put(lineBuffer_.get(), "{\"type\":\"record\",\"index\":");
+        at = PutNumber(at, index);
+        at = Put(at, ",\"hash\":");
+        at = PutNumber(at, record.nameHash);
+        at = Put(at, ",\"bucket\":");
+        at = PutNumber(at, record.bucket);
+        at = std::copy(slot.begin(), slot.end(), at);
+        at = Put(at, ",\"entry\":");
+        at = PutNumber(at, record.entryIndex);
+        at = Put(at, ",\"unpacked_size\":");
+        at = PutNumber(at, record.unpackedSize);
+        at = record.compressed != 0 ? Put(at, ",\"compressed\":true,\"entry_state\":\"")
+                                    : Put(at, ",\"compressed\":false,\"entry_state\":\"");
+        at = std::copy(state.begin(), state.end(), at);
+        *at++ = '"';
+        if (named && plain) {
+            at = Put(at, ",\"entry_name\":\"");
+            at = std::copy(lookup.name.begin(), lookup.name.end(), at);
+            *at++ = '"';
+        }
+        if (plain) {
+            at = Put(at, "}\n");
+            out_.append(lineBuffer_.get(), at);
+        } else {
+            *at++ = ',';
+            out_.append(lineBuffer_.get(), at);
+            AppendTextField(out_, "entry_name", lookup.name);
+            out_.append("}\n", 2);
+        }
+        WriteIfFull();
+    }
+
+    // Room for what RecordJson lays out besides the slot's fields, the state
+    // and the name: keys, five numbers of at most 20 digits, quotes and braces.
+    static constexpr std::size_t kRecordFieldsMost = 256;
+
+    static char* PutNumber(char* at, std::uint64_t value) {
+        return std::to_chars(at, at + 20, value).ptr;
+    }
+    // Copies the string literal `text` to `at`; returns the end.
+    template <std::size_t N>
+    static char* Put(char* at, const char (&text)[N]) {
+        std::memcpy(at, text, N - 1);
+        return at + (N - 1);
     }
 
     const CommandContext& context_;
@@ -301,6 +354,8 @@ class Listing {
     std::array<std::string, FatLayout::kSlotCount> slotColumn_;  // padded to kArchiveColumn
     std::string line_;
     JsonLine json_;
+    std::unique_ptr<char[]> lineBuffer_;  // where RecordJson lays out a line
+    std::size_t lineRoom_ = 0;
     std::string out_;
     std::array<bool, FatLayout::kSlotCount> wanted_{};  // the slots whose records are listed
     std::uint64_t listed_ = 0;

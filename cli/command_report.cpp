@@ -111,10 +111,17 @@ class Survey : public RunObserver {
                                     std::move(lists_[pairs_[k]])});
         }
         pairs_.clear();
-        for (ReportArchive& archive : report.archives) {
-            const std::uint64_t toOthers = archive.lost - archive.repeats.count;
-            archive.losesMost = LosesMost(toOthers, archive.entries);
-            if (archive.losesMost) archive.winningName = WinningName(archive.name, folderNames);
+        for (std::size_t slot = 0; slot < report.archives.size(); ++slot) {
+            ReportArchive& archive = report.archives[slot];
+            archive.losesMost = LosesMost(archive.lost - archive.repeats.count, archive.entries);
+            if (!archive.losesMost) continue;
+            std::vector<std::string> keepers;  // the archives it loses names to
+            for (const ReportPair& pair : report.pairs) {
+                if (pair.loser == static_cast<int>(slot)) {
+                    keepers.push_back(report.archives[pair.winner].name);
+                }
+            }
+            archive.winningName = WinningName(archive.name, keepers, folderNames);
         }
     }
 

@@ -27,10 +27,6 @@ std::u32string OrderKey(std::string_view name) {
     return key;
 }
 
-bool EndsInBig(const std::u32string& key) {
-    return key.size() >= 4 && key.compare(key.size() - 4, 4, U".BIG") == 0;
-}
-
 std::string Names(std::uint64_t count) {
     return std::to_string(count) + (count == 1 ? " name" : " names");
 }
@@ -60,15 +56,14 @@ std::string ShellWord(std::string_view name) {
     return word + "'";
 }
 
-std::string WinningName(std::string_view name, const std::vector<std::string>& folderNames) {
+std::string WinningName(std::string_view name, const std::vector<std::string>& keepers,
+                        const std::vector<std::string>& folderNames) {
     const std::u32string own = OrderKey(name);
     std::vector<std::u32string> taken, archives;
     for (const std::string& other : folderNames) {
-        if (other == name) continue;
-        std::u32string key = OrderKey(other);
-        if (EndsInBig(key)) archives.push_back(key);
-        taken.push_back(std::move(key));
+        if (other != name) taken.push_back(OrderKey(other));
     }
+    for (const std::string& keeper : keepers) archives.push_back(OrderKey(keeper));
     const auto fits = [&](const std::u32string& key) {
         if (key.size() > kMaxName) return false;
         if (std::find(taken.begin(), taken.end(), key) != taken.end()) return false;
@@ -116,20 +111,22 @@ std::vector<std::string> DuplicateAccount(const std::vector<DuplicatePair>& pair
         }
     }
     for (const int loser : losers) {
+        std::vector<std::string> keepers;
         for (const DuplicatePair& pair : pairs) {
             if (pair.lost != loser || pair.kept == loser) continue;
             losses.push_back(name(loser) + " loses " + Names(pair.count) + " to " +
                              name(pair.kept));
+            keepers.push_back(archives[static_cast<std::size_t>(pair.kept)].name);
         }
         const PairArchive& archive = archives[static_cast<std::size_t>(loser)];
         std::string line = name(loser) + " loses " + std::to_string(lostBy[loser]) + " of its " +
                            Names(archive.entries) + "; ";
-        const std::string winning = WinningName(archive.name, folderNames);
+        const std::string winning = WinningName(archive.name, keepers, folderNames);
         if (winning.empty()) {
             line += "a name of at most " + std::to_string(kMaxName) +
-                    " characters that sorts first would make it win";
+                    " characters that sorts before the archives it loses to would make it win";
         } else {
-            line += "renamed " + Printable(winning) + " it would sort first and win";
+            line += "renamed " + Printable(winning) + " it would win";
         }
         losses.push_back(line);
     }

@@ -44,14 +44,16 @@ class DuplicatePairs {
 // mod overrides on purpose.
 bool LosesMost(std::uint64_t lost, std::uint64_t held);
 
-// A name for the archive `name` under which it sorts before every other archive
-// among `folderNames` (the names of the folder's files; `name` itself among them
-// is passed over), as the run orders them: "0" before it where that does, else
+// A name for the archive `name` under which it sorts before each of `keepers`
+// (the archives that keep the names it loses), as the run orders them, so that
+// it would keep those names itself: "0" before it where that does, else
 // "!" as often as it takes, the name then quoted as a POSIX shell needs it
 // ('!mod.big'), so that it can be typed as printed. Never a name that another
-// file of the folder has, letter case aside, nor one longer than a slot holds
-// (15 characters). Empty when there is no such name.
-std::string WinningName(std::string_view name, const std::vector<std::string>& folderNames);
+// of `folderNames` (the names of the folder's files; `name` itself among them
+// is passed over) has, letter case aside, nor one longer than a slot holds (15
+// characters). Empty when there is no such name.
+std::string WinningName(std::string_view name, const std::vector<std::string>& keepers,
+                        const std::vector<std::string>& folderNames);
 
 // `name` as a POSIX shell takes it as one word: as it is when it holds only
 // characters that no shell gives a meaning, otherwise in single quotes.

@@ -115,15 +115,14 @@ std::string ArchiveLink(const GameReport& report, int slot) {
            NameSpan(report.archives[slot].name);
 }
 
-// The name under which the archive would sort first and win, as the console
-// words it.
+// The name under which the archive would sort before those it loses to and
+// win, as the console words it.
 std::string WinningText(const ReportArchive& archive) {
     if (archive.winningName.empty()) {
         return "a name of at most " + std::to_string(FatTable::kMaxArchiveNameLength) +
-               " characters that sorts first would make it win";
+               " characters that sorts before the archives it loses to would make it win";
     }
-    return "renamed <span class=\"win\">" + HtmlText(archive.winningName) +
-           "</span> it would sort first and win";
+    return "renamed <span class=\"win\">" + HtmlText(archive.winningName) + "</span> it would win";
 }
 
 // Every list of names on the page, for one budget.

@@ -57,16 +57,38 @@ std::string Dumped(const Json& value) {
 
 namespace {
 
-// Bytes that a JSON string holds as they are: printable ASCII but the quote
-// and the backslash.
 bool IsPlain(std::string_view bytes) {
-    for (const char c : bytes) {
-        if (c < 0x20 || c > 0x7E || c == '"' || c == '\\') return false;
+    return NeedsNoEscape(bytes);
+}
+
+// `"key":`, the JSON string of `text` (what `bytes` read as) and, where the two
+// differ, the bytes in hex in a field "key_hex", as PutText sets them.
+void AppendConvertedField(std::string& line, std::string_view key, std::string_view bytes,
+                          const std::string& text) {
+    line += '"';
+    line.append(key);
+    line.append("\":", 2);
+    line += Dumped(Json(text));
+    if (text != bytes) {
+        line += ",\"";
+        line.append(key);
+        line += "_hex\":\"";
+        line += Hex(bytes);
+        line += '"';
     }
-    return true;
 }
 
 }  // namespace
+
+// Printable ASCII but the quote and the backslash.
+bool NeedsNoEscape(std::string_view bytes) {
+    bool plain = true;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        plain &= byte >= 0x20 && byte <= 0x7E && byte != '"' && byte != '\\';
+    }
+    return plain;
+}
 
 char* JsonLine::Key(char* at, std::string_view key) {
     if (ended_) line_.clear();
@@ -115,18 +137,27 @@ JsonLine& JsonLine::SlotText(std::string_view key, std::string_view slotName) {
 }
 
 JsonLine& JsonLine::Escaped(std::string_view key, std::string_view bytes, const std::string& text) {
-    std::string field(key.size() + 4, '\0');
-    field.resize(static_cast<std::size_t>(Key(field.data(), key) - field.data()));
-    line_ += field;
-    line_ += Dumped(Json(text));
-    if (text != bytes) {
-        line_ += ",\"";
-        line_.append(key);
-        line_ += "_hex\":\"";
-        line_ += Hex(bytes);
-        line_ += '"';
-    }
+    if (ended_) line_.clear();
+    line_ += ended_ ? '{' : ',';
+    ended_ = false;
+    AppendConvertedField(line_, key, bytes, text);
     return *this;
+}
+
+void AppendTextField(std::string& line, std::string_view key, std::string_view bytes) {
+    if (!IsPlain(bytes)) {
+        AppendEscapedTextField(line, key, bytes);
+        return;
+    }
+    line += '"';
+    line.append(key);
+    line.append("\":\"", 3);
+    line.append(bytes);
+    line += '"';
+}
+
+void AppendEscapedTextField(std::string& line, std::string_view key, std::string_view bytes) {
+    AppendConvertedField(line, key, bytes, Utf8OfName(bytes));
 }
 
 const std::string& JsonLine::End() {

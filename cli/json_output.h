@@ -34,6 +34,17 @@ void PutSlotText(Json& object, const std::string& key, std::string_view slotName
 // UTF-8 (on POSIX a name of another encoding) as PutText sets it.
 void PutUtf8Text(Json& object, const std::string& key, std::string_view text);
 
+// Appends `"key":` and the JSON string of `bytes` as PutText sets it (and,
+// where PutText adds one, the "_hex" field after it) to `line`, as
+// WriteJsonLine lays them out. Bytes that need no escape (printable ASCII but
+// the quote and the backslash) are copied whole; any others go the general
+// way (AppendEscapedTextField). `key` as JsonLine's keys.
+void AppendTextField(std::string& line, std::string_view key, std::string_view bytes);
+// Whether a JSON string holds `bytes` as they are (AppendTextField copies them whole).
+bool NeedsNoEscape(std::string_view bytes);
+// The same through the JSON library, whatever the bytes.
+void AppendEscapedTextField(std::string& line, std::string_view key, std::string_view bytes);
+
 // Writes `object` and a line feed to `stream`; `flush`: at once, for a reader
 // that follows a run as it goes.
 void WriteJsonLine(std::FILE* stream, const Json& object, bool flush = false);

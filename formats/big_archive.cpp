@@ -253,19 +253,21 @@ bool TakeProbes(std::span<BigEntry> entries, const ProbeRead& read, const FileRa
 }
 
 // Looks at the first bytes of every entry's data. The reads whose bytes the
-// system has at hand are served at once; the others are all named to the
-// system before the first of them is waited for, so that the device fetches
-// them together rather than one after the other. The outcome is that of
-// reading them one by one in directory order: a read served at once has all
-// its bytes, so only the others can fail, and they are read in that order.
-// False as TakeProbe, with `failure` set.
+// system has at hand are served at once, until the first that it has not:
+// that one and all after it are named to the system before the first of them
+// is waited for, so that the device fetches them together rather than one
+// after the other (asking the cache for each of them would start their
+// fetches one at a time, at the pace the device completes them). The outcome
+// is that of reading them one by one in directory order: a read served at
+// once has all its bytes, so only the others can fail, and they are read in
+// that order. False as TakeProbe, with `failure` set.
 bool ProbeEntries(InputFile& file, std::span<BigEntry> entries, std::span<unsigned char> buffer,
                   std::vector<ProbeRead>& reads, std::vector<FileRange>& ranges,
                   ProbeFailure& failure) {
     PlanProbeReads(entries, buffer.size(), reads, ranges);
     std::size_t waiting = 0;  // the reads not served at once, moved to the front
     for (std::size_t i = 0; i < reads.size(); ++i) {
-        if (file.ReadIfCached(ranges[i].offset, buffer.data(), ranges[i].count)) {
+        if (waiting == 0 && file.ReadIfCached(ranges[i].offset, buffer.data(), ranges[i].count)) {
             TakeProbes(entries, reads[i], ranges[i], buffer.data(), ranges[i].count, failure);
         } else {
             reads[waiting] = reads[i];
@@ -403,6 +405,7 @@ BigArchive::BigArchive(const char* path, FileSystem& files) {
     const std::unique_ptr<InputFile> opened = files.OpenInput(path);
     if (!opened) throw FormatError(std::string("Cannot open file: ") + path, SystemFailure(errno));
     InputFile& file = *opened;
+    file.ReadInPieces();
 
     // The header: magic, archive size (little-endian, kept as stored), entry
     // count and header size (both big-endian).

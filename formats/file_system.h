@@ -49,6 +49,13 @@ class InputFile {
     // once, for the reads that follow. Returns without waiting for them; where
     // the system cannot be asked, it does nothing.
     virtual void Prefetch(std::span<const FileRange> ranges) = 0;
+
+    // Tells the file that it is read in many small pieces all over (an
+    // archive's directory and the first bytes of its entries): on Windows its
+    // reads then copy out of views of the file's mapping, without a system
+    // call each. A file that other programs may shorten or replace meanwhile
+    // (the fat) is not told so: on Windows its mapping would keep them from it.
+    virtual void ReadInPieces() {}
 };
 
 // The failure of a read of the file opened as `path`, for the system's `reason`:
@@ -123,6 +130,12 @@ class FileSystem {
     // write, rename and delete the file meanwhile.
     virtual std::unique_ptr<InputFile> OpenInput(const char* path) = 0;
 
+    // Asks the system to fetch the first `count` bytes of the file `path`
+    // from the device now, for an OpenInput of it that follows; returns
+    // without waiting. Nothing where the system cannot be asked or `path` is
+    // no regular file.
+    virtual void PrefetchHead(const char* path, std::size_t count) { (void)path, (void)count; }
+
     // The entries of the current directory, at least all whose names `pattern`
     // ("*" followed by a suffix, such as "*.big") matches: on Windows those
     // that the system matches, also through their 8.3 short names ("a.bigold"
@@ -145,6 +158,9 @@ class FileSystemWrapper : public FileSystem {
 
     std::unique_ptr<InputFile> OpenInput(const char* path) override {
         return target_.OpenInput(path);
+    }
+    void PrefetchHead(const char* path, std::size_t count) override {
+        target_.PrefetchHead(path, count);
     }
     std::unique_ptr<DirectoryListing> ListDirectory(const char* pattern) override {
         return target_.ListDirectory(pattern);

@@ -115,6 +115,16 @@ class PosixFileSystem final : public FileSystem {
         }
     }
 
+    void PrefetchHead(const char* path, std::size_t count) override {
+        const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) return;
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+            ::posix_fadvise(fd, 0, static_cast<off_t>(count), POSIX_FADV_WILLNEED);
+        }
+        ::close(fd);  // the fetch goes on
+    }
+
     std::unique_ptr<DirectoryListing> ListDirectory(const char*) override {
         DIR* dir = ::opendir(".");
         if (dir == nullptr) return nullptr;

@@ -75,6 +75,10 @@ class DirectorySearch {
     const FoundName& Current() const;
     // The bare name of the current match, as Current().name.
     const std::string& CurrentName() const { return Current().name; }
+    // The name under which the match after the current one is opened, so
+    // that its first bytes can be asked for ahead; null when none follows,
+    // and on Windows, where the system is not asked ahead.
+    const std::string* UpcomingName() const;
     // How many names matched when the search began (0 before Start), for a
     // count to show beside the matches. On Windows the matches are counted in
     // a pass of their own, so a file added or removed meanwhile may make the

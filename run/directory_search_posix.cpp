@@ -106,6 +106,11 @@ const FoundName& DirectorySearch::Current() const {
     return state_->current;
 }
 
+const std::string* DirectorySearch::UpcomingName() const {
+    return state_ && state_->next < state_->names.size() ? &state_->names[state_->next].name
+                                                         : nullptr;
+}
+
 std::size_t DirectorySearch::Count() const {
     return state_ ? state_->names.size() : 0;
 }

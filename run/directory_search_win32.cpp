@@ -94,6 +94,10 @@ const FoundName& DirectorySearch::Current() const {
     return state_->current;
 }
 
+const std::string* DirectorySearch::UpcomingName() const {
+    return nullptr;
+}
+
 std::size_t DirectorySearch::Count() const {
     return state_ ? state_->count : 0;
 }

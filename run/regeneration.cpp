@@ -24,6 +24,9 @@ namespace {
 constexpr char kPattern[] = "*.big";
 constexpr int kMaxArchives = FatTable::kSlotCount;
 constexpr std::size_t kMaxNameLength = FatTable::kMaxArchiveNameLength;
+// How much of an archive's start is asked for while the one before it is read:
+// the header and the directory of a few thousand entries.
+constexpr std::size_t kArchiveHeadBytes = 256 * 1024;
 
 constexpr char kCaptionWarning[] = "Warning";
 constexpr char kCaptionError[] = "Error";
@@ -245,6 +248,10 @@ RunOutcome Regenerate(RunView& view, RunObserver& observer, FatOutput output, Fi
 
         view.SetArchiveLabel(name + kLoadingSuffix);
         view.SetFileLabel("");
+        // The next archive's header and directory are fetched while this one is read.
+        if (const std::string* upcoming = search.UpcomingName()) {
+            files.PrefetchHead(upcoming->c_str(), kArchiveHeadBytes);
+        }
         std::unique_ptr<BigArchive> archive;
         try {
             archive = std::make_unique<BigArchive>(name.c_str(), files);

@@ -116,8 +116,7 @@ TEST(CliPlanTest, TellsOrderRefusalsAndWhoKeepsEachName) {
                          "Duplicates, by pair of archives:\n"
                          "  a.big overrides 1 name of c.big\n"
                          "  b.big loses 2 names to a.big\n"
-                         "  b.big loses 2 of its 3 names; renamed 0b.big it would sort first and "
-                         "win\n"
+                         "  b.big loses 2 of its 3 names; renamed 0b.big it would win\n"
                          "Names held more than once"))
         << text.out;
     EXPECT_FALSE(fs::exists("fifa.fat"));

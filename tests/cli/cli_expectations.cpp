@@ -58,9 +58,11 @@ std::string LosesMostLine(const std::string& lost, std::uint64_t count, std::uin
     const std::string line =
         "Duplicates: " + lost + " loses " + std::to_string(count) + " of its " + Names(held) + "; ";
     if (winningName.empty()) {
-        return line + "a name of at most 15 characters that sorts first would make it win\n";
+        return line +
+               "a name of at most 15 characters that sorts before the archives it loses to would "
+               "make it win\n";
     }
-    return line + "renamed " + winningName + " it would sort first and win\n";
+    return line + "renamed " + winningName + " it would win\n";
 }
 
 std::string SelfDuplicateLine(const std::string& archive, std::uint64_t count) {

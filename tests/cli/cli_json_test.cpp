@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,35 @@ TEST(CliJsonNamesTest, AreExactAndSafeInEveryCommand) {
     }
     EXPECT_NE(RunCli({"list"}).out.find("\\x1b]0;t\\x07caf\xc3\xa9\xc3\xbe.fsh"),
               std::string::npos);
+}
+
+TEST(CliJsonNamesTest, ListLaysOutEachRecordAsTheJsonLibraryWritesIt) {
+    // Names copied whole and names escaped, in records of every state: each
+    // line is the JSON library's own layout of what it holds.
+    ScopedTempDir dir;
+    dir.Put("a.big", BigBuilder()
+                         .Add("data/plain.fsh")
+                         .Add(kOddEntry)
+                         .Add(kControlEntry)
+                         .Add("quote\" and \\.o", CompressedData(300))
+                         .Add("latin\xe9.fsh")
+                         .Build());
+    dir.Put("b.big", BigBuilder().Add("gone.fsh").Add("other.fsh").Build());
+    ASSERT_EQ(RunCli({}).status, 0);
+    dir.Put("b.big", BigBuilder().Add("renamed.fsh").Build());  // other keys, no such entry
+    const CliResult list = RunCli({"--json", "list"});
+    ASSERT_EQ(list.status, 0) << Describe(list);
+    std::istringstream lines(list.out);
+    std::string line;
+    int records = 0;
+    while (std::getline(lines, line)) {
+        // In the order of the line's fields.
+        const auto parsed = nlohmann::ordered_json::parse(line, nullptr, false);
+        ASSERT_TRUE(parsed.is_object()) << line;
+        EXPECT_EQ(parsed.dump(-1, ' ', true), line);
+        records += parsed["type"] == "record" ? 1 : 0;
+    }
+    EXPECT_EQ(records, 7);
 }
 
 // Each byte outside a valid UTF-8 sequence stands for its Windows-1252

@@ -29,9 +29,10 @@ std::string Account(const std::string& why) {
            OverrideLine("0stadium.big", C::kStadiumOverrides, "data02.big") +
            OverrideLine("!hdkits.big", C::kKitOverrides, "data03.big") +
            LossLine("realfaces.big", C::kFacesLost, "data01.big") +
-           // !hdkits.big sorts before 0realfaces.big: two bangs, quoted for the shell.
+           // 0realfaces.big sorts before data01.big, which keeps its names;
+           // !hdkits.big, which it loses nothing to, may stay before it.
            LosesMostLine("realfaces.big", C::kFacesLost, C::kFacesLost + C::kFacesNew,
-                         "'!!realfaces.big'") +
+                         "0realfaces.big") +
            SelfDuplicateLine("!hdkits.big", 1);
 }
 

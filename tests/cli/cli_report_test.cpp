@@ -208,8 +208,7 @@ TEST(CliReportTest, MarksTheModThatSortsTooLateAndTellsRepeatsApart) {
     dir.Put("rep.big", BigBuilder().Add("r.fsh").Add("r.fsh").Build());
     const std::string page = ReportOut();
 
-    const std::string winning =
-        "renamed <span class=\"win\">0mod.big</span> it would sort first and win";
+    const std::string winning = "renamed <span class=\"win\">0mod.big</span> it would win";
     const std::size_t summary = page.find("id=\"conflict-summary\"");
     const std::size_t table = page.find("id=\"archives\"");
     ASSERT_LT(summary, table);
@@ -222,7 +221,7 @@ TEST(CliReportTest, MarksTheModThatSortsTooLateAndTellsRepeatsApart) {
     EXPECT_NE(page.find("<tr id=\"a1\" class=\"loses-most\">"), std::string::npos);
     EXPECT_EQ(page.find("<tr id=\"a0\" class"), std::string::npos) << "the base archive wins";
     const CliResult run = RunCli({});
-    EXPECT_NE(run.err.find("renamed 0mod.big it would sort first and win"), std::string::npos)
+    EXPECT_NE(run.err.find("renamed 0mod.big it would win"), std::string::npos)
         << "the console's name: " << run.err;
 
     EXPECT_EQ(MatrixCell(page, 2, 2), std::nullopt);

@@ -49,6 +49,34 @@ TEST(JsonLineTest, LaysOutWhatWriteJsonLineWrites) {
     }
 }
 
+TEST(JsonLineTest, TextFieldsCopiedWholeAreThoseTheJsonLibraryWrites) {
+    // Names that need no escape are copied whole; the general way gives the
+    // same bytes for them, and every other name goes the general way.
+    const std::string names[] = {
+        "",
+        "data/sceneassets/kits/a07_01234.fsh",
+        "Space and ~tilde {braces} [brackets] 'apostrophe' `grave`",
+        std::string(99, 'x'),
+        "quote\"",
+        "back\\slash",
+        "tab\there",
+        std::string("nul\0", 4),
+        "delete\x7F",
+        "caf\xC3\xA9.fsh",
+        "stad\xE9.big",
+        "\xEF\xBF\xBD",
+    };
+    for (const std::string& name : names) {
+        std::string copied("{"), general("{");
+        AppendTextField(copied, "entry_name", name);
+        AppendEscapedTextField(general, "entry_name", name);
+        EXPECT_EQ(copied, general) << name;
+        Json object;
+        PutText(object, "entry_name", name);
+        EXPECT_EQ(copied + "}\n", Written(object)) << name;
+    }
+}
+
 TEST(JsonLineTest, StartsANewObjectAfterEachEnd) {
     JsonLine line;
     EXPECT_EQ(line.Number("a", 1).End(), "{\"a\":1}\n");

@@ -7,9 +7,11 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <random>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -501,6 +503,66 @@ TEST_P(CacheMissTest, SameEntriesAndRefusalsWhateverIsCached) {
 
 INSTANTIATE_TEST_SUITE_P(EveryNthMisses, CacheMissTest, ::testing::Values(1, 2, 3, 7),
                          [](const auto& tested) { return std::to_string(tested.param); });
+
+// A file whose cache serves the first `hits` asks and then none, and that
+// notes every ask that missed and every prefetch, in order.
+class CacheRunsOut final : public FileSystemWrapper {
+  public:
+    explicit CacheRunsOut(int hits) : FileSystemWrapper(FileSystem::Default()), hits_(hits) {}
+
+    std::unique_ptr<InputFile> OpenInput(const char* path) override {
+        return std::make_unique<File>(*this, target().OpenInput(path));
+    }
+
+    // "miss" for each ask that missed, "prefetch N" for each prefetch of N ranges.
+    std::vector<std::string> events;
+
+  private:
+    class File final : public InputFile {
+      public:
+        File(CacheRunsOut& files, std::unique_ptr<InputFile> file)
+            : files_(files), file_(std::move(file)) {}
+        std::int64_t size() const override { return file_->size(); }
+        std::size_t ReadAt(std::int64_t offset, void* buffer, std::size_t count) override {
+            return file_->ReadAt(offset, buffer, count);
+        }
+        bool ReadIfCached(std::int64_t offset, void* buffer, std::size_t count) override {
+            if (files_.hits_ > 0) {
+                --files_.hits_;
+                return file_->ReadAt(offset, buffer, count) == count;
+            }
+            files_.events.push_back("miss");
+            return false;
+        }
+        void Prefetch(std::span<const FileRange> ranges) override {
+            files_.events.push_back("prefetch " + std::to_string(ranges.size()));
+            file_->Prefetch(ranges);
+        }
+
+      private:
+        CacheRunsOut& files_;
+        const std::unique_ptr<InputFile> file_;
+    };
+
+    int hits_;
+};
+
+TEST(BigArchiveTest, AsksTheCacheOnlyUntilABatchsFirstMiss) {
+    // Asking the cache for a read it has not starts that read's fetch at once,
+    // one after another: after a batch's first miss the rest of the batch is
+    // prefetched together instead, and read in order as before. The 1,100
+    // entries are two batches: the first has 25 probe reads, the second 76.
+    const SpreadArchive spread = MakeSpreadArchive();
+    for (const int hits : {0, 3, 30}) {
+        CacheRunsOut files(hits);
+        ExpectProbesAsInTheBytes(spread.bytes, files);
+        const std::vector<std::string> expected =
+            hits == 0   ? std::vector<std::string>{"miss", "prefetch 25", "miss", "prefetch 76"}
+            : hits == 3 ? std::vector<std::string>{"miss", "prefetch 22", "miss", "prefetch 76"}
+                        : std::vector<std::string>{"miss", "prefetch 71"};
+        EXPECT_EQ(files.events, expected) << hits;
+    }
+}
 
 }  // namespace
 

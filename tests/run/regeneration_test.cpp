@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <new>
 #include <set>
@@ -88,6 +89,44 @@ TEST(RegenerationTest, TypicalRunReportsEveryStepInOrder) {
                                Expected("y.txt", 128, 1, 300, 0, 1),
                                Expected("z.o", 224, 0, 1, 1),
                            }));
+}
+
+// The real file system, noting which files are opened and which are asked
+// for ahead, in order.
+class NotedFileSystem final : public FileSystemWrapper {
+  public:
+    NotedFileSystem() : FileSystemWrapper(FileSystem::Default()) {}
+    std::unique_ptr<InputFile> OpenInput(const char* path) override {
+        calls.push_back(std::string("open ") + path);
+        return target().OpenInput(path);
+    }
+    void PrefetchHead(const char* path, std::size_t count) override {
+        calls.push_back(std::string("ahead ") + path);
+        EXPECT_GE(count, std::size_t{64 * 1024});
+        target().PrefetchHead(path, count);
+    }
+    Lines calls;
+};
+
+TEST(RegenerationTest, AsksForTheNextArchivesHeadWhileReadingOne) {
+    // Each archive's header and directory are on their way from the device
+    // while the archive before it is read, also one that is refused after.
+    ScopedTempDir dir;
+    dir.Put("a.big", BigBuilder().Add("x.fsh", ToBytes("12345")).Build());
+    dir.Put("b.big", ToBytes("not an archive"));
+    dir.Put("c.big", BigBuilder().Add("z.o", ToBytes("1")).Build());
+    RecordingView view;
+    NotedFileSystem files;
+    EXPECT_EQ(RunRegeneration(view, files), RunOutcome::FatWritten);
+#ifdef _WIN32
+    const Lines expected = {"open a.big", "open b.big", "open c.big"};
+#else
+    const Lines expected = {"ahead b.big", "open a.big", "ahead c.big", "open b.big", "open c.big"};
+#endif
+    EXPECT_EQ(Lines(files.calls.begin(),
+                    files.calls.begin() + std::min(files.calls.size(), expected.size())),
+              expected);
+    EXPECT_EQ(ReadFat().records.size(), 2u);
 }
 
 TEST(RegenerationTest, NoArchivesWritesNothingAndKeepsTheOldFat) {

@@ -31,6 +31,7 @@ class FaultyFileSystem::FaultyFile final : public InputFile {
     }
 
     void Prefetch(std::span<const FileRange> ranges) override { file_->Prefetch(ranges); }
+    void ReadInPieces() override { file_->ReadInPieces(); }
 
   private:
     // Whether `count` bytes at `offset` take in the bad byte.
