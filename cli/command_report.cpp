@@ -19,6 +19,7 @@
 #include "cli/platform.h"
 #include "cli/printable.h"
 #include "cli/report_file.h"
+#include "cli/searched_folder.h"
 #include "formats/ascii_case.h"
 #include "formats/fat_keys.h"
 
@@ -34,7 +35,7 @@ constexpr char kDefaultReportPath[] = "zelvor-report.html";
 class Survey : public RunObserver {
   public:
     void ArchiveRead(int slot, const std::string& name, std::string_view slotName,
-                     const BigArchive& archive) override {
+                     const BigHeader& archive) override {
         report.archives.resize(static_cast<std::size_t>(slot) + 1);
         ReportArchive& kept = report.archives.back();
         kept.name = name;
@@ -140,10 +141,7 @@ class Survey : public RunObserver {
 
 ReportFatState FatStateOf(const CheckFinding& finding) {
     if (!finding.failure) return {finding.state, finding.lines};
-    std::error_code error;
-    const std::optional<std::string> path = FilePathOf(kFatPath);
-    const bool missing = path && !std::filesystem::exists(*path, error) && !error;
-    return {missing ? "missing" : "damaged", {*finding.failure}};
+    return {finding.missing ? "missing" : "damaged", {*finding.failure}};
 }
 
 void AddSizes(GameReport& report) {
@@ -154,16 +152,6 @@ void AddSizes(GameReport& report) {
         const std::uintmax_t size = std::filesystem::file_size(*path, error);
         if (!error) archive.size = size;
     }
-}
-
-// The current folder's path in UTF-8 (on Windows whatever the ANSI code page
-// holds), as the page shows it.
-std::string FolderName() {
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::current_path(error);
-    if (error) return ".";
-    const std::u8string name = folder.u8string();
-    return std::string(name.begin(), name.end());
 }
 
 }  // namespace
@@ -180,7 +168,7 @@ int ReportCommand(const CommandContext& context) {
     survey.Finish();
     GameReport& report = survey.report;
     report.fat = FatStateOf(finding);
-    report.folder = FolderName();
+    report.folder = SearchedFolder(*context.files);
     AddSizes(report);
     if (!toOutput) {
         // Also a file that is one of the run's by another path or a link.
@@ -198,7 +186,7 @@ int ReportCommand(const CommandContext& context) {
                 "cannot write " + Printable(path) + ": a name that the ANSI code page cannot hold",
                 kExitOutputFailed};
         }
-        WriteReportFile(FileSystem::Default(), *filePath, path, page);
+        WriteReportFile(*context.files, *filePath, path, page);
         PrintLine(context, "Report written to " + PrintableUtf8(path) + ".");
     }
     return ExitStatusOf(finding.outcome);
