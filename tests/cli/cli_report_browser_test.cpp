@@ -16,6 +16,7 @@
 #include "tests/cli/cli_process.h"
 #include "tests/cli/report_page.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_search.h"
 
 namespace zelvor {
 
@@ -80,14 +81,6 @@ std::string AsInDom(std::string text) {
         }
     }
     return text;
-}
-
-std::size_t Occurrences(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
 }
 
 class CliReportBrowserTest : public testing::Test {

@@ -6,18 +6,11 @@
 
 #include "cli/html_report.h"
 #include "tests/cli/report_page.h"
+#include "tests/support/text_search.h"
 
 namespace zelvor {
 
 namespace {
-
-std::size_t Occurrences(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
-}
 
 TEST(HtmlReportTest, StaysAFewMegabytesWhateverTheDuplicates) {
     GameReport report;
