@@ -29,11 +29,12 @@ Inspected Read(const std::string& path) {
     Inspected inspected;
     const std::optional<std::string> filePath = FilePathOf(path);
     if (!filePath) {
-        inspected.reason = path + ": a name that the ANSI code page cannot hold";
+        inspected.reason = path + ": not a valid name";
         return inspected;
     }
     try {
-        inspected.archive = std::make_unique<BigArchive>(filePath->c_str());
+        inspected.archive =
+            std::make_unique<BigArchive>(filePath->c_str(), FileSystem::Utf8Paths());
     } catch (const FormatError& error) {
         inspected.reason = error.message();
         inspected.detail = error.detail();
@@ -54,7 +55,7 @@ void PrintJson(const CommandContext& context, const std::string& path, const Ins
         Json json;
         json["type"] = "refused";
         PutUtf8Text(json, "path", path);
-        PutText(json, "reason", read.reason);
+        PutUtf8Text(json, "reason", read.reason);  // names the path as typed
         if (!read.detail.why.empty()) json["detail"] = DetailJson(read.detail);
         WriteJsonLine(context.out, json);
         return;
@@ -92,7 +93,7 @@ std::string RightAligned(const std::string& text, std::size_t width) {
 
 void PrintText(const CommandContext& context, const std::string& path, const Inspected& read) {
     if (!read.archive) {
-        PrintLine(context, PrintableUtf8(path) + ": refused: " + Printable(read.reason));
+        PrintLine(context, PrintableUtf8(path) + ": refused: " + PrintableUtf8(read.reason));
         const FormatDetail& detail = read.detail;
         if (!detail.why.empty()) PrintLine(context, "  why:      " + Printable(detail.why));
         if (detail.offset >= 0 || detail.entry >= 0) {

@@ -160,13 +160,13 @@ ReportFatState FatStateOf(const CheckFinding& finding) {
     return {missing ? "missing" : "damaged", {*finding.failure}};
 }
 
+// Each archive opened under the name the run read it by (the system's narrow
+// name, in the ANSI code page on Windows).
 void AddSizes(GameReport& report) {
     for (ReportArchive& archive : report.archives) {
-        const std::optional<std::string> path = FilePathOf(archive.name);
-        if (!path) continue;
-        std::error_code error;
-        const std::uintmax_t size = std::filesystem::file_size(*path, error);
-        if (!error) archive.size = size;
+        const std::unique_ptr<InputFile> file =
+            FileSystem::Default().OpenInput(archive.name.c_str());
+        if (file) archive.size = static_cast<std::uint64_t>(file->size());
     }
 }
 
@@ -187,7 +187,7 @@ void WritePage(const std::string& path, const std::string& page) {
         throw CommandFailure{"cannot write " + path + ": " + reason, kExitOutputFailed};
     };
     const std::optional<std::string> filePath = FilePathOf(path);
-    if (!filePath) fail("a name that the ANSI code page cannot hold");
+    if (!filePath) fail("not a valid name");
     errno = 0;
     ReplacementFile file(filePath->c_str());
     if (!file.isOpen()) fail(errno != 0 ? std::strerror(errno) : "not a file that can be written");

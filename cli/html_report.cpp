@@ -85,6 +85,11 @@ std::string NameSpan(std::string_view name) {
     return "<span class=\"name\">" + HtmlText(name) + "</span>";
 }
 
+// The same for text that is UTF-8 wherever it can be.
+std::string TextSpan(std::string_view text) {
+    return "<span class=\"name\">" + HtmlTextOfUtf8(text) + "</span>";
+}
+
 // "slot 3 name", linked to the archive's row.
 std::string ArchiveLink(const GameReport& report, int slot) {
     return "<a href=\"#" + Id("a", slot) + "\">slot " + std::to_string(slot) + "</a> " +
@@ -135,7 +140,7 @@ void AppendSummary(std::string& page, const GameReport& report) {
         lost += archive.lost;
         unsupported += archive.unsupported;
     }
-    page += "<h1>Zelvor report</h1>\n<p>Folder: " + NameSpan(report.folder) + "</p>\n";
+    page += "<h1>Zelvor report</h1>\n<p>Folder: " + TextSpan(report.folder) + "</p>\n";
     page += "<p id=\"summary\">";
     if (report.writesFat) {
         page += "A run would write fifa.fat with " +
@@ -184,7 +189,8 @@ void AppendArchives(std::string& page, const GameReport& report) {
             "</thead><tbody>\n";
         for (const ReportRefusal& refusal : report.refused) {
             // The run's warning, then what the reader found wrong and where.
-            page += "<tr><td>" + NameSpan(refusal.name) + "</td><td>" + HtmlText(refusal.reason);
+            page +=
+                "<tr><td>" + TextSpan(refusal.name) + "</td><td>" + HtmlTextOfUtf8(refusal.reason);
             if (!refusal.why.empty())
                 page += "<br><span class=\"why\">" + HtmlText(refusal.why) + "</span>";
             page += "</td></tr>\n";
@@ -196,7 +202,7 @@ void AppendArchives(std::string& page, const GameReport& report) {
             "<h3>Left out</h3>\n<table class=\"left-out\"><thead><tr><th>Name</th><th>Why</th>"
             "</tr></thead><tbody>\n";
         for (const std::string& name : report.leftOut) {
-            page += "<tr><td>" + NameSpan(name) +
+            page += "<tr><td>" + TextSpan(name) +
                     "</td><td>after the 99th archive: a fat has 99 slots</td></tr>\n";
         }
         page += "</tbody></table>\n";

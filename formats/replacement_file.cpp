@@ -26,7 +26,7 @@ ReplacementFile::ReplacementFile(const char* path) {
     // disk is full: that would lose the old file for a new one that cannot fit.
     const bool folderRefused = errno == EACCES || errno == EPERM;
     if (state == TargetState::Writable && folderRefused) {
-        stream_ = std::fopen(target_.c_str(), "wb");
+        stream_ = OpenForOverwrite(target_);
         inPlace_ = stream_ != nullptr;
         if (stream_ == nullptr) errorNumber_ = errno;
     }

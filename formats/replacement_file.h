@@ -10,7 +10,8 @@
 // another user in a shared folder), but the target itself is writable is the
 // target overwritten in place. A target that exists but is no regular file
 // is never written to or replaced. A target with other hard links is split off
-// from them: they keep the old content.
+// from them: they keep the old content. On Windows every path is UTF-8 and
+// reaches the wide API, so that any name can be written.
 #pragma once
 
 #include <cstddef>
@@ -78,6 +79,9 @@ class ReplacementFile final : public OutputFile {
     static void CopyPermissions(int fd, const char* target);
     // A binary stream over `fd`, or nullptr (then `fd` is closed).
     static std::FILE* StreamOver(int fd);
+    // `path` opened for writing over its content, as a binary stream; nullptr
+    // with errno set on failure.
+    static std::FILE* OpenForOverwrite(const std::string& path);
     static bool SyncToDisk(std::FILE* stream);
     // Renames `from` over `to`. Where the platform refuses because another program
     // holds `to` open (Windows) or because `to` belongs to another user in a

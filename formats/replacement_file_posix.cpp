@@ -211,6 +211,10 @@ void ReplacementFile::CopyPermissions(int fd, const char* target) {
     ::fchmod(fd, info.st_mode & 07777);
 }
 
+std::FILE* ReplacementFile::OpenForOverwrite(const std::string& path) {
+    return std::fopen(path.c_str(), "wb");
+}
+
 std::FILE* ReplacementFile::StreamOver(int fd) {
     std::FILE* stream = ::fdopen(fd, "wb");
     if (stream == nullptr) ::close(fd);

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <string>
 #include <vector>
 
 #include "formats/replacement_file.h"
@@ -30,6 +32,17 @@ struct Handle {
     bool isOpen() const { return value != INVALID_HANDLE_VALUE; }
 };
 
+// `path` (UTF-8) for the wide API; an invalid byte as U+FFFD, which names no
+// file that can be made.
+std::wstring Wide(const std::string& path) {
+    if (path.empty()) return {};
+    const int length = static_cast<int>(path.size());
+    const int size = MultiByteToWideChar(CP_UTF8, 0, path.data(), length, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(std::max(size, 0)), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, path.data(), length, wide.data(), size);
+    return wide;
+}
+
 void SetErrnoFrom(DWORD error) {
     errno = (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) ? ENOSPC
             : (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ||
@@ -40,14 +53,14 @@ void SetErrnoFrom(DWORD error) {
 
 // Overwrites `to` with the bytes of `from`, then removes `from`.
 bool CopyInPlace(const std::string& from, const std::string& to, bool& inPlace) {
-    Handle target(CreateFileA(to.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
+    Handle target(CreateFileW(Wide(to).c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!target.isOpen()) {
         errno = EACCES;  // the refusal of the rename stands
         return false;
     }
-    Handle source(CreateFileA(from.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    Handle source(CreateFileW(Wide(from).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!source.isOpen()) {
         SetErrnoFrom(GetLastError());
         return false;
@@ -74,7 +87,7 @@ bool CopyInPlace(const std::string& from, const std::string& to, bool& inPlace) 
     }
     CloseHandle(source.value);
     source.value = INVALID_HANDLE_VALUE;
-    DeleteFileA(from.c_str());
+    DeleteFileW(Wide(from).c_str());
     return true;
 }
 
@@ -85,7 +98,8 @@ int ReplacementFile::CurrentProcessId() {
 }
 
 ReplacementFile::TargetState ReplacementFile::ProbeTarget(const char* path) {
-    HANDLE handle = CreateFileA(path, GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
+    const std::wstring wide = Wide(path);
+    HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
         CloseHandle(handle);
@@ -93,7 +107,7 @@ ReplacementFile::TargetState ReplacementFile::ProbeTarget(const char* path) {
     }
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND) return TargetState::Missing;
-    const DWORD attributes = GetFileAttributesA(path);
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         errno = EISDIR;
     } else {
@@ -120,7 +134,7 @@ bool ReplacementFile::GiveName(std::FILE*, const std::string&) {
 // Shares deletion, so that a console control handler can remove it while it
 // is open (InterruptionGuard): it goes when the last handle closes.
 int ReplacementFile::CreateExclusive(const std::string& name) {
-    HANDLE handle = CreateFileA(name.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW,
+    HANDLE handle = CreateFileW(Wide(name).c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
@@ -149,12 +163,17 @@ std::FILE* ReplacementFile::StreamOver(int fd) {
     return stream;
 }
 
+std::FILE* ReplacementFile::OpenForOverwrite(const std::string& path) {
+    return _wfopen(Wide(path).c_str(), L"wb");
+}
+
 bool ReplacementFile::SyncToDisk(std::FILE* stream) {
     return _commit(_fileno(stream)) == 0;
 }
 
 bool ReplacementFile::RenameOver(const std::string& from, const std::string& to, bool& inPlace) {
-    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         return true;
     }
     const DWORD error = GetLastError();
@@ -172,7 +191,7 @@ bool ReplacementFile::RenameOver(const std::string& from, const std::string& to,
 void ReplacementFile::SyncFolder(const std::string&) {}
 
 void ReplacementFile::RemoveFile(const std::string& name) {
-    _unlink(name.c_str());
+    _wunlink(Wide(name).c_str());
 }
 
 }  // namespace zelvor

@@ -16,6 +16,7 @@
 #include "formats/fat_table.h"
 #include "formats/format_error.h"
 #include "run/directory_search.h"
+#include "run/system_names.h"
 
 namespace zelvor {
 
@@ -59,9 +60,11 @@ std::string NameTooLongMessage(const std::string& archiveName) {
 
 // A name with a character that the slots' code page lacks: the game could not
 // open the archive by the name the fat would hold.
-std::string UnheldCharacterMessage(const FoundName& found) {
-    return "File " + Quoted(found.name) + " has a character in its name (" +
-           CodePointText(found.unheld) + ") that code page " + std::to_string(SlotCodePage()) +
+// `shownName` is the name as the message shows it: FoundName::name for the
+// view, FoundName::text for the observer.
+std::string UnheldCharacterMessage(const std::string& shownName, char32_t unheld) {
+    return "File " + Quoted(shownName) + " has a character in its name (" + CodePointText(unheld) +
+           ") that code page " + std::to_string(SlotCodePage()) +
            " cannot hold, which is not supported by the fat format and therefore will not be "
            "added.";
 }
@@ -90,6 +93,17 @@ const TakenSlot* FindTwin(const std::vector<TakenSlot>& taken, const std::u32str
 std::string DuplicateMessage(std::string_view entryName, const std::string& archiveName) {
     return "Could not add file " + Quoted(entryName) + " from " + Quoted(archiveName) +
            ". File already exists in fat.\nPress Cancel " + "to skip processing rest of big file.";
+}
+
+// Tells `observer` that `found` is refused with the warning `message` (the
+// view's text, in the system's narrow names), both in the text that the
+// observer takes (FoundName::text): the name as the folder holds it.
+void TellRefused(RunObserver& observer, const FoundName& found, const std::string& message,
+                 const FormatDetail& detail) {
+    observer.ArchiveRefused(
+        found.text,
+        found.unheld != 0 ? UnheldCharacterMessage(found.text, found.unheld) : TextOfName(message),
+        detail);
 }
 
 // A message of `kind`, told to the observer before it is shown.
@@ -223,7 +237,7 @@ RunOutcome Regenerate(RunView& view, RunObserver& observer, FatOutput output, Fi
             Warn(view, observer, MessageKind::Capacity, kCapacityReached);
             while (moreMatches) {
                 moreMatches = search.Next();
-                observer.ArchiveLeftOut(search.CurrentName());
+                observer.ArchiveLeftOut(search.Current().text);
             }
             break;
         }
@@ -232,16 +246,17 @@ RunOutcome Regenerate(RunView& view, RunObserver& observer, FatOutput output, Fi
         const FoundName found = search.Current();
         const std::string& name = found.name;  // opened and shown; the slot gets slotName
         if (found.unheld != 0 || found.slotName.size() > kMaxNameLength) {
-            const std::string message =
-                found.unheld != 0 ? UnheldCharacterMessage(found) : NameTooLongMessage(name);
-            observer.ArchiveRefused(name, message, {});
+            const std::string message = found.unheld != 0
+                                            ? UnheldCharacterMessage(name, found.unheld)
+                                            : NameTooLongMessage(name);
+            TellRefused(observer, found, message, {});
             Warn(view, observer, MessageKind::Refused, message);
             continue;
         }
         std::u32string key = SlotNameKey(found.slotName);
         if (const TakenSlot* twin = FindTwin(taken, key)) {
             const std::string message = TwinNameMessage(name, twin->name);
-            observer.ArchiveRefused(name, message, {});
+            TellRefused(observer, found, message, {});
             Warn(view, observer, MessageKind::Refused, message);
             continue;
         }
@@ -256,7 +271,7 @@ RunOutcome Regenerate(RunView& view, RunObserver& observer, FatOutput output, Fi
         try {
             archive = std::make_unique<BigArchive>(name.c_str(), files);
         } catch (const FormatError& error) {
-            observer.ArchiveRefused(name, error.message(), error.detail());
+            TellRefused(observer, found, error.message(), error.detail());
             Warn(view, observer, MessageKind::Refused, error.message());
             continue;
         }
