@@ -17,6 +17,7 @@
 #include "cli/html_report.h"
 #include "cli/platform.h"
 #include "cli/printable.h"
+#include "cli/searched_folder.h"
 #include "formats/ascii_case.h"
 #include "formats/fat_keys.h"
 #include "formats/replacement_file.h"
@@ -92,7 +93,7 @@ class KeyOwners {
 class Survey : public RunObserver {
   public:
     void ArchiveRead(int slot, const std::string& name, std::string_view slotName,
-                     const BigArchive& archive) override {
+                     const BigHeader& archive) override {
         report.archives.resize(static_cast<std::size_t>(slot) + 1);
         ReportArchive& kept = report.archives.back();
         kept.name = name;
@@ -154,30 +155,16 @@ class Survey : public RunObserver {
 
 ReportFatState FatStateOf(const CheckFinding& finding) {
     if (!finding.failure) return {finding.state, finding.lines};
-    std::error_code error;
-    const std::optional<std::string> path = FilePathOf(kFatPath);
-    const bool missing = path && !std::filesystem::exists(*path, error) && !error;
-    return {missing ? "missing" : "damaged", {*finding.failure}};
+    return {finding.missing ? "missing" : "damaged", {*finding.failure}};
 }
 
-// Each archive opened under the name the run read it by (the system's narrow
-// name, in the ANSI code page on Windows).
-void AddSizes(GameReport& report) {
+// Each archive opened through `files` under the name the run read it by (the
+// system's narrow name, in the ANSI code page on Windows).
+void AddSizes(FileSystem& files, GameReport& report) {
     for (ReportArchive& archive : report.archives) {
-        const std::unique_ptr<InputFile> file =
-            FileSystem::Default().OpenInput(archive.name.c_str());
+        const std::unique_ptr<InputFile> file = files.OpenInput(archive.name.c_str());
         if (file) archive.size = static_cast<std::uint64_t>(file->size());
     }
-}
-
-// The current folder's path in UTF-8 (on Windows whatever the ANSI code page
-// holds), as the page shows it.
-std::string FolderName() {
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::current_path(error);
-    if (error) return ".";
-    const std::u8string name = folder.u8string();
-    return std::string(name.begin(), name.end());
 }
 
 // Writes `page` to `path` in one step: the old file stays whole until the new
@@ -202,8 +189,8 @@ int ReportCommand(const CommandContext& context) {
     survey.KeepPairs();
     GameReport& report = survey.report;
     report.fat = FatStateOf(finding);
-    report.folder = FolderName();
-    AddSizes(report);
+    report.folder = SearchedFolder(*context.files);
+    AddSizes(*context.files, report);
     const std::string page = HtmlReport(report);
 
     const std::string path = context.output.empty() ? kDefaultReportPath : context.output;

@@ -253,8 +253,8 @@ int RunJson(const CommandContext& context) {
     json["status"] = status;
     json["outcome"] = OutcomeName(outcome);
     if (outcome == RunOutcome::NothingRead) {
-        PutUtf8Text(json, "folder", SearchedFolder());
-        json["hint"] = NothingReadHint(view.refusedCount());
+        PutUtf8Text(json, "folder", SearchedFolder(*context.files));
+        json["hint"] = NothingReadHint(*context.files, view.refusedCount());
     }
     json["archives"] = tally.archivesRead;
     // As the summary counts them: records only in a fat written.

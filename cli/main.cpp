@@ -76,7 +76,8 @@ int Regenerate(const CliOptions& options) {
     const RunOutcome outcome = RunRegeneration(view, view);
     if (outcome == RunOutcome::NothingRead) {
         // Quiet, the warnings that refused the archives were not shown.
-        view.ShowHint(NothingReadHint(view.tally().archivesRefused, !options.quiet));
+        view.ShowHint(
+            NothingReadHint(FileSystem::Default(), view.tally().archivesRefused, !options.quiet));
     }
     // After running out of memory, only the message is shown.
     if ((options.summary || (console.errIsTerminal && !options.quiet)) &&
