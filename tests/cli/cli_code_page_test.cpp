@@ -368,11 +368,14 @@ TEST(CliCodePageTest, OpensEveryTypedPathUnderItsName) {
         EXPECT_EQ(LinesIn(ReadFile("c.err")), std::vector<std::string>{});
         EXPECT_TRUE(Exists(name + L"\\fifa.fat"));
 
-        ASSERT_TRUE(PutFile(name + L".big", BigBuilder().Add("x.fsh").Build()));
-        EXPECT_EQ(RunToFiles(L"inspect " + Quoted(name + L".big"), L"i.out", L"i.err"), 0);
+        // In a folder of its own: not a match of the current folder, which a
+        // run would refuse by its name where the code page lacks it.
+        const std::wstring archive = name + L"\\" + name + L".big";
+        ASSERT_TRUE(PutFile(archive, BigBuilder().Add("x.fsh").Build()));
+        EXPECT_EQ(RunToFiles(L"inspect " + Quoted(archive), L"i.out", L"i.err"), 0);
         const std::vector<std::string> inspected = LinesIn(ReadFile("i.out"));
         ASSERT_FALSE(inspected.empty());
-        EXPECT_EQ(inspected[0].rfind(text + ".big: BIGF, 1 entry,", 0), 0u) << inspected[0];
+        EXPECT_EQ(inspected[0].rfind(Utf8(archive) + ": BIGF, 1 entry,", 0), 0u) << inspected[0];
 
         ASSERT_TRUE(PutFile(name + L".fat", LayOutFat({"a.big"}, {})));
         EXPECT_EQ(RunToFiles(L"list " + Quoted(name + L".fat"), L"l.out", L"l.err"), 0);
@@ -396,7 +399,7 @@ TEST(CliCodePageTest, OpensEveryTypedPathUnderItsName) {
 
 // An archive whose name the ANSI code page cannot hold is refused with the
 // warning that names the character, under the name the folder holds: on the
-// console, in the run's JSON and in the plan's. Where the code page holds it
+// console, in the run's JSON, in the plan's and by inspect. Where the code page holds it
 // (1251), it is read into a slot of those bytes.
 TEST(CliCodePageTest, RefusesANameBeyondTheCodePageUnderItsOwnName) {
     const unsigned codePage = GetACP();
@@ -412,6 +415,10 @@ TEST(CliCodePageTest, RefusesANameBeyondTheCodePageUnderItsOwnName) {
     ASSERT_TRUE(PutFile(L"a.big", BigBuilder().Add("a/a.fsh").Build()));
     ASSERT_TRUE(PutFile(stadium, BigBuilder().Add("a/b.fsh").Build()));
 
+    EXPECT_EQ(RunToFiles(L"inspect " + stadium, L"inspect.out", L"inspect.err"),
+              codePage == 1252 ? 7 : 0);
+    const std::vector<std::string> inspected = LinesIn(ReadFile("inspect.out"));
+    ASSERT_FALSE(inspected.empty());
     EXPECT_EQ(RunToFiles(L"", L"run.out", L"run.err"), 0);
     EXPECT_EQ(RunToFiles(L"--json", L"json.out", L"json.err"), 0);
     std::vector<nlohmann::json> refusals;
@@ -431,6 +438,7 @@ TEST(CliCodePageTest, RefusesANameBeyondTheCodePageUnderItsOwnName) {
     if (codePage == 1252) {
         const std::string warning = Warning(text, "U+0441", 1252);
         EXPECT_EQ(LinesIn(ReadFile("run.err")), std::vector<std::string>{"Warning: " + warning});
+        EXPECT_EQ(inspected[0], text + ": refused: " + warning);
         ASSERT_EQ(refusals.size(), 1u);
         EXPECT_EQ(refusals[0]["archive"], text);
         EXPECT_EQ(refusals[0]["text"], warning);
@@ -443,6 +451,7 @@ TEST(CliCodePageTest, RefusesANameBeyondTheCodePageUnderItsOwnName) {
         EXPECT_EQ(fat.NamedSlots(), std::vector<std::string>{"a.big"});
     } else {
         EXPECT_EQ(LinesIn(ReadFile("run.err")), std::vector<std::string>{});
+        EXPECT_EQ(inspected[0].rfind(text + ": BIGF, 1 entry,", 0), 0u) << inspected[0];
         EXPECT_TRUE(refusals.empty());
         ASSERT_EQ(planned.size(), 2u);
         EXPECT_EQ(planned[1]["name"], text);
