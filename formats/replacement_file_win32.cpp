@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/replacement_file.h"
@@ -43,12 +45,37 @@ std::wstring Wide(const std::string& path) {
     return wide;
 }
 
+// `wide` in UTF-8, as the paths here are.
+std::string Utf8(std::wstring_view wide) {
+    if (wide.empty()) return {};
+    const int length = static_cast<int>(wide.size());
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(std::max(size, 0)), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, text.data(), size, nullptr, nullptr);
+    return text;
+}
+
+// A file that another program holds open, sharing no writing, is busy: no
+// right of this user would let the run write it.
 void SetErrnoFrom(DWORD error) {
-    errno = (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) ? ENOSPC
-            : (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ||
-               error == ERROR_LOCK_VIOLATION)
-                ? EACCES
-                : EIO;
+    errno = (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL)     ? ENOSPC
+            : error == ERROR_SHARING_VIOLATION                                ? EBUSY
+            : (error == ERROR_ACCESS_DENIED || error == ERROR_LOCK_VIOLATION) ? EACCES
+                                                                              : EIO;
+}
+
+// Locks all of the file `handle` for writing until it is closed. False with
+// errno EAGAIN where another process holds a lock on any of it.
+bool LockForWriting(HANDLE handle) {
+    OVERLAPPED whole{};
+    if (LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+                   MAXDWORD, &whole)) {
+        return true;
+    }
+    if (GetLastError() != ERROR_LOCK_VIOLATION) return true;  // a file system without locks
+    errno = EAGAIN;
+    return false;
 }
 
 // Overwrites `to` with the bytes of `from`, then removes `from`.
@@ -56,9 +83,14 @@ bool CopyInPlace(const std::string& from, const std::string& to, bool& inPlace) 
     Handle target(CreateFileW(Wide(to).c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!target.isOpen()) {
-        errno = EACCES;  // the refusal of the rename stands
+        // The refusal of the rename stands, or the holder shares no writing.
+        const DWORD error = GetLastError();
+        errno = error == ERROR_SHARING_VIOLATION ? EBUSY : EACCES;
         return false;
     }
+    // Another run that overwrites it in place at the same time holds it locked
+    // for its whole copy: two copies would mix, so this one gives way.
+    if (!LockForWriting(target.value)) return false;
     Handle source(CreateFileW(Wide(from).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!source.isOpen()) {
@@ -155,16 +187,73 @@ int ReplacementFile::CreateExclusive(const std::string& name) {
     return fd;
 }
 
+int ReplacementFile::OpenInPlace(const std::string& target) {
+    Handle file(CreateFileW(Wide(target).c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.isOpen()) {
+        SetErrnoFrom(GetLastError());
+        return -1;
+    }
+    if (!LockForWriting(file.value)) return -1;
+    if (!SetEndOfFile(file.value)) {
+        SetErrnoFrom(GetLastError());
+        return -1;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file.value), _O_WRONLY | _O_BINARY);
+    if (fd < 0) {
+        errno = EIO;
+        return -1;
+    }
+    file.value = INVALID_HANDLE_VALUE;  // the descriptor owns it now
+    return fd;
+}
+
+namespace {
+
+bool ProcessExists(DWORD id) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+    if (process == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;
+    DWORD code = 0;
+    const bool running = !GetExitCodeProcess(process, &code) || code == STILL_ACTIVE;
+    CloseHandle(process);
+    return running;
+}
+
+}  // namespace
+
+// Only one whose maker no longer runs and that nobody holds open: it is opened
+// sharing nothing, which fails while any process has it open, and deleted as
+// it is closed.
+void ReplacementFile::RemoveLeftovers(const std::string& target) {
+    const std::size_t slash = target.find_last_of("\\/");
+    const std::string folder =
+        slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string stem = target.substr(folder.size());
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW(Wide(target + ".new-*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::string name = Utf8(found.cFileName);
+        const std::optional<int> maker = MakerOf(name, stem);
+        if (!maker || *maker == CurrentProcessId() || ProcessExists(static_cast<DWORD>(*maker))) {
+            continue;
+        }
+        if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) !=
+            0) {
+            continue;
+        }
+        Handle file(CreateFileW(Wide(folder + name).c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
 void ReplacementFile::CopyPermissions(int, const char*) {}
 
 std::FILE* ReplacementFile::StreamOver(int fd) {
     std::FILE* stream = _fdopen(fd, "wb");
     if (stream == nullptr) _close(fd);
     return stream;
-}
-
-std::FILE* ReplacementFile::OpenForOverwrite(const std::string& path) {
-    return _wfopen(Wide(path).c_str(), L"wb");
 }
 
 bool ReplacementFile::SyncToDisk(std::FILE* stream) {
