@@ -104,6 +104,18 @@ class OutputFile {
     virtual int errorNumber() const { return 0; }
 };
 
+// What a failed write of a new version of `path` through `file` says: "Cannot
+// write file: PATH (REASON). " and whether the previous file was left
+// unchanged or the file, overwritten in place, is incomplete and must be
+// written again.
+inline std::string WriteFailureText(std::string_view path, const OutputFile& file) {
+    std::string text("Cannot write file: ");
+    text.append(path).append(" (").append(file.error()).append("). ");
+    text.append(file.inPlace() ? "The file is incomplete and must be written again."
+                               : "The previous file was left unchanged.");
+    return text;
+}
+
 // Every path is a name relative to the current directory or a whole path, in
 // the system's narrow names (Default) or in UTF-8 (Utf8Paths). On Windows both
 // reach the wide API: a narrow name is converted from the ANSI code page, as
