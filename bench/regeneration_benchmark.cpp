@@ -297,9 +297,9 @@ std::string Count(std::int64_t value) {
     return text;
 }
 
-// Megabytes of 10^6 bytes.
-std::string Megabytes(double bytes) {
-    return Formatted("%.1f MB", bytes / 1e6);
+// Bytes in megabytes or gigabytes (of 10^6 and 10^9 bytes).
+std::string Size(double bytes) {
+    return bytes >= 1e9 ? Formatted("%.2f GB", bytes / 1e9) : Formatted("%.1f MB", bytes / 1e6);
 }
 
 // The apparent size and the disk space of a folder's archives.
@@ -326,8 +326,8 @@ std::vector<std::string> FolderRow(const FolderShape& shape, const fs::path& fol
             shape.shuffledEvery == 2   ? "every second archive"
             : shape.shuffledEvery == 0 ? "none"
                                        : Formatted("every %dth archive", shape.shuffledEvery),
-            Megabytes(apparent),
-            Megabytes(disk)};
+            Size(apparent),
+            Size(disk)};
 }
 
 MarkdownTable FolderTable() {
@@ -344,8 +344,8 @@ MarkdownTable RatioTable(const SummaryReporter& reporter, const std::vector<Fold
                   "warm (target: run / reference at most %.2f on install and capacity).",
                   statistic.c_str(), repetitions, kRatioTarget),
         {"Folder", "Entries", "Run", "Reference", "Run / reference", "Run / reference, wall",
-         "Floor", "Run / floor", "Reader / its reference", "ns an entry: run", "reference", "floor",
-         "Target"});
+         "Floor", "Run / floor", "Reader / its reference", "Run, ns an entry",
+         "Reference, ns an entry", "Floor, ns an entry", "Target"});
     auto time = [&](Clock clock, const char* kind, const FolderShape& shape) {
         return reporter.Time(clock, std::string(kind) + "/" + shape.name);
     };
@@ -429,6 +429,7 @@ std::string DeviceText(const fs::path& folder) {
         std::ifstream in(queue / name);
         std::string value;
         std::getline(in, value);
+        value.erase(value.find_last_not_of(' ') + 1);
         text += Formatted(" %s %s;", name, value.empty() ? "?" : value.c_str());
     }
     text.pop_back();
@@ -560,7 +561,8 @@ int RunCold(const fs::path& root, int repetitions, const std::optional<fs::path>
              Formatted("%.2f s", reference), Formatted("%.2f s", whole),
              Formatted("%.2f", run / reference), pairedText, Formatted("%.2f", run / whole),
              Formatted("%.0f MB/s", static_cast<double>(bytes) / whole / 1e6),
-             Formatted("%.0f a second", static_cast<double>(entries) / reference),
+             Count(static_cast<std::int64_t>(static_cast<double>(entries) / reference)) +
+                 " a second",
              identical ? "yes" : "NO", Verdict(run / reference <= kColdRatioTarget)});
     }
     if (tables) {
