@@ -19,6 +19,7 @@ struct CheckFinding {
     std::vector<std::string> lines;
     // Why fifa.fat cannot be read or is no fat (check then fails).
     std::optional<std::string> failure;
+    bool missing = false;  // fifa.fat is not there at all (then failure says so)
 };
 
 // check's finding on fifa.fat, from a dry run that `beside` observes as well.

@@ -67,10 +67,10 @@ struct CutShort {
 class Plan : public RunObserver {
   public:
     void ArchiveRead(int slot, const std::string& name, std::string_view slotName,
-                     const BigArchive& archive) override {
+                     const BigHeader& archive) override {
         archives.resize(static_cast<std::size_t>(slot) + 1);
         archives.back() = {name, std::string(slotName),
-                           static_cast<std::uint32_t>(archive.entries.size())};
+                           static_cast<std::uint32_t>(std::max(archive.entryCount, 0))};
     }
     void ArchiveRefused(const std::string& name, const std::string& reason,
                         const FormatDetail& detail) override {
@@ -209,7 +209,7 @@ void PrintJson(const CommandContext& context, const Plan& plan, int status) {
     json["left_out"] = plan.leftOut.size();
     json["duplicates"] = plan.duplicateCount;
     json["unsupported"] = plan.unsupported.size();
-    if (!plan.writesFat) PutUtf8Text(json, "folder", SearchedFolder());
+    if (!plan.writesFat) PutUtf8Text(json, "folder", SearchedFolder(*context.files));
     WriteJsonLine(context.out, json);
 }
 
@@ -303,7 +303,7 @@ void PrintText(const CommandContext& context, const Plan& plan) {
     }
     if (!plan.writesFat) {
         PrintLine(context, "No archive can be read: a run would write no fifa.fat.");
-        PrintLine(context, "Hint: " + NothingReadHint(plan.refused.size()));
+        PrintLine(context, "Hint: " + NothingReadHint(*context.files, plan.refused.size()));
     } else {
         PrintLine(context, "A run would write fifa.fat with " +
                                std::to_string(plan.archives.size()) + " archives and " +

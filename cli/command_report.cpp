@@ -17,6 +17,7 @@
 #include "cli/html_report.h"
 #include "cli/platform.h"
 #include "cli/printable.h"
+#include "cli/searched_folder.h"
 #include "formats/ascii_case.h"
 #include "formats/fat_keys.h"
 #include "formats/replacement_file.h"
@@ -92,7 +93,7 @@ class KeyOwners {
 class Survey : public RunObserver {
   public:
     void ArchiveRead(int slot, const std::string& name, std::string_view slotName,
-                     const BigArchive& archive) override {
+                     const BigHeader& archive) override {
         report.archives.resize(static_cast<std::size_t>(slot) + 1);
         ReportArchive& kept = report.archives.back();
         kept.name = name;
@@ -154,10 +155,7 @@ class Survey : public RunObserver {
 
 ReportFatState FatStateOf(const CheckFinding& finding) {
     if (!finding.failure) return {finding.state, finding.lines};
-    std::error_code error;
-    const std::optional<std::string> path = FilePathOf(kFatPath);
-    const bool missing = path && !std::filesystem::exists(*path, error) && !error;
-    return {missing ? "missing" : "damaged", {*finding.failure}};
+    return {finding.missing ? "missing" : "damaged", {*finding.failure}};
 }
 
 void AddSizes(GameReport& report) {
@@ -168,16 +166,6 @@ void AddSizes(GameReport& report) {
         const std::uintmax_t size = std::filesystem::file_size(*path, error);
         if (!error) archive.size = size;
     }
-}
-
-// The current folder's path in UTF-8 (on Windows whatever the ANSI code page
-// holds), as the page shows it.
-std::string FolderName() {
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::current_path(error);
-    if (error) return ".";
-    const std::u8string name = folder.u8string();
-    return std::string(name.begin(), name.end());
 }
 
 // Writes `page` to `path` in one step: the old file stays whole until the new
@@ -202,7 +190,7 @@ int ReportCommand(const CommandContext& context) {
     survey.KeepPairs();
     GameReport& report = survey.report;
     report.fat = FatStateOf(finding);
-    report.folder = FolderName();
+    report.folder = SearchedFolder(*context.files);
     AddSizes(report);
     const std::string page = HtmlReport(report);
 

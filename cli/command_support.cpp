@@ -31,7 +31,7 @@ RunOutcome ObserveDryRun(const CommandContext& context, RunObserver& observer) {
     ProgressLine progress(context.err, context.errIsTerminal);
     AnsweringView view(context.answer, &progress);
     ProgressObserver observed(progress, observer);
-    const RunOutcome outcome = DryRunRegeneration(view, observed);
+    const RunOutcome outcome = DryRunRegeneration(view, observed, *context.files);
     if (outcome == RunOutcome::OutOfMemory) {
         throw CommandFailure{"out of memory", kExitOutOfMemory};
     }

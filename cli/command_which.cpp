@@ -70,11 +70,14 @@ class WhichFolder : public FolderArchives {
     }
 
     void ArchiveRead(int slot, const std::string& name, std::string_view slotName,
-                     const BigArchive& archive) override {
+                     const BigHeader& archive) override {
         FolderArchives::ArchiveRead(slot, name, slotName, archive);
+    }
+
+    void EntriesRead(int slot, std::size_t first, std::span<const BigEntry> entries) override {
+        FolderArchives::EntriesRead(slot, first, entries);
         if (unservedByFold_.empty()) return;
-        for (int j = 0; j < archive.entryCount; ++j) {
-            const BigEntry& entry = archive.entries[static_cast<std::size_t>(j)];
+        for (const BigEntry& entry : entries) {
             const std::string_view entryName(entry.name, ::strnlen(entry.name, sizeof entry.name));
             if (!lengths_.test(entryName.size())) continue;
             Fold(entryName, folded_);

@@ -12,6 +12,7 @@
 #include "cli/colour.h"
 #include "cli/exit_status.h"
 #include "cli/json_output.h"
+#include "cli/output_failure.h"
 #include "cli/platform.h"
 #include "cli/printable.h"
 #include "cli/searched_folder.h"
@@ -81,17 +82,12 @@ int Finished(const CommandInfo& info, const CommandContext& context) {
         // What the command held is freed by now.
         status = ReportFailure(context, info.name, {"out of memory", kExitOutOfMemory});
     }
-    errno = 0;
-    const bool failed = std::fflush(context.out) != 0 || std::ferror(context.out) != 0;
-    if (!failed) return status;
-    const int error = errno;
-    if (error != EPIPE) {
-        CommandContext text = context;
-        text.json = false;  // the output is what cannot be written
-        ReportFailure(text, info.name,
-                      {std::string("cannot write to standard output: ") +
-                           (error != 0 ? std::strerror(error) : "write error"),
-                       kExitOutputFailed});
+    const int error = OutputFailureOf(context.out);
+    if (error == 0) return status;
+    if (const std::string text = OutputFailureText(error); !text.empty()) {
+        CommandContext onError = context;
+        onError.json = false;  // the output is what cannot be written
+        ReportFailure(onError, info.name, {text, kExitOutputFailed});
     }
     return kExitOutputFailed;
 }
@@ -253,8 +249,8 @@ int RunJson(const CommandContext& context) {
     json["status"] = status;
     json["outcome"] = OutcomeName(outcome);
     if (outcome == RunOutcome::NothingRead) {
-        PutUtf8Text(json, "folder", SearchedFolder());
-        json["hint"] = NothingReadHint(view.refusedCount());
+        PutUtf8Text(json, "folder", SearchedFolder(*context.files));
+        json["hint"] = NothingReadHint(*context.files, view.refusedCount());
     }
     json["archives"] = tally.archivesRead;
     // As the summary counts them: records only in a fat written.

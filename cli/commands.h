@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/file_system.h"
 #include "run/run_view.h"
 
 namespace zelvor {
@@ -74,6 +75,7 @@ struct CommandContext {
     std::string output;  // report: -o FILE ("-" for the output); empty for the default
     std::FILE* out = stdout;
     std::FILE* err = stderr;
+    FileSystem* files = &FileSystem::Default();  // what the command reads, searches and writes
 };
 
 // A failure that ends a command (or the program): the text that tells it, the

@@ -237,7 +237,7 @@ void ConsoleView::MatchTaken(std::size_t number) {
 }
 
 void ConsoleView::ArchiveRead(int slot, const std::string& name, std::string_view slotName,
-                              const BigArchive& archive) {
+                              const BigHeader& archive) {
     RunCounter::ArchiveRead(slot, name, slotName, archive);
     archiveName_ = name;
 }

@@ -61,7 +61,7 @@ class ConsoleView : public RunView, public RunCounter {
     void MatchesFound(std::size_t count) override;
     void MatchTaken(std::size_t number) override;
     void ArchiveRead(int slot, const std::string& name, std::string_view slotName,
-                     const BigArchive& archive) override;
+                     const BigHeader& archive) override;
     void ArchiveRefused(const std::string& name, const std::string& reason,
                         const FormatDetail& detail) override;
     void DuplicateRefused(int slot, std::uint32_t entryIndex, const FatRecord& record,

@@ -63,15 +63,27 @@ int FolderArchives::ArchiveNamed(std::string_view slotName) const {
 }
 
 void FolderArchives::ArchiveRead(int slot, const std::string& name, std::string_view slotName,
-                                 const BigArchive& archive) {
+                                 const BigHeader& archive) {
     archives_.resize(static_cast<std::size_t>(slot) + 1);
     Archive& read = archives_.back();
     read.name = name;
     read.slotName = slotName;
-    read.entryCount = static_cast<std::uint32_t>(archive.entries.size());
-    const auto keep = [&](std::uint32_t j, std::string_view before) {
-        const BigEntry from = archive.entries[j];
-        const std::string_view entryName = archive.entries.NameOf(j);
+    read.entryCount = static_cast<std::uint32_t>(std::max(archive.entryCount, 0));
+    if (all_) {
+        read.entries.reserve(read.entryCount);
+        return;
+    }
+    const auto wanted = wantedBySlotName_.find(read.slotName);
+    // Only the first archive of a slot name is the one that records name.
+    if (wanted != wantedBySlotName_.end() && ArchiveNamed(read.slotName) == slot) {
+        read.wantedEntries = &wanted->second;
+    }
+}
+
+void FolderArchives::EntriesRead(int slot, std::size_t first, std::span<const BigEntry> entries) {
+    Archive& read = archives_[static_cast<std::size_t>(slot)];
+    const auto keep = [&](const BigEntry& from, std::string_view before) {
+        const std::string_view entryName(from.name, ::strnlen(from.name, sizeof from.name));
         std::size_t shared = 0;
         while (shared < before.size() && shared < entryName.size() &&
                before[shared] == entryName[shared]) {
@@ -86,21 +98,24 @@ void FolderArchives::ArchiveRead(int slot, const std::string& name, std::string_
         return entry;
     };
     if (all_) {
-        read.entries.reserve(read.entryCount);
-        std::string_view before;
-        for (std::uint32_t j = 0; j < read.entryCount; ++j) {
-            if (j % kRestartEvery == 0) before = {};
-            read.entries.push_back(keep(j, before));
-            before = archive.entries.NameOf(j);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const std::size_t j = first + i;
+            const std::string_view before =
+                j % kRestartEvery == 0 || i == 0
+                    ? std::string_view()
+                    : std::string_view(entries[i - 1].name,
+                                       ::strnlen(entries[i - 1].name, sizeof entries[i - 1].name));
+            // A batch starts where a name is kept whole.
+            static_assert(BigDirectory::kEntriesPerBatch % kRestartEvery == 0);
+            read.entries.push_back(keep(entries[i], before));
         }
         return;
     }
-    const auto wanted = wantedBySlotName_.find(read.slotName);
-    if (wanted == wantedBySlotName_.end()) return;
-    // Only the first archive of a slot name is the one that records name.
-    if (ArchiveNamed(read.slotName) != slot) return;
-    for (const std::uint32_t j : wanted->second) {
-        if (j < read.entryCount && !read.wanted.contains(j)) read.wanted.emplace(j, keep(j, {}));
+    if (!read.wantedEntries) return;
+    for (const std::uint32_t j : *read.wantedEntries) {
+        if (j >= first && j - first < entries.size() && !read.wanted.contains(j)) {
+            read.wanted.emplace(j, keep(entries[j - first], {}));
+        }
     }
 }
 

@@ -62,7 +62,8 @@ class FolderArchives : public RunObserver {
     EntryLookup LookUp(int archive, const FatRecord& record) const;
 
     void ArchiveRead(int slot, const std::string& name, std::string_view slotName,
-                     const BigArchive& archive) override;
+                     const BigHeader& archive) override;
+    void EntriesRead(int slot, std::size_t first, std::span<const BigEntry> entries) override;
     void RecordAdded(const FatRecord& record, std::string_view entryName) override;
     void DuplicateRefused(int slot, std::uint32_t entryIndex, const FatRecord& record,
                           std::string_view entryName, const FatRecord& kept) override;
@@ -94,6 +95,7 @@ class FolderArchives : public RunObserver {
         std::uint32_t entryCount = 0;
         std::vector<Entry> entries;                       // every entry, when all are kept
         std::unordered_map<std::uint32_t, Entry> wanted;  // otherwise those asked for
+        const std::vector<std::uint32_t>* wantedEntries = nullptr;  // of wantedBySlotName_
     };
 
     Entry* Find(int slot, std::uint32_t entryIndex);

@@ -2,6 +2,7 @@
 // folder (or of the folder given with -C) and tells every message of the run
 // on the console.
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -15,6 +16,7 @@
 #include "cli/exit_status.h"
 #include "cli/json_output.h"
 #include "cli/options.h"
+#include "cli/output_failure.h"
 #include "cli/platform.h"
 #include "cli/printable.h"
 #include "cli/searched_folder.h"
@@ -26,16 +28,14 @@ namespace zelvor {
 namespace {
 
 // Whether what --help or --version wrote on stdout is out: the text is all
-// they do, so a failed write is an error of its own.
+// they do, so a failed write is an error of its own (said without a word for
+// a closed pipe, as for the commands).
 int Printed() {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        const int error = errno;
-        return ReportFailure(
-            CommandContext{}, "",
-            {std::string("cannot write to standard output: ") + std::strerror(error),
-             kExitOutputFailed});
-    }
-    return kExitOk;
+    const int error = OutputFailureOf(stdout);
+    if (error == 0) return kExitOk;
+    const std::string text = OutputFailureText(error);
+    if (text.empty()) return kExitOutputFailed;
+    return ReportFailure(CommandContext{}, "", {text, kExitOutputFailed});
 }
 
 int PrintText(std::string_view text) {
@@ -76,7 +76,8 @@ int Regenerate(const CliOptions& options) {
     const RunOutcome outcome = RunRegeneration(view, view);
     if (outcome == RunOutcome::NothingRead) {
         // Quiet, the warnings that refused the archives were not shown.
-        view.ShowHint(NothingReadHint(view.tally().archivesRefused, !options.quiet));
+        view.ShowHint(
+            NothingReadHint(FileSystem::Default(), view.tally().archivesRefused, !options.quiet));
     }
     // After running out of memory, only the message is shown.
     if ((options.summary || (console.errIsTerminal && !options.quiet)) &&
@@ -89,8 +90,13 @@ int Regenerate(const CliOptions& options) {
 
 int Main(int argc, char** argv) {
     // The fat is written whether or not anyone reads the messages; a failed
-    // write of a message changes nothing else.
+    // write of a message changes nothing else. Neither does a file-size limit
+    // that the messages or the output reach: the write fails (EFBIG) instead
+    // of the process being ended.
     IgnoreBrokenPipes();
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     const std::vector<std::string> arguments = ProgramArguments(argc, argv);
     const std::vector<std::string_view> args(arguments.begin(), arguments.end());
     const ParsedArguments parsed = ParseArguments(args);

@@ -3,10 +3,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 
+#include "cli/output_failure.h"
 #include "cli/platform.h"
 
 namespace zelvor {
@@ -69,7 +71,9 @@ void IgnoreBrokenPipes() {
 }
 
 void WriteText(std::FILE* stream, std::string_view text) {
-    if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stream);
+    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), stream) != text.size()) {
+        NoteWriteFailure(stream, errno);
+    }
 }
 
 }  // namespace zelvor

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/output_failure.h"
 #include "cli/platform.h"
 #include "run/system_names.h"
 #include "run/wide_text_win32.h"
@@ -120,7 +121,9 @@ void WriteText(std::FILE* stream, std::string_view text) {
         WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
         return;
     }
-    std::fwrite(text.data(), 1, text.size(), stream);
+    if (std::fwrite(text.data(), 1, text.size(), stream) != text.size()) {
+        NoteWriteFailure(stream, errno);
+    }
 }
 
 }  // namespace zelvor

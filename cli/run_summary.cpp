@@ -8,10 +8,11 @@
 namespace zelvor {
 
 void RunCounter::ArchiveRead(int slot, const std::string& name, std::string_view slotName,
-                             const BigArchive& archive) {
+                             const BigHeader& archive) {
     ++tally_.archivesRead;
     archives_.resize(static_cast<std::size_t>(slot) + 1);
-    archives_.back() = {name, std::string(slotName), archive.entries.size()};
+    archives_.back() = {name, std::string(slotName),
+                        static_cast<std::size_t>(std::max(archive.entryCount, 0))};
     matchNames_.push_back(name);
 }
 

@@ -31,7 +31,7 @@ struct RunTally {
 class RunCounter : public RunObserver {
   public:
     void ArchiveRead(int slot, const std::string& name, std::string_view slotName,
-                     const BigArchive& archive) override;
+                     const BigHeader& archive) override;
     void ArchiveRefused(const std::string& name, const std::string& reason,
                         const FormatDetail& detail) override;
     void ArchiveLeftOut(const std::string& name) override;

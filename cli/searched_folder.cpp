@@ -1,22 +1,15 @@
 #include "cli/searched_folder.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "cli/printable.h"
 
 namespace zelvor {
 
-std::string SearchedFolder() {
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::current_path(error);
-    if (error) return ".";
-    const std::u8string name = folder.u8string();
-    return std::string(name.begin(), name.end());
+std::string SearchedFolder(FileSystem& files) {
+    return files.CurrentDirectory();
 }
 
-std::string NothingReadHint(std::uint64_t refused, bool shownAbove) {
-    const std::string folder = PrintableUtf8(SearchedFolder());
+std::string NothingReadHint(FileSystem& files, std::uint64_t refused, bool shownAbove) {
+    const std::string folder = PrintableUtf8(SearchedFolder(files));
     const std::string why = shownAbove ? " (see above)" : " (run without -q to see why)";
     if (refused == 0) {
         return folder +

@@ -27,7 +27,7 @@ constexpr std::size_t kProbeSize = 5;
 // spans at most this much of the file.
 constexpr std::size_t kBufferSize = 64 * 1024;
 // Entries are read and probed in batches of this many (about 120 KB of them).
-constexpr std::size_t kEntriesPerBatch = 1024;
+constexpr std::size_t kEntriesPerBatch = BigDirectory::kEntriesPerBatch;
 // Entries whose data starts lie at most this far apart share one read of their
 // probe bytes; across a wider gap, reading the bytes between would cost more
 // than a read of its own.
@@ -97,6 +97,11 @@ class DirectoryReader {
     }
     // Steps over `count` of the bytes that Peek gave.
     void Skip(std::size_t count) { begin_ += count; }
+    // Goes back to the first entry.
+    void Restart() {
+        begin_ = end_ = 0;
+        next_ = kHeaderSize;
+    }
     // Where in the file the next bytes that Peek gives start.
     std::int64_t position() const { return next_ - static_cast<std::int64_t>(end_ - begin_); }
 
@@ -401,8 +406,31 @@ BigEntry BigEntryList::operator[](std::size_t j) const {
     return entry;
 }
 
-BigArchive::BigArchive(const char* path, FileSystem& files) {
-    const std::unique_ptr<InputFile> opened = files.OpenInput(path);
+// What a directory being read holds: the open file, the batch and the buffers.
+struct BigDirectory::Reading {
+    Reading(std::unique_ptr<InputFile> opened, std::size_t batchSize)
+        : file(std::move(opened)),
+          batch(batchSize),
+          buffers(std::make_unique_for_overwrite<unsigned char[]>(2 * kBufferSize)),
+          directory(*file, std::span<unsigned char>(buffers.get(), kBufferSize)) {
+        reads.reserve(batchSize);
+        ranges.reserve(batchSize);
+    }
+
+    std::unique_ptr<InputFile> file;
+    std::string path;
+    std::vector<BigEntry> batch;
+    std::unique_ptr<unsigned char[]> buffers;  // the directory's, then the probes'
+    DirectoryReader directory;
+    std::vector<ProbeRead> reads;
+    std::vector<FileRange> ranges;
+    std::size_t count = 0;  // entries to read
+    std::size_t next = 0;   // the first entry not read yet
+    bool probed = true;
+};
+
+BigDirectory::BigDirectory(const char* path, FileSystem& files, Probes probes) {
+    std::unique_ptr<InputFile> opened = files.OpenInput(path);
     if (!opened) throw FormatError(std::string("Cannot open file: ") + path, SystemFailure(errno));
     InputFile& file = *opened;
     file.ReadInPieces();
@@ -427,36 +455,61 @@ BigArchive::BigArchive(const char* path, FileSystem& files) {
         FailNotValid(path, CountTooLarge(file, static_cast<std::size_t>(entryCount)));
     }
     const auto count = static_cast<std::size_t>(entryCount);
-    const std::size_t batchSize = std::min(kEntriesPerBatch, count);
-    std::vector<BigEntry> batchEntries(batchSize);
-    const auto buffers = std::make_unique_for_overwrite<unsigned char[]>(2 * kBufferSize);
-    const std::span<unsigned char> directoryBuffer(buffers.get(), kBufferSize);
-    const std::span<unsigned char> probeBuffer(buffers.get() + kBufferSize, kBufferSize);
+    reading_ = std::make_unique<Reading>(std::move(opened), std::min(kEntriesPerBatch, count));
+    reading_->path = path;
+    reading_->count = count;
+    reading_->probed = probes == Probes::Read;
+}
 
+BigDirectory::~BigDirectory() = default;
+
+void BigDirectory::Rewind(Probes probes) {
+    first_ = 0;
+    if (!reading_) return;
+    Reading& r = *reading_;
+    r.directory.Restart();
+    r.next = 0;
+    r.probed = probes == Probes::Read;
+}
+
+std::span<const BigEntry> BigDirectory::Next() {
+    if (!reading_ || reading_->next == reading_->count) return {};
     // The directory starts right after the header, whatever the header size says,
     // and its entries follow one another without gaps. They are read and probed
     // a batch at a time, so that a batch is still in the cache when its probes
     // are filled in.
-    DirectoryReader directory(file, directoryBuffer);
-    std::vector<ProbeRead> reads;
-    std::vector<FileRange> ranges;
-    reads.reserve(batchSize);
-    ranges.reserve(batchSize);
-    BigEntryList read;
-    for (std::size_t first = 0; first < count; first += kEntriesPerBatch) {
-        const std::span<BigEntry> batch(batchEntries.data(),
-                                        std::min(kEntriesPerBatch, count - first));
-        FormatDetail detail;  // filled in only when an entry is refused
-        for (std::size_t i = 0; i < batch.size(); ++i) {
-            if (!ReadEntry(directory, batch[i], first + i, count, detail)) {
-                FailNotValid(path, std::move(detail));
-            }
+    Reading& r = *reading_;
+    const std::size_t first = r.next;
+    const std::span<BigEntry> batch(r.batch.data(), std::min(kEntriesPerBatch, r.count - first));
+    FormatDetail detail;  // filled in only when an entry is refused
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        if (!ReadEntry(r.directory, batch[i], first + i, r.count, detail)) {
+            FailNotValid(r.path.c_str(), std::move(detail));
         }
+    }
+    if (r.probed) {
+        const std::span<unsigned char> probeBuffer(r.buffers.get() + kBufferSize, kBufferSize);
         ProbeFailure failure;
-        if (!ProbeEntries(file, batch, probeBuffer, reads, ranges, failure)) {
-            FailNotValid(path, CutProbe(batch[failure.entry], first + failure.entry, count,
-                                        failure.available));
+        if (!ProbeEntries(*r.file, batch, probeBuffer, r.reads, r.ranges, failure)) {
+            FailNotValid(r.path.c_str(), CutProbe(batch[failure.entry], first + failure.entry,
+                                                  r.count, failure.available));
         }
+    } else {
+        for (BigEntry& entry : batch) {
+            entry.compressed = 0;
+            entry.unpackedSize = 0;
+        }
+    }
+    first_ = first;
+    r.next = first + batch.size();
+    return batch;
+}
+
+BigArchive::BigArchive(const char* path, FileSystem& files) {
+    BigDirectory directory(path, files);
+    static_cast<BigHeader&>(*this) = directory;
+    BigEntryList read;
+    for (auto batch = directory.Next(); !batch.empty(); batch = directory.Next()) {
         read.Append(batch);
     }
     entries = std::move(read);

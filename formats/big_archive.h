@@ -51,7 +51,50 @@ class BigEntryList {
     std::size_t size_ = 0;
 };
 
-class BigArchive {
+// The 16 header bytes of an archive, in file order.
+struct BigHeader {
+    char magic[4] = {};
+    std::uint32_t archiveSize = 0;  // as stored (little-endian), not used
+    std::int32_t entryCount = 0;
+    std::uint32_t headerSize = 0;  // not used: the directory always starts at 16
+};
+
+// The directory of an archive read a batch of entries at a time, so that what
+// is held does not grow with the entries: the file stays open until it is
+// destroyed. The entries come in directory order, each batch checked as it is
+// read; an archive refused at its last entry has given all the batches before.
+class BigDirectory : public BigHeader {
+  public:
+    static constexpr std::size_t kEntriesPerBatch = 1024;
+    // Whether the first bytes of the entries' data are read (compressed and
+    // unpackedSize); without them, both are 0 and no data is read.
+    enum class Probes { Read, Skipped };
+
+    // Opens the archive at `path` through `files` and reads its header. Throws
+    // FormatError as BigArchive does for the file, the header and an entry
+    // count the file cannot hold.
+    explicit BigDirectory(const char* path, FileSystem& files = FileSystem::Default(),
+                          Probes probes = Probes::Read);
+    ~BigDirectory();
+    BigDirectory(const BigDirectory&) = delete;
+    BigDirectory& operator=(const BigDirectory&) = delete;
+
+    // The next entries (at most kEntriesPerBatch), valid until the next call;
+    // empty once all have been read. Throws FormatError as BigArchive does for
+    // an entry or its probe bytes.
+    std::span<const BigEntry> Next();
+    // The index of the first entry of the batch that Next gave last.
+    std::size_t first() const { return first_; }
+    // Starts again at the first entry, in the same open file.
+    void Rewind(Probes probes);
+
+  private:
+    struct Reading;
+    std::unique_ptr<Reading> reading_;
+    std::size_t first_ = 0;
+};
+
+class BigArchive : public BigHeader {
   public:
     // Reads the archive at `path`. Throws FormatError with "Cannot open file: %s",
     // "Not a valid big file: %s" (also where the file ends too early) or "Cannot
@@ -62,12 +105,7 @@ class BigArchive {
     BigArchive(const BigArchive&) = delete;
     BigArchive& operator=(const BigArchive&) = delete;
 
-    // The first four fields mirror the 16 header bytes in file order.
-    char magic[4] = {};
-    std::uint32_t archiveSize = 0;  // as stored (little-endian), not used
-    std::int32_t entryCount = 0;
-    std::uint32_t headerSize = 0;  // not used: the directory always starts at 16
-    BigEntryList entries;          // entryCount entries when entryCount > 0, else none
+    BigEntryList entries;  // entryCount entries when entryCount > 0, else none
 };
 
 }  // namespace zelvor

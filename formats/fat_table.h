@@ -24,6 +24,8 @@ struct FatRecord {
     std::uint8_t archiveIndex = 0;  // slot of the entry's archive, 0 to 98
     std::uint8_t compressed = 0;
     std::uint16_t reserved = 0;
+
+    friend bool operator==(const FatRecord&, const FatRecord&) = default;
 };
 
 // The fat file, little-endian throughout:

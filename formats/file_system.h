@@ -134,6 +134,10 @@ class FileSystem {
     // Begins a new version of the file `path`. Never null: one that could not
     // be opened says so through isOpen().
     virtual std::unique_ptr<OutputFile> ReplaceFile(const char* path) = 0;
+
+    // The path of the current directory in UTF-8, or "." when the system
+    // cannot tell it.
+    virtual std::string CurrentDirectory();
 };
 
 // A file system that passes every call on to `target`; a subclass changes
@@ -156,6 +160,7 @@ class FileSystemWrapper : public FileSystem {
     std::unique_ptr<OutputFile> ReplaceFile(const char* path) override {
         return target_.ReplaceFile(path);
     }
+    std::string CurrentDirectory() override { return target_.CurrentDirectory(); }
 
   private:
     FileSystem& target_;

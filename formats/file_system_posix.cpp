@@ -41,7 +41,7 @@ class PosixInputFile final : public InputFile {
     }
 
     bool ReadIfCached(std::int64_t offset, void* buffer, std::size_t count) override {
-#ifdef RWF_NOWAIT
+#if ZELVOR_HAVE_PREADV2 && defined(RWF_NOWAIT)
         if (!asksCache_ || offset < 0) return false;
         iovec piece{buffer, count};
         const ssize_t got = ::preadv2(fd_, &piece, 1, static_cast<off_t>(offset), RWF_NOWAIT);
@@ -58,10 +58,14 @@ class PosixInputFile final : public InputFile {
     }
 
     void Prefetch(std::span<const FileRange> ranges) override {
+#if ZELVOR_HAVE_POSIX_FADVISE
         for (const FileRange& range : ranges) {
             ::posix_fadvise(fd_, static_cast<off_t>(range.offset), static_cast<off_t>(range.count),
                             POSIX_FADV_WILLNEED);
         }
+#else
+        (void)ranges;
+#endif
     }
 
   private:
@@ -95,10 +99,19 @@ class PosixListing final : public DirectoryListing {
 class PosixFileSystem final : public FileSystem {
   public:
     std::unique_ptr<InputFile> OpenInput(const char* path) override {
-        // O_NONBLOCK keeps a FIFO from blocking the open; it is refused just after.
+        // Anything but a regular file is refused before it is opened: opening a
+        // device may do something of its own (a terminal, a tape, /dev/ptmx).
+        struct stat info {};
+        if (::stat(path, &info) != 0) return nullptr;
+        if (!S_ISREG(info.st_mode)) {
+            errno = S_ISDIR(info.st_mode) ? EISDIR : 0;
+            return nullptr;
+        }
+        // It may be replaced by anything meanwhile: O_NONBLOCK keeps a FIFO from
+        // blocking the open, O_NOCTTY a terminal from becoming the process's,
+        // and what was opened is looked at again.
         const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (fd < 0) return nullptr;
-        struct stat info {};
         if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
             const int error = errno;
             const bool folder = S_ISDIR(info.st_mode);
@@ -116,13 +129,19 @@ class PosixFileSystem final : public FileSystem {
     }
 
     void PrefetchHead(const char* path, std::size_t count) override {
+#if ZELVOR_HAVE_POSIX_FADVISE
+        // As OpenInput: what is no regular file is never opened.
+        struct stat info {};
+        if (::stat(path, &info) != 0 || !S_ISREG(info.st_mode)) return;
         const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (fd < 0) return;
-        struct stat info {};
         if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
             ::posix_fadvise(fd, 0, static_cast<off_t>(count), POSIX_FADV_WILLNEED);
         }
         ::close(fd);  // the fetch goes on
+#else
+        (void)path, (void)count;
+#endif
     }
 
     std::unique_ptr<DirectoryListing> ListDirectory(const char*) override {

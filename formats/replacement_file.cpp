@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 namespace zelvor {
 
@@ -9,11 +11,15 @@ namespace {
 
 constexpr int kTemporaryNameAttempts = 100;
 
+// Why a file cannot be overwritten in place while another program does so.
+constexpr char kLockedReason[] = "another program holds it locked for writing";
+
 }  // namespace
 
 ReplacementFile::ReplacementFile(const char* path) {
     target_ = ResolvedTarget(path, error_);
     if (!error_.empty()) return;
+    RemoveLeftovers(target_);
     const TargetState state = ProbeTarget(target_.c_str());
     if (state == TargetState::NotWritable) {
         errorNumber_ = errno;
@@ -26,15 +32,41 @@ ReplacementFile::ReplacementFile(const char* path) {
     // disk is full: that would lose the old file for a new one that cannot fit.
     const bool folderRefused = errno == EACCES || errno == EPERM;
     if (state == TargetState::Writable && folderRefused) {
-        stream_ = std::fopen(target_.c_str(), "wb");
+        const int fd = OpenInPlace(target_);
+        stream_ = fd >= 0 ? StreamOver(fd) : nullptr;
         inPlace_ = stream_ != nullptr;
-        if (stream_ == nullptr) errorNumber_ = errno;
+        if (stream_ != nullptr) return;
+        errorNumber_ = errno;
+        if (errno == EAGAIN) error_ = kLockedReason;
     }
 }
 
+constexpr std::string_view kTemporaryMark = ".new-";
+
 std::string ReplacementFile::NextTemporaryName() const {
     static int counter = 0;
-    return target_ + ".new-" + std::to_string(CurrentProcessId()) + "-" + std::to_string(++counter);
+    return target_ + std::string(kTemporaryMark) + std::to_string(CurrentProcessId()) + "-" +
+           std::to_string(++counter);
+}
+
+std::optional<int> ReplacementFile::MakerOf(std::string_view name, std::string_view stem) {
+    if (!name.starts_with(stem)) return std::nullopt;
+    name.remove_prefix(stem.size());
+    if (!name.starts_with(kTemporaryMark)) return std::nullopt;
+    name.remove_prefix(kTemporaryMark.size());
+    const std::size_t dash = name.find('-');
+    const auto number = [](std::string_view text) -> std::optional<int> {
+        // Up to 9 digits, so that it fits; no sign, no leading zero.
+        if (text.empty() || text.size() > 9 || text[0] == '0' ||
+            text.find_first_not_of("0123456789") != std::string_view::npos) {
+            return std::nullopt;
+        }
+        int value = 0;
+        for (const char digit : text) value = value * 10 + (digit - '0');
+        return value;
+    };
+    if (dash == std::string_view::npos || !number(name.substr(dash + 1))) return std::nullopt;
+    return number(name.substr(0, dash));
 }
 
 bool ReplacementFile::OpenUnnamed() {
@@ -95,7 +127,9 @@ ReplacementFile::~ReplacementFile() {
 bool ReplacementFile::Fail() {
     if (error_.empty()) {
         errorNumber_ = errno;
-        error_ = errno != 0 ? std::strerror(errno) : "write error";
+        error_ = errno == EAGAIN ? kLockedReason
+                 : errno != 0    ? std::strerror(errno)
+                                 : "write error";
     }
     return false;
 }

@@ -5,17 +5,21 @@
 // system allows it the temporary file has no name until it is complete, so a
 // crash or a power cut leaves nothing behind; a named one is removed on any
 // failure and when the process is stopped by SIGINT, SIGTERM or SIGHUP (on
-// Windows: Ctrl+C, Ctrl+Break or the closing of the console). Only where the
+// Windows: Ctrl+C, Ctrl+Break or the closing of the console), and one that a
+// killed process left is removed by the next write of the same file. Only where the
 // directory takes no new file, or refuses the rename (a file of
 // another user in a shared folder), but the target itself is writable is the
-// target overwritten in place. A target that exists but is no regular file
+// target overwritten in place, locked against another writer doing the same
+// (which makes this one fail rather than mix the two). A target that exists but is no regular file
 // is never written to or replaced. A target with other hard links is split off
 // from them: they keep the old content.
 #pragma once
 
 #include <cstddef>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "formats/file_system.h"
 #include "formats/interruption_guard.h"
@@ -74,6 +78,20 @@ class ReplacementFile final : public OutputFile {
     static bool GiveName(std::FILE* stream, const std::string& name);
     // Creates `name`, failing with EEXIST when it exists; returns a descriptor or -1.
     static int CreateExclusive(const std::string& name);
+    // Opens the existing regular file `target` to be overwritten in place and
+    // empties it, locked against every other writer that locks it (another
+    // run overwriting it in place) while the descriptor stays open. Returns the
+    // descriptor, or -1 with errno set: EAGAIN where another program holds the
+    // lock, 0 for a file that is no regular file.
+    static int OpenInPlace(const std::string& target);
+    // Removes the temporary files beside `target` ("NAME.new-PID-N") that a run
+    // left when it was killed and that no process writes any more: of a
+    // process that no longer exists; on POSIX only this user's, on Windows
+    // one that this user may delete.
+    static void RemoveLeftovers(const std::string& target);
+    // The process ID in `name` where it is the name of a temporary file beside
+    // a target named `stem` ("STEM.new-PID-N", as NextTemporaryName makes them).
+    static std::optional<int> MakerOf(std::string_view name, std::string_view stem);
     // Gives the new file what it must keep of the one it replaces.
     static void CopyPermissions(int fd, const char* target);
     // A binary stream over `fd`, or nullptr (then `fd` is closed).
@@ -84,7 +102,8 @@ class ReplacementFile final : public OutputFile {
     // shared folder (POSIX), but `to` itself can be opened for writing, copies
     // `from` into `to` in place and removes `from`; `inPlace` is set once `to` is
     // being overwritten, so that a failure after that is known to leave it
-    // incomplete.
+    // incomplete. The copy holds `to` locked as OpenInPlace does, and fails
+    // with EAGAIN, before anything is written, where another writer holds it.
     static bool RenameOver(const std::string& from, const std::string& to, bool& inPlace);
     // Makes the rename over `target` (and any name given to a file in its folder)
     // last through a power cut.

@@ -1,11 +1,17 @@
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -53,6 +59,20 @@ struct Descriptor {
     bool isOpen() const { return value >= 0; }
 };
 
+// Locks all of the open file `fd` for writing, for as long as this process
+// keeps it open (a record lock, which any POSIX system and NFS keep). False
+// with errno EAGAIN where another process holds a lock on it; true also where
+// the file system keeps no locks, since there nothing can be told.
+bool LockForWriting(int fd) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_SETLK, &lock) == 0) return true;
+    if (errno != EACCES && errno != EAGAIN) return true;
+    errno = EAGAIN;
+    return false;
+}
+
 struct FollowedLink {
     std::filesystem::path name;
     uid_t owner;
@@ -82,30 +102,47 @@ std::string SharedFolderRefusal(const FollowedLink& link) {
 
 // A fat that is a symbolic link is replaced where the link points, so the link
 // stays a link; a dangling one is replaced itself, so nothing is made where it
-// points. A link that another user may have planted is not followed: one in a
-// shared folder (as above), and, for a run as root, one that leads to a file
-// of another owner than the link's (root may write to any file, so a link of
-// a user's to a file of the system's would otherwise overwrite it).
+// points. Every link on the way is resolved here, a folder's as well as the
+// file's, so each can be held to the rules of a link that another user may
+// have planted: one in a shared folder (as above), and, for a run as root,
+// one that leads to a file or folder of another owner than the link's (root
+// may write anywhere, so a link of a user's to a folder of the system's would
+// otherwise have the file written there).
 std::string ReplacementFile::ResolvedTarget(const char* path, std::string& refusal) {
     std::filesystem::path current = path;
     std::vector<FollowedLink> links;
-    for (;;) {
-        struct stat info {};
-        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) break;
-        // A loop: the name is refused when it is probed (ELOOP).
-        if (links.size() == kMaxLinks) return path;
-        std::error_code error;
-        const std::filesystem::path to = std::filesystem::read_symlink(current, error);
-        if (error) return path;
-        links.push_back({current, info.st_uid, FolderOf(current)});
-        current = to.is_absolute() || !current.has_parent_path() ? to : current.parent_path() / to;
+    for (bool followed = true; followed;) {
+        followed = false;
+        std::filesystem::path prefix;
+        for (auto part = current.begin(); part != current.end(); ++part) {
+            prefix /= *part;
+            struct stat info {};
+            if (::lstat(prefix.c_str(), &info) != 0) break;  // the rest does not exist yet
+            if (!S_ISLNK(info.st_mode)) continue;
+            const bool last = std::next(part) == current.end();
+            struct stat to {};
+            if (last && ::stat(prefix.c_str(), &to) != 0) break;  // dangling: not followed
+            // A loop: the name is refused when it is probed (ELOOP).
+            if (links.size() == kMaxLinks) return path;
+            std::error_code error;
+            const std::filesystem::path target = std::filesystem::read_symlink(prefix, error);
+            if (error) return path;
+            links.push_back({prefix, info.st_uid, FolderOf(prefix)});
+            std::filesystem::path next = target.is_absolute() || !prefix.has_parent_path()
+                                             ? target
+                                             : prefix.parent_path() / target;
+            for (auto rest = std::next(part); rest != current.end(); ++rest) next /= *rest;
+            current = std::move(next);
+            followed = true;
+            break;
+        }
     }
     if (links.empty()) return path;
-    struct stat file {};
-    if (::stat(current.c_str(), &file) != 0) return path;  // dangling: nothing is followed
     for (const FollowedLink& link : links) {
         refusal = SharedFolderRefusal(link);
-        if (refusal.empty() && ::geteuid() == 0 && link.owner != file.st_uid) {
+        struct stat to {};
+        if (refusal.empty() && ::geteuid() == 0 && ::stat(link.name.c_str(), &to) == 0 &&
+            link.owner != to.st_uid) {
             refusal = "the link " + link.name.string() +
                       " leads to a file of another owner than its own, which a run as root "
                       "does not follow";
@@ -145,6 +182,9 @@ bool CopyInPlace(const std::string& from, const std::string& to, bool& inPlace) 
         errno = refused;  // the refusal of the rename stands
         return false;
     }
+    // Another run that overwrites it in place at the same time holds it locked
+    // for its whole copy: two copies would mix, so this one gives way.
+    if (!LockForWriting(target.value)) return false;
     Descriptor source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
     if (!source.isOpen()) return false;
     std::vector<unsigned char> piece(kCopyPiece);
@@ -170,7 +210,7 @@ bool CopyInPlace(const std::string& from, const std::string& to, bool& inPlace) 
 // in /proc, which needs no privilege (unlike linkat with AT_EMPTY_PATH); where
 // /proc is missing the file could never be named, so none is made.
 int ReplacementFile::CreateUnnamed(const std::string& target) {
-#ifdef O_TMPFILE
+#if ZELVOR_HAVE_O_TMPFILE
     const std::filesystem::path parent = std::filesystem::path(target).parent_path();
     const std::filesystem::path folder = parent.empty() ? std::filesystem::path(".") : parent;
     const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
@@ -180,6 +220,7 @@ int ReplacementFile::CreateUnnamed(const std::string& target) {
         errno = EOPNOTSUPP;
         return -1;
     }
+    LockForWriting(fd);  // once named, it is told from a leftover by this (RemoveLeftovers)
     return fd;
 #else
     (void)target;
@@ -193,8 +234,61 @@ bool ReplacementFile::GiveName(std::FILE* stream, const std::string& name) {
                     AT_SYMLINK_FOLLOW) == 0;
 }
 
+// Locked for as long as it is open, so that it is never taken for the leftover
+// of a run that no longer exists (RemoveLeftovers), not even by a run on
+// another machine or in another PID namespace, where this process's ID means
+// nothing.
 int ReplacementFile::CreateExclusive(const std::string& name) {
-    return ::open(name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+    const int fd = ::open(name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd >= 0) LockForWriting(fd);
+    return fd;
+}
+
+int ReplacementFile::OpenInPlace(const std::string& target) {
+    Descriptor file(
+        ::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat info {};
+    if (!file.isOpen()) return -1;
+    if (::fstat(file.value, &info) != 0) return -1;
+    if (!S_ISREG(info.st_mode)) {
+        errno = 0;
+        return -1;
+    }
+    if (!LockForWriting(file.value) || ::ftruncate(file.value, 0) != 0) return -1;
+    const int fd = file.value;
+    file.value = -1;
+    return fd;
+}
+
+// Only a file of this user's, whose maker no longer exists (kill says so), that
+// nobody holds open for writing with a lock (as every run since this check
+// does), and that has no other name: never another user's file, nor one that
+// a run elsewhere is still writing.
+void ReplacementFile::RemoveLeftovers(const std::string& target) {
+    const std::filesystem::path targetPath(target);
+    const std::filesystem::path folder = FolderOf(targetPath);
+    const std::string stem = targetPath.filename().string();
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.c_str()), ::closedir);
+    if (listing == nullptr) return;
+    while (const dirent* entry = ::readdir(listing.get())) {
+        const std::optional<int> maker = MakerOf(entry->d_name, stem);
+        if (!maker || *maker == CurrentProcessId()) continue;
+        // Alive, or another user's (EPERM).
+        if (::kill(static_cast<pid_t>(*maker), 0) == 0 || errno != ESRCH) continue;
+        const std::filesystem::path name = folder / entry->d_name;
+        Descriptor file(
+            ::open(name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+        struct stat info {};
+        if (!file.isOpen() || ::fstat(file.value, &info) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_uid != ::geteuid() || info.st_nlink != 1) {
+            continue;
+        }
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        if (::fcntl(file.value, F_SETLK, &lock) != 0) continue;
+        ::unlink(name.c_str());
+    }
 }
 
 // The new file keeps the owner, group and permissions of the one it replaces,

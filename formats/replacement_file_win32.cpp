@@ -5,6 +5,9 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/replacement_file.h"
@@ -38,6 +41,19 @@ void SetErrnoFrom(DWORD error) {
                 : EIO;
 }
 
+// Locks all of the file `handle` for writing until it is closed. False with
+// errno EAGAIN where another process holds a lock on any of it.
+bool LockForWriting(HANDLE handle) {
+    OVERLAPPED whole{};
+    if (LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+                   MAXDWORD, &whole)) {
+        return true;
+    }
+    if (GetLastError() != ERROR_LOCK_VIOLATION) return true;  // a file system without locks
+    errno = EAGAIN;
+    return false;
+}
+
 // Overwrites `to` with the bytes of `from`, then removes `from`.
 bool CopyInPlace(const std::string& from, const std::string& to, bool& inPlace) {
     Handle target(CreateFileA(to.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
@@ -46,6 +62,9 @@ bool CopyInPlace(const std::string& from, const std::string& to, bool& inPlace) 
         errno = EACCES;  // the refusal of the rename stands
         return false;
     }
+    // Another run that overwrites it in place at the same time holds it locked
+    // for its whole copy: two copies would mix, so this one gives way.
+    if (!LockForWriting(target.value)) return false;
     Handle source(CreateFileA(from.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!source.isOpen()) {
@@ -139,6 +158,67 @@ int ReplacementFile::CreateExclusive(const std::string& name) {
         errno = EIO;
     }
     return fd;
+}
+
+int ReplacementFile::OpenInPlace(const std::string& target) {
+    Handle file(CreateFileA(target.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.isOpen()) {
+        SetErrnoFrom(GetLastError());
+        return -1;
+    }
+    if (!LockForWriting(file.value)) return -1;
+    if (!SetEndOfFile(file.value)) {
+        SetErrnoFrom(GetLastError());
+        return -1;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file.value), _O_WRONLY | _O_BINARY);
+    if (fd < 0) {
+        errno = EIO;
+        return -1;
+    }
+    file.value = INVALID_HANDLE_VALUE;  // the descriptor owns it now
+    return fd;
+}
+
+namespace {
+
+bool ProcessExists(DWORD id) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+    if (process == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;
+    DWORD code = 0;
+    const bool running = !GetExitCodeProcess(process, &code) || code == STILL_ACTIVE;
+    CloseHandle(process);
+    return running;
+}
+
+}  // namespace
+
+// Only one whose maker no longer runs and that nobody holds open: it is opened
+// sharing nothing, which fails while any process has it open, and deleted as
+// it is closed.
+void ReplacementFile::RemoveLeftovers(const std::string& target) {
+    const std::size_t slash = target.find_last_of("\\/");
+    const std::string folder =
+        slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string stem = target.substr(folder.size());
+    WIN32_FIND_DATAA found{};
+    HANDLE search = FindFirstFileA((target + ".new-*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::optional<int> maker = MakerOf(found.cFileName, stem);
+        if (!maker || *maker == CurrentProcessId() || ProcessExists(static_cast<DWORD>(*maker))) {
+            continue;
+        }
+        if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) !=
+            0) {
+            continue;
+        }
+        Handle file(CreateFileA((folder + found.cFileName).c_str(), DELETE, 0, nullptr,
+                                OPEN_EXISTING,
+                                FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
 }
 
 void ReplacementFile::CopyPermissions(int, const char*) {}

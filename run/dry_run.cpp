@@ -14,17 +14,19 @@ class Collector : public RunObserver {
     explicit Collector(DryRun& run) : run_(run) {}
 
     void ArchiveRead(int slot, const std::string& name, std::string_view slotName,
-                     const BigArchive& archive) override {
+                     const BigHeader& archive) override {
         run_.archives.resize(static_cast<std::size_t>(slot) + 1);
         DryRunArchive& read = run_.archives.back();
         read.name = name;
         read.slotName = slotName;
-        read.entries.resize(archive.entries.size());
-        for (std::size_t j = 0; j < read.entries.size(); ++j) {
-            const BigEntry entry = archive.entries[j];
-            read.entries[j].name = archive.entries.NameOf(j);
-            read.entries[j].unpackedSize = entry.unpackedSize;
-            read.entries[j].compressed = entry.compressed != 0 ? 1 : 0;
+        read.entries.reserve(static_cast<std::size_t>(std::max(archive.entryCount, 0)));
+    }
+    void EntriesRead(int slot, std::size_t, std::span<const BigEntry> entries) override {
+        DryRunArchive& read = run_.archives[static_cast<std::size_t>(slot)];
+        for (const BigEntry& entry : entries) {
+            read.entries.push_back(
+                {std::string(entry.name, ::strnlen(entry.name, sizeof entry.name)),
+                 entry.unpackedSize, entry.compressed != 0 ? std::uint8_t{1} : std::uint8_t{0}});
         }
     }
     void ArchiveRefused(const std::string& name, const std::string& reason,

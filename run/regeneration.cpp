@@ -1,11 +1,14 @@
 #include "run/regeneration.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "formats/fat_keys.h"
 #include "formats/fat_table.h"
 #include "formats/format_error.h"
+#include "formats/name_hash_set.h"
 #include "run/directory_search.h"
 
 namespace zelvor {
@@ -109,92 +113,110 @@ void ShowError(RunView& view, RunObserver& observer, MessageKind kind, const std
          MessageButtons::ButtonsOk);
 }
 
-// The keys computed from an entry's name.
-struct EntryKeys {
-    std::uint32_t nameHash = 0;
-    std::uint32_t bucket = 0;      // when hasTypeCode
-    std::uint32_t nameLength = 0;  // below 100; why 32 bits: docs/performance.md
-    bool hasTypeCode = false;
-};
-
-std::string_view NameOf(const BigEntry& entry, const EntryKeys& keys) {
-    return {entry.name, keys.nameLength};
-}
-
-// NameHash, TypeCodeOf and BucketOf of every entry of `archive`. The text of
-// the warning for an entry without a type code is made when it is shown, so
-// that an archive of many such entries does not hold them all.
-std::vector<EntryKeys> KeysOfEntries(const BigArchive& archive) {
-    std::vector<EntryKeys> keys(archive.entries.size());
-    for (std::size_t j = 0; j < keys.size(); ++j) {
-        EntryKeys& entryKeys = keys[j];
-        const std::string_view entryName = archive.entries.NameOf(j);
-        entryKeys.nameLength = static_cast<std::uint32_t>(entryName.size());
-        entryKeys.nameHash = NameHash(entryName);
-        const std::optional<std::uint32_t> typeCode = TypeCodeOf(entryName);
-        entryKeys.hasTypeCode = typeCode.has_value();
-        if (typeCode) entryKeys.bucket = BucketOf(entryKeys.nameHash, *typeCode);
+// The records of an archive's entries, from a first reading of its whole
+// directory: only the entries that may get a record are kept (an entry
+// without a type code, or with the keys of an earlier entry of the archive,
+// costs nothing), so that what the run holds grows with the fat and not with
+// the entries. Throws FormatError as BigArchive does.
+std::deque<FatRecord> KeyEntries(BigDirectory& directory, int archiveIndex) {
+    std::deque<FatRecord> records;
+    std::array<NameHashSet, 256> seen;  // the keys kept, by bucket
+    for (auto batch = directory.Next(); !batch.empty(); batch = directory.Next()) {
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            const BigEntry& entry = batch[i];
+            const std::string_view entryName(entry.name, ::strnlen(entry.name, sizeof entry.name));
+            const std::optional<std::uint32_t> typeCode = TypeCodeOf(entryName);
+            if (!typeCode) continue;
+            FatRecord record;
+            record.nameHash = NameHash(entryName);
+            record.bucket = BucketOf(record.nameHash, *typeCode);
+            if (!seen[record.bucket & 0xFFu].Insert(record.nameHash)) continue;
+            record.entryIndex = static_cast<std::uint32_t>(directory.first() + i);
+            record.unpackedSize = entry.unpackedSize;
+            record.archiveIndex = static_cast<std::uint8_t>(archiveIndex);
+            record.compressed = entry.compressed != 0 ? 1 : 0;
+            record.reserved = 0;
+            records.push_back(record);
+        }
     }
-    return keys;
+    return records;
 }
 
-// The entry kKeysAhead places after entry `j`, whose duplicate test the table
-// is told about while entry `j` is added, so that the memory it reads is
-// fetched meanwhile; null when there is none or it has no type code. The loop
-// makes the call itself (see docs/performance.md).
-const EntryKeys* KeysToPrefetchAt(const std::vector<EntryKeys>& keys, std::size_t j) {
-    if (j + kKeysAhead >= keys.size()) return nullptr;
-    const EntryKeys& ahead = keys[j + kKeysAhead];
-    return ahead.hasTypeCode ? &ahead : nullptr;
-}
-
-// Keys every entry of `archive` into records of slot `archiveIndex`. Stops early
-// when the user answers Cancel to a duplicate.
-void AddEntries(RunView& view, RunObserver& observer, FatTable& table, const BigArchive& archive,
-                const std::string& archiveName, int archiveIndex) {
-    // The keys of all entries come first, so that the duplicate test can be
-    // prefetched a few entries ahead.
-    const std::vector<EntryKeys> keys = KeysOfEntries(archive);
+// Adds the records of `directory` (KeyEntries) to slot `archiveIndex`, telling
+// every entry in directory order as the directory is read a second time for
+// the names. Stops early when the user answers Cancel to a duplicate.
+void AddEntries(RunView& view, RunObserver& observer, FatTable& table, BigDirectory& directory,
+                const std::deque<FatRecord>& records, const std::string& archiveName,
+                int archiveIndex) {
+    const auto count = static_cast<std::uint32_t>(directory.entryCount);
     std::string fileLabel;  // reused, so that showing a name allocates nothing
-    for (std::size_t j = 0; j < keys.size(); ++j) {
-        const BigEntry entry = archive.entries[j];
-        const EntryKeys& entryKeys = keys[j];
-        const std::string_view entryName = NameOf(entry, entryKeys);
-        fileLabel.assign(entryName);
-        view.SetFileLabel(fileLabel);
-        view.RepaintFileLabel();
-        if (const EntryKeys* ahead = KeysToPrefetchAt(keys, j)) {
-            table.Prefetch(ahead->bucket, ahead->nameHash);
+    std::vector<BigEntry> told;
+    std::size_t next = 0;  // the next of `records`
+    directory.Rewind(BigDirectory::Probes::Skipped);
+    for (;;) {
+        std::span<const BigEntry> batch;
+        try {
+            batch = directory.Next();
+        } catch (const FormatError&) {
+            return;  // the archive changed since it was read: the rest gets no record
         }
+        if (batch.empty()) return;
+        // The batch as observers are told it, with the probes of the entries
+        // that get a record.
+        told.assign(batch.begin(), batch.end());
+        for (std::size_t at = next; at < records.size(); ++at) {
+            const FatRecord& record = records[at];
+            if (record.entryIndex >= directory.first() + batch.size()) break;
+            BigEntry& entry = told[record.entryIndex - directory.first()];
+            entry.compressed = record.compressed;
+            entry.unpackedSize = record.unpackedSize;
+        }
+        observer.EntriesRead(archiveIndex, directory.first(), told);
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            const auto j = static_cast<std::uint32_t>(directory.first() + i);
+            const std::string_view entryName(batch[i].name,
+                                             ::strnlen(batch[i].name, sizeof batch[i].name));
+            fileLabel.assign(entryName);
+            view.SetFileLabel(fileLabel);
+            view.RepaintFileLabel();
 
-        if (!entryKeys.hasTypeCode) {
-            const std::string reason = UnsupportedTypeMessage(entryName);
-            observer.EntryUnsupported(archiveIndex, static_cast<std::uint32_t>(j), entryName,
-                                      reason);
-            Warn(view, observer, MessageKind::Unsupported, reason);
-            continue;
-        }
-        FatRecord record;
-        record.nameHash = entryKeys.nameHash;
-        record.bucket = entryKeys.bucket;
-        record.entryIndex = static_cast<std::uint32_t>(j);
-        record.unpackedSize = entry.unpackedSize;
-        record.archiveIndex = static_cast<std::uint8_t>(archiveIndex);
-        record.compressed = entry.compressed != 0 ? 1 : 0;
-        record.reserved = 0;
-        if (table.AddRecord(record)) {
+            FatRecord record;
+            if (next < records.size() && records[next].entryIndex == j) {
+                // The duplicate test of a record a few ahead is fetched
+                // meanwhile (see docs/performance.md).
+                if (next + kKeysAhead < records.size()) {
+                    const FatRecord& ahead = records[next + kKeysAhead];
+                    table.Prefetch(ahead.bucket, ahead.nameHash);
+                }
+                record = records[next++];
+            } else {
+                const std::optional<std::uint32_t> typeCode = TypeCodeOf(entryName);
+                if (!typeCode) {
+                    const std::string reason = UnsupportedTypeMessage(entryName);
+                    observer.EntryUnsupported(archiveIndex, j, entryName, reason);
+                    Warn(view, observer, MessageKind::Unsupported, reason);
+                    continue;
+                }
+                // A name that the archive held before: the table holds its keys.
+                record.nameHash = NameHash(entryName);
+                record.bucket = BucketOf(record.nameHash, *typeCode);
+                record.entryIndex = j;
+                record.archiveIndex = static_cast<std::uint8_t>(archiveIndex);
+            }
+            if (!table.AddRecord(record)) {
+                observer.DuplicateRefused(archiveIndex, record.entryIndex, record, entryName,
+                                          *table.RecordWithKeysOf(record));
+                const MessageAnswer answer =
+                    Show(view, observer, MessageKind::Duplicate,
+                         DuplicateMessage(entryName, archiveName), kCaptionWarning,
+                         MessageIcon::IconWarning, MessageButtons::ButtonsOkCancel);
+                if (answer == MessageAnswer::AnswerCancel) {
+                    observer.ArchiveCutShort(archiveIndex, j, count - j - 1);
+                    return;
+                }
+                continue;
+            }
             observer.RecordAdded(record, entryName);
-            continue;
-        }
-        observer.DuplicateRefused(archiveIndex, record.entryIndex, record, entryName,
-                                  *table.RecordWithKeysOf(record));
-        const MessageAnswer answer =
-            Show(view, observer, MessageKind::Duplicate, DuplicateMessage(entryName, archiveName),
-                 kCaptionWarning, MessageIcon::IconWarning, MessageButtons::ButtonsOkCancel);
-        if (answer == MessageAnswer::AnswerCancel) {
-            observer.ArchiveCutShort(archiveIndex, record.entryIndex,
-                                     static_cast<std::uint32_t>(keys.size() - j - 1));
-            return;
         }
     }
 }
@@ -231,16 +253,14 @@ RunOutcome Regenerate(RunView& view, RunObserver& observer, FatOutput output, Fi
         observer.MatchTaken(++matchNumber);
         const FoundName found = search.Current();
         const std::string& name = found.name;  // opened and shown; the slot gets slotName
-        if (found.unheld != 0 || found.slotName.size() > kMaxNameLength) {
-            const std::string message =
-                found.unheld != 0 ? UnheldCharacterMessage(found) : NameTooLongMessage(name);
+        if (const std::string message = NameRefusal(found); !message.empty()) {
             observer.ArchiveRefused(name, message, {});
             Warn(view, observer, MessageKind::Refused, message);
             continue;
         }
         std::u32string key = SlotNameKey(found.slotName);
         if (const TakenSlot* twin = FindTwin(taken, key)) {
-            const std::string message = TwinNameMessage(name, twin->name);
+            const std::string message = TwinRefusal(name, twin->name);
             observer.ArchiveRefused(name, message, {});
             Warn(view, observer, MessageKind::Refused, message);
             continue;
@@ -252,9 +272,11 @@ RunOutcome Regenerate(RunView& view, RunObserver& observer, FatOutput output, Fi
         if (const std::string* upcoming = search.UpcomingName()) {
             files.PrefetchHead(upcoming->c_str(), kArchiveHeadBytes);
         }
-        std::unique_ptr<BigArchive> archive;
+        std::unique_ptr<BigDirectory> directory;
+        std::deque<FatRecord> records;
         try {
-            archive = std::make_unique<BigArchive>(name.c_str(), files);
+            directory = std::make_unique<BigDirectory>(name.c_str(), files);
+            records = KeyEntries(*directory, archiveCount);
         } catch (const FormatError& error) {
             observer.ArchiveRefused(name, error.message(), error.detail());
             Warn(view, observer, MessageKind::Refused, error.message());
@@ -264,9 +286,9 @@ RunOutcome Regenerate(RunView& view, RunObserver& observer, FatOutput output, Fi
         view.SetArchiveLabel(name);
         table.SetArchiveName(archiveCount, found.slotName);
         taken.push_back({std::move(key), name});
-        observer.ArchiveRead(archiveCount, name, found.slotName, *archive);
-        AddEntries(view, observer, table, *archive, name, archiveCount);
-        archive.reset();
+        observer.ArchiveRead(archiveCount, name, found.slotName, *directory);
+        AddEntries(view, observer, table, *directory, records, name, archiveCount);
+        directory.reset();
         ++archiveCount;
     }
 
@@ -317,6 +339,16 @@ RunOutcome RunGuarded(RunView& view, RunObserver& observer, FatOutput output, Fi
 }
 
 }  // namespace
+
+std::string NameRefusal(const FoundName& found) {
+    if (found.unheld != 0) return UnheldCharacterMessage(found);
+    if (found.slotName.size() > kMaxNameLength) return NameTooLongMessage(found.name);
+    return {};
+}
+
+std::string TwinRefusal(const std::string& name, const std::string& earlierName) {
+    return TwinNameMessage(name, earlierName);
+}
 
 RunObserver& NoObserver() {
     static RunObserver nobody;

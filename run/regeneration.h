@@ -2,9 +2,11 @@
 // new "fifa.fat" there, with every message told through the view.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "formats/file_system.h"
+#include "run/directory_search.h"
 #include "run/run_observer.h"
 #include "run/run_view.h"
 
@@ -41,5 +43,14 @@ RunOutcome DryRunRegeneration(RunView& view, RunObserver& observer, std::vector<
 // `observer` (TableComplete) alone.
 RunOutcome DryRunRegeneration(RunView& view, RunObserver& observer,
                               FileSystem& files = FileSystem::Default());
+
+// The warning with which a run refuses the match `found` by its name alone:
+// too long for a slot, or with a character that the slots' code page cannot
+// hold; empty when the name can take a slot.
+std::string NameRefusal(const FoundName& found);
+
+// The warning with which a run refuses the match `name` because its slot would
+// name the same file as that of `earlierName`, read before it.
+std::string TwinRefusal(const std::string& name, const std::string& earlierName);
 
 }  // namespace zelvor

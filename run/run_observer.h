@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -45,10 +46,17 @@ class RunObserver {
     // archive; a folder that changed since it was counted may give a number
     // past the count.
     virtual void MatchTaken(std::size_t /*number*/) {}
-    // The match `name` (as the run opened it) was read as `archive` and took
-    // `slot`, whose name in the fat is `slotName`.
+    // The match `name` (as the run opened it), whose header is `archive`, was
+    // read and took `slot`, whose name in the fat is `slotName`. Its entries
+    // follow with EntriesRead.
     virtual void ArchiveRead(int /*slot*/, const std::string& /*name*/,
-                             std::string_view /*slotName*/, const BigArchive& /*archive*/) {}
+                             std::string_view /*slotName*/, const BigHeader& /*archive*/) {}
+    // The entries from `first` on of the archive in `slot`, a batch at a time
+    // in directory order, each batch told before its records and messages.
+    // `compressed` and `unpackedSize` are those of the entries that get a
+    // record (others have 0); the batch lives until the call returns.
+    virtual void EntriesRead(int /*slot*/, std::size_t /*first*/,
+                             std::span<const BigEntry> /*entries*/) {}
     // The match `name` was not read; `reason` is the warning the run shows,
     // `detail` why and where the reader refused it (empty for a refusal by
     // name).
@@ -63,7 +71,8 @@ class RunObserver {
     // because the table already holds a record with the keys of `record`:
     // `kept`, the entry that keeps the name (its archiveIndex is the slot of
     // the archive that keeps it, the same slot for a name an archive holds
-    // twice).
+    // twice). For a name its archive holds twice, `record`'s unpackedSize and
+    // compressed are 0: only the first entry's data is looked at.
     virtual void DuplicateRefused(int /*slot*/, std::uint32_t /*entryIndex*/,
                                   const FatRecord& /*record*/, std::string_view /*entryName*/,
                                   const FatRecord& /*kept*/) {}
@@ -125,8 +134,11 @@ class RunObserverWrapper : public RunObserver {
         PassOn([&](RunObserver& o) { o.MatchTaken(number); });
     }
     void ArchiveRead(int slot, const std::string& name, std::string_view slotName,
-                     const BigArchive& archive) override {
+                     const BigHeader& archive) override {
         PassOn([&](RunObserver& o) { o.ArchiveRead(slot, name, slotName, archive); });
+    }
+    void EntriesRead(int slot, std::size_t first, std::span<const BigEntry> entries) override {
+        PassOn([&](RunObserver& o) { o.EntriesRead(slot, first, entries); });
     }
     void ArchiveRefused(const std::string& name, const std::string& reason,
                         const FormatDetail& detail) override {

@@ -265,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
             5,
             "stale",
             {"  slot 2: c.big renamed to cc.big\n", "  records: 0 added, 0 removed, 1 changed\n",
-             "    changed: z.fsh (cc.big, entry 1: archive c.big -> cc.big)\n"}},
+             "    changed: z.fsh (cc.big, entry 1: from c.big)\n"}},
         CheckCase{
             "EntryChanged",
             [](const ScopedTempDir& d) { d.Put("c.big", kZ2); },
@@ -277,20 +277,22 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const ScopedTempDir&) { fs::remove("a.big"); },
                   5,
                   "stale",
+                  // The records that only moved with their archive are counted apart, and
+                  // each record noted has a line of its own.
                   {"  slot 0: a.big removed\n",
-                   "  2 archives moved one slot earlier: b.big to c.big (slots 1-2, now 0-1)\n",
-                   "  records: 0 added, 0 removed, 4 changed\n",
-                   "    changed: x.fsh (b.big, entry 0: archive a.big -> b.big, entry 1 -> 0, "
-                   "unpacked 99 -> 10, compressed yes -> no), b!.txt (b.big, entry 1: archive "
-                   "a.big -> b.big, entry 0 -> 1), y.fsh (b.big, entry 2: slot 1 -> 0), z.fsh "
-                   "(c.big, entry 1: slot 2 -> 1)\n"}},
+                   "  2 archives moved one slot earlier: b.big to c.big\n    slots 1-2, now 0-1\n",
+                   "  records: 0 added, 0 removed, 2 changed\n",
+                   "    2 records moved with their archives\n", "    2 names now come from b.big\n",
+                   "    changed: x.fsh (b.big, entry 0: from a.big, entry 1 -> 0, unpacked 99 -> "
+                   "10, compressed yes -> no)\n"
+                   "             b!.txt (b.big, entry 1: from a.big, entry 0 -> 1)\n"}},
         CheckCase{
             "ModAddedFirst",
             [](const ScopedTempDir& d) { d.Put("!m.big", BigBuilder().Add("w.fsh").Build()); },
             5,
             "stale",
             {"  slot 0: !m.big added\n",
-             "  3 archives moved one slot later: a.big to c.big (slots 0-2, now 1-3)\n"}},
+             "  3 archives moved one slot later: a.big to c.big\n    slots 0-2, now 1-3\n"}},
         CheckCase{"FatOfAnotherFolder",
                   [](const ScopedTempDir& d) {
                       d.Put("fifa.fat",
@@ -365,6 +367,9 @@ TEST(CliCheckTest, JsonTellsArchivesMovedAndFieldsChanged) {
     EXPECT_EQ(check["archives_moved"][2]["was_slot"], 2);
     EXPECT_EQ(check["archives_moved"][2]["now_slot"], 3);
     EXPECT_EQ(check["records_changed"], 4);
+    EXPECT_EQ(check["records_moved_with_archives"], 3);  // all but z.fsh
+    // Slot 0 is told by what its archives did, as the text tells it.
+    EXPECT_EQ(check["slots"][0]["change"], "added");
     const Json* z = nullptr;
     for (const Json& note : check["first_changed"]) {
         if (note.contains("name") && note["name"] == "z.fsh") z = &note;
@@ -372,6 +377,41 @@ TEST(CliCheckTest, JsonTellsArchivesMovedAndFieldsChanged) {
     ASSERT_NE(z, nullptr) << check.dump();
     EXPECT_EQ((*z)["fields"], Json::parse(R"([{"field":"slot","was":2,"now":3},
         {"field":"unpacked_size","was":10,"now":5},{"field":"compressed","was":false,"now":true}])"));
+}
+
+// A mod renamed to sort first: the records that only moved with their
+// archives are counted apart from the names that now come from the mod, in
+// lines that fit a terminal.
+TEST(CliCheckTest, RenamedModIsToldApartFromRecordsThatMoved) {
+    ScopedTempDir dir;
+    BigBuilder base, more;
+    for (int k = 0; k < 30; ++k) base.Add("data/base/f" + std::to_string(k) + ".fsh");
+    for (int k = 0; k < 20; ++k) more.Add("data/more/f" + std::to_string(k) + ".fsh");
+    dir.Put("data.big", base.Build());
+    dir.Put("more.big", more.Build());
+    dir.Put("zmod.big",
+            BigBuilder().Add("data/base/f0.fsh").Add("data/base/f1.fsh").Add("mod.fsh").Build());
+    ASSERT_EQ(Cli({}).status, 0);
+    fs::rename("zmod.big", "!zmod.big");
+
+    const CliResult text = Cli({"check"});
+    EXPECT_EQ(text.status, 5) << Describe(text);
+    for (const std::string line :
+         {"  slot 0: !zmod.big added\n", "  slot 2: zmod.big removed\n",
+          "  records: 0 added, 0 removed, 3 changed\n",
+          "    48 records moved with their archives\n", "    3 names now come from !zmod.big\n",
+          "    changed: data/base/f0.fsh (!zmod.big, entry 0: from data.big)\n"}) {
+        EXPECT_TRUE(Contains(text.out, line)) << line << text.out;
+    }
+    for (std::size_t at = 0, end; (end = text.out.find('\n', at)) != std::string::npos;
+         at = end + 1) {
+        EXPECT_LE(end - at, 80u) << text.out.substr(at, end - at);
+    }
+    const Json check = JsonOf({"check"}, 5).at(0);
+    EXPECT_EQ(check["records_changed"], 51);
+    EXPECT_EQ(check["records_moved_with_archives"], 48);
+    EXPECT_EQ(check["names_now_from"],
+              Json::parse(R"([{"slot":0,"archive":"!zmod.big","records":3}])"));
 }
 
 TEST(CliListTest, PutsNamesToRecordsWhereTheArchivesStillMatch) {
@@ -735,10 +775,80 @@ TEST(CliInspectTest, TellsFilesThatCannotBeOpened) {
                                          "\n  why:      a folder, not a file\n"))
         << result.out;
     EXPECT_TRUE(Contains(result.out, "\na.big: BIGF, 1 entry,")) << result.out;
-    EXPECT_TRUE(Contains(result.out, "missing.big: refused: " + CannotOpenText("missing.big") +
+    EXPECT_TRUE(Contains(result.out, "missing.big: missing: " + CannotOpenText("missing.big") +
                                          "\n  why:      " + std::strerror(ENOENT) + "\n"))
         << result.out;
 }
+
+// inspect prints the entries as it reads them: an archive damaged past its
+// first batch is listed up to that batch, then refused.
+TEST(CliInspectTest, ListsAsItReads) {
+    ScopedTempDir dir;
+    BigBuilder builder;
+    for (int k = 0; k < 1100; ++k) builder.AddRaw("e" + std::to_string(k) + ".fsh", 0, 0);
+    dir.Put("a.big", builder.EntryCount(1101).Build());
+    const CliResult result = Cli({"inspect", "a.big"});
+    EXPECT_EQ(result.status, 7) << Describe(result);
+    EXPECT_TRUE(result.out.starts_with("a.big: BIGF, 1101 entries,")) << result.out;
+    EXPECT_TRUE(Contains(result.out, "  e1023.fsh\na.big: refused: " + NotValidText("a.big") +
+                                         "\n  why:      ends inside entry 1100 of 1101"))
+        << result.out;
+    EXPECT_FALSE(Contains(result.out, "e1024.fsh"));
+}
+
+#ifndef _WIN32
+// inspect refuses every archive that a run over its folder refuses, for its
+// name too, with the run's text and status 7; a name that is no file is told
+// as missing.
+struct InspectRefusalCase {
+    const char* name;
+    std::string operand;
+    std::string line;  // the first line inspect prints
+};
+
+class CliInspectRefusalTest : public ::testing::TestWithParam<InspectRefusalCase> {};
+
+TEST_P(CliInspectRefusalTest, TellsWhatARunSays) {
+    ScopedTempDir dir;
+    const Bytes archive = BigBuilder().Add("a.fsh").Build();
+    for (const char* name :
+         {"data03.big", "stadiums_hd_2024.big", "A.big", "a.big", "\xC4\x81.big"}) {
+        dir.Put(name, archive);
+    }
+    // A damaged archive before a twin takes no slot: the twin is read.
+    dir.Put("B.big", ToBytes("BIGF"));
+    dir.Put("b.big", archive);
+    const CliResult result = Cli({"inspect", GetParam().operand});
+    EXPECT_EQ(result.status, GetParam().line.empty() ? 0 : 7) << Describe(result);
+    const std::string first = result.out.substr(0, result.out.find('\n'));
+    if (GetParam().line.empty()) {
+        EXPECT_TRUE(Contains(first, ": BIGF, 1 entry")) << result.out;
+    } else {
+        EXPECT_EQ(first, GetParam().line) << result.out;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, CliInspectRefusalTest,
+    ::testing::Values(InspectRefusalCase{"NameTooLong", "stadiums_hd_2024.big",
+                                         "stadiums_hd_2024.big: refused: " +
+                                             TooLongText("stadiums_hd_2024.big")},
+                      InspectRefusalCase{"CharacterOutsideTheCodePage", "\xC4\x81.big",
+                                         "\xC4\x81.big: refused: " +
+                                             UnheldCharacterText("\xC4\x81.big", "U+0101")},
+                      InspectRefusalCase{"TwinOfAnEarlierSlot", "a.big",
+                                         "a.big: refused: " + TwinNameText("a.big", "A.big")},
+                      InspectRefusalCase{"TheFirstTwinIsRead", "A.big", ""},
+                      InspectRefusalCase{"TwinOfADamagedArchiveIsRead", "b.big", ""},
+                      InspectRefusalCase{"MissingWithoutItsExtension", "data03",
+                                         "data03: missing: " + CannotOpenText("data03") +
+                                             " (did you mean data03.big?)"},
+                      InspectRefusalCase{"Missing", "data04.big",
+                                         "data04.big: missing: " + CannotOpenText("data04.big")}),
+    [](const ::testing::TestParamInfo<InspectRefusalCase>& c) {
+        return std::string(c.param.name);
+    });
+#endif
 
 // An archive name near one of a slot (a mod renamed to win) is told with it,
 // and a name near none without a guess.

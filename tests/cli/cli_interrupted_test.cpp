@@ -45,9 +45,10 @@ std::string StraceUnusable(const std::optional<fs::path>& strace) {
     return {};
 }
 
-// Whether the file system of `folder` makes files without a name.
+// Whether zelvor-cli is built to make files without a name and the file system
+// of `folder` makes them.
 bool TakesUnnamedFiles(const fs::path& folder) {
-#ifdef O_TMPFILE
+#if ZELVOR_HAVE_O_TMPFILE
     const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     ::close(fd);

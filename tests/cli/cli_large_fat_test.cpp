@@ -71,17 +71,16 @@ TEST_F(CliLargeFatTest, WhichReadsTheFatOnce) {
     EXPECT_EQ(result.err, "");
 }
 
-// check holds the old fat's records only once it differs, and they do not fit:
-// out of memory, told as an error object on the output.
-TEST_F(CliLargeFatTest, OutOfMemoryIsAnErrorObjectUnderJson) {
+// check reads the stale fat a chunk at a time, to compare it with the run's
+// table as to tell it apart: what it holds stays under the limit.
+TEST_F(CliLargeFatTest, CheckTellsAStaleFatLargerThanTheLimit) {
     const CliResult result = Run({"--json", "check"});
-    EXPECT_EQ(result.status, 3) << Describe(result);
+    EXPECT_EQ(result.status, 5) << Describe(result);
     const std::vector<Json> lines = JsonLines(result.out);
     ASSERT_EQ(lines.size(), 1u) << result.out;
-    EXPECT_EQ(lines[0]["type"], "error");
-    EXPECT_EQ(lines[0]["command"], "check");
-    EXPECT_EQ(lines[0]["text"], "out of memory");
-    EXPECT_EQ(lines[0]["status"], 3);
+    EXPECT_EQ(lines[0]["state"], "stale");
+    EXPECT_EQ(lines[0]["records_added"], 1);
+    EXPECT_EQ(lines[0]["records_removed"], kRecords);
     EXPECT_EQ(result.err, "");
 }
 

@@ -134,6 +134,7 @@ CliResult RunProgram(const CliRun& run) {
     envp.push_back(nullptr);
     const std::string directory = run.directory.string();
     const char* const stdoutFile = run.stdoutFile.c_str();
+    const char* const stderrFile = run.stderrFile.c_str();
 
     Fd outRead, outWrite, errRead, errWrite, inRead, inWrite, terminal, terminalSlave;
     MakePipe(outRead, outWrite);
@@ -166,13 +167,20 @@ CliResult RunProgram(const CliRun& run) {
             limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(run.addressSpaceLimit);
             if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
         }
+        if (run.fileSizeLimit != 0) {
+            rlimit limit{};
+            limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(run.fileSizeLimit);
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+        }
         // Copies above 2 first: when the test itself runs without standard
         // streams, the pipes may have been given descriptors 0 to 2.
         const int in = ::fcntl(childIn, F_DUPFD_CLOEXEC, 3);
         const int outSource =
             run.stdoutFile.empty() ? outWrite.get() : ::open(stdoutFile, O_WRONLY | O_CLOEXEC);
         const int out = outSource < 0 ? -1 : ::fcntl(outSource, F_DUPFD_CLOEXEC, 3);
-        const int err = ::fcntl(childErr, F_DUPFD_CLOEXEC, 3);
+        const int errSource =
+            run.stderrFile.empty() ? childErr : ::open(stderrFile, O_WRONLY | O_APPEND | O_CLOEXEC);
+        const int err = errSource < 0 ? -1 : ::fcntl(errSource, F_DUPFD_CLOEXEC, 3);
         if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
             ::dup2(err, 2) < 0) {
             ::_exit(126);
@@ -199,13 +207,11 @@ CliResult RunProgram(const CliRun& run) {
     }
     // Without a terminal on stderr, the terminal (if any) only takes input.
     Fd& errSource = run.stderrTerminal ? terminal : errRead;
-    if (run.outputUnread) {
-        outRead.Close();
-        errSource.Close();
-    }
+    if (run.outputUnread || run.stdoutUnread) outRead.Close();
+    if (run.outputUnread) errSource.Close();
 
     const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
-    bool outOpen = !run.outputUnread, errOpen = !run.outputUnread;
+    bool outOpen = !run.outputUnread && !run.stdoutUnread, errOpen = !run.outputUnread;
     bool resized = false;
     while (outOpen || errOpen) {
         std::vector<pollfd> fds;

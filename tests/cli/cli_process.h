@@ -33,8 +33,14 @@ struct CliRun {
     // stdout and stderr on pipes that nobody reads: their reading ends are
     // closed as soon as the program has started.
     bool outputUnread = false;
+    // Only stdout's reading end is closed as soon as the program has started;
+    // stderr is read.
+    bool stdoutUnread = false;
     // Opened for writing as stdout instead of a pipe (a device such as /dev/full).
     std::string stdoutFile;
+    // Opened for appending as stderr instead of a pipe (then `err` stays empty).
+    std::string stderrFile;
+    std::uint64_t fileSizeLimit = 0;      // in bytes (RLIMIT_FSIZE); 0: none
     std::filesystem::path directory;      // the program's current directory; empty: the test's
     std::uint64_t addressSpaceLimit = 0;  // in bytes; 0: none
     std::string program = ZELVOR_CLI_PATH;

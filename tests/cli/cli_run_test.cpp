@@ -243,22 +243,31 @@ INSTANTIATE_TEST_SUITE_P(InTheWay, CliUnwritableFatTest, ::testing::ValuesIn(Unw
 TEST(CliRunTest, OutOfMemoryExitsWithThreeAndWritesNothing) {
     if (RunsUnderSanitizer())
         GTEST_SKIP() << "sanitizers reserve more address space than the limit";
-    // A sparse 1 GiB archive whose directory claims 100 million entries: a count
-    // the file could hold, but whose directory does not fit under the limit.
+    // An archive of 5 million entries that each get a record (95 MB): their
+    // records do not fit under the limit. A command that runs out of memory
+    // says so as an error object under --json.
     ScopedTempDir dir;
     dir.Put("a.big", BigBuilder().Add("a.fsh", kPlain).Build());
-    dir.Put("huge.big", BigBuilder().EntryCount(100'000'000).Build());
-    const fs::path huge = dir.path() / "huge.big";
-    fs::resize_file(huge, std::uintmax_t{1} << 30);
+    dir.Put("huge.big", NumberedEntries(5'000'000));
 
     CliRun run;
-    run.addressSpaceLimit = std::uint64_t{512} << 20;
+    run.addressSpaceLimit = std::uint64_t{160} << 20;
     const CliResult result = RunProgram(run);
-
     EXPECT_EQ(result.status, 3) << Describe(result);
     EXPECT_EQ(result.out, "");
     EXPECT_TRUE(result.err.starts_with("Error: ")) << result.err;
     EXPECT_FALSE(fs::exists(dir.path() / "fifa.fat"));
+
+    run.args = {"--json", "check"};
+    const CliResult json = RunProgram(run);
+    EXPECT_EQ(json.status, 3) << Describe(json);
+    const std::vector<Json> lines = JsonLines(json.out);
+    ASSERT_EQ(lines.size(), 1u) << json.out;
+    EXPECT_EQ(lines[0]["type"], "error");
+    EXPECT_EQ(lines[0]["command"], "check");
+    EXPECT_EQ(lines[0]["text"], "out of memory");
+    EXPECT_EQ(lines[0]["status"], 3);
+    EXPECT_EQ(json.err, "");
 }
 
 // A sparse archive of 8 KB on the disk whose header claims five million

@@ -504,6 +504,47 @@ TEST_P(CacheMissTest, SameEntriesAndRefusalsWhateverIsCached) {
 INSTANTIATE_TEST_SUITE_P(EveryNthMisses, CacheMissTest, ::testing::Values(1, 2, 3, 7),
                          [](const auto& tested) { return std::to_string(tested.param); });
 
+// The directory a batch at a time: every batch whole before the next is read,
+// so that an archive damaged in its second batch has given its first; read
+// again from the start in the same file, without the probes.
+TEST(BigDirectoryTest, ReadsABatchAtATimeAndAgain) {
+    constexpr std::size_t kBatch = BigDirectory::kEntriesPerBatch;
+    BigBuilder builder;
+    for (std::size_t k = 0; k < kBatch + 10; ++k) {
+        builder.Add("e" + std::to_string(k) + ".fsh", CompressedData(7));
+    }
+    ScopedTempDir dir;
+    dir.Put("a.big", builder.Build());
+    {
+        BigDirectory directory("a.big");
+        EXPECT_EQ(directory.entryCount, static_cast<std::int32_t>(kBatch + 10));
+        for (const BigDirectory::Probes probes :
+             {BigDirectory::Probes::Read, BigDirectory::Probes::Skipped}) {
+            directory.Rewind(probes);
+            std::vector<std::size_t> sizes, firsts;
+            std::string last;
+            for (auto batch = directory.Next(); !batch.empty(); batch = directory.Next()) {
+                sizes.push_back(batch.size());
+                firsts.push_back(directory.first());
+                last = batch.back().name;
+                EXPECT_EQ(batch.front().unpackedSize,
+                          probes == BigDirectory::Probes::Read ? 7u : 0u);
+            }
+            EXPECT_EQ(sizes, (std::vector<std::size_t>{kBatch, 10}));
+            EXPECT_EQ(firsts, (std::vector<std::size_t>{0, kBatch}));
+            EXPECT_EQ(last, "e" + std::to_string(kBatch + 9) + ".fsh");
+        }
+    }
+    // A count of one more entry than the directory holds: the second batch
+    // ends inside the entry that is not there.
+    BigBuilder cut;
+    for (std::size_t k = 0; k < kBatch + 10; ++k) cut.AddRaw("e" + std::to_string(k), 0, 0);
+    dir.Put("b.big", cut.EntryCount(static_cast<std::int32_t>(kBatch + 11)).Build());
+    BigDirectory directory("b.big");
+    EXPECT_EQ(directory.Next().size(), kBatch);
+    EXPECT_THROW(directory.Next(), FormatError);
+}
+
 // A file whose cache serves the first `hits` asks and then none, and that
 // notes every ask that missed and every prefetch, in order.
 class CacheRunsOut final : public FileSystemWrapper {

@@ -1,7 +1,9 @@
 // A "fifa.fat" that another program holds open while a run writes the new one
 // (Windows): a running game or a viewer shares reading and writing but not
 // deletion, so the new file cannot be renamed over it; it is then overwritten
-// in place. Runs at the same time never keep one another from writing.
+// in place, under a lock that another in-place writer gives way to. Runs at the
+// same time never keep one another from writing, nor mix their tables; a
+// temporary file that a killed run left goes with the next run.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -103,6 +105,107 @@ TEST(SimultaneousRunsTest, AllWriteTheFat) {
         EXPECT_EQ(fat.namedSlots, (Lines{"a.big", "b.big"}));
         EXPECT_EQ(LeftoverTemporaries(), Lines{});
     }
+}
+
+// A game holds the fat sharing writes, so that every run overwrites it in
+// place; a lock on it (as another run's in-place write holds it for its whole
+// copy) makes the run give way before it changes a byte.
+TEST(HeldFatTest, InPlaceWriteGivesWayToAWriterThatHoldsItLocked) {
+    ScopedTempDir dir;
+    dir.Put("a.big", GoodArchive());
+    dir.Put("fifa.fat", kOldFat);
+    ChildProcess holder(Quoted(Widened(ZELVOR_HOLD_FILE_PATH)) + L" rw fifa.fat");
+    ASSERT_TRUE(holder.started());
+    ASSERT_EQ(holder.ReadLine(), "held");
+    // A lock belongs to its handle: it keeps out this process's own run too.
+    HANDLE locked = CreateFileA("fifa.fat", GENERIC_READ | GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(locked, INVALID_HANDLE_VALUE);
+    OVERLAPPED whole{};
+    ASSERT_TRUE(LockFileEx(locked, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+                           MAXDWORD, &whole));
+
+    const RunResult result = RunHere();
+    CloseHandle(locked);
+    holder.CloseInput();
+    EXPECT_EQ(holder.Wait(), 0);
+    EXPECT_EQ(result.outcome, RunOutcome::WriteFailed);
+    EXPECT_EQ(result.messages,
+              (Lines{WriteFailedLine("another program holds it locked for writing"), kComplete}));
+    EXPECT_EQ(ReadFile("fifa.fat"), kOldFat);
+    EXPECT_EQ(LeftoverTemporaries(), Lines{});
+}
+
+// Two runs at once with different tables (a duplicate answered OK by one and
+// Cancel by the other) while a game holds the fat, so that both overwrite it
+// in place: every run that exits 0 wrote all of its table.
+TEST(SimultaneousRunsTest, InPlaceWritersLeaveOneRunsTable) {
+    ScopedTempDir dir;
+    dir.Put("a.big", GoodArchive());
+    BigBuilder many;
+    many.Add("x.fsh");  // a duplicate of a.big's: Cancel leaves out the rest
+    for (int i = 0; i < 20000; ++i) many.Add("data/e" + std::to_string(i) + ".fsh");
+    dir.Put("b.big", many.Build());
+    const std::wstring answers[] = {L" --on-duplicate=ok", L" --on-duplicate=cancel"};
+    std::uint32_t records[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        ChildProcess run(Quoted(Widened(ZELVOR_CLI_EXE_PATH)) + answers[k]);
+        ASSERT_TRUE(run.started());
+        run.CloseInput();
+        ASSERT_EQ(run.Wait(), 0);
+        records[k] = SummarizeFat().records;
+    }
+    ASSERT_NE(records[0], records[1]);
+
+    ChildProcess holder(Quoted(Widened(ZELVOR_HOLD_FILE_PATH)) + L" rw fifa.fat");
+    ASSERT_TRUE(holder.started());
+    ASSERT_EQ(holder.ReadLine(), "held");
+    constexpr int kRounds = 4;
+    for (int round = 0; round < kRounds; ++round) {
+        std::array<std::unique_ptr<ChildProcess>, 2> runs;
+        for (int k = 0; k < 2; ++k) {
+            runs[k] =
+                std::make_unique<ChildProcess>(Quoted(Widened(ZELVOR_CLI_EXE_PATH)) + answers[k]);
+            ASSERT_TRUE(runs[k]->started());
+        }
+        bool wrote[2] = {};
+        for (int k = 0; k < 2; ++k) {
+            runs[k]->CloseInput();
+            const int status = runs[k]->Wait();
+            EXPECT_TRUE(status == 0 || status == 2) << "round " << round << ", run " << k;
+            wrote[k] = status == 0;
+        }
+        const FatSummary fat = SummarizeFat();
+        EXPECT_TRUE(fat.wellFormed) << "round " << round;
+        EXPECT_TRUE((wrote[0] && fat.records == records[0]) ||
+                    (wrote[1] && fat.records == records[1]))
+            << "round " << round << ": " << fat.records << " records";
+        EXPECT_EQ(LeftoverTemporaries(), Lines{});
+    }
+    holder.CloseInput();
+    EXPECT_EQ(holder.Wait(), 0);
+}
+
+// A temporary file that a killed run left: removed by the next run where no
+// process holds it open, kept where one does (a run that is still writing it).
+TEST(LeftoverTemporaryTest, IsRemovedUnlessAProcessHoldsItOpen) {
+    ScopedTempDir dir;
+    dir.Put("a.big", GoodArchive());
+    // Process IDs that no process has (Windows gives multiples of 4, far lower).
+    const std::string left = "fifa.fat.new-999999996-1";
+    const std::string held = "fifa.fat.new-999999992-1";
+    dir.Put(left, kOldFat);
+    dir.Put(held, kOldFat);
+    ChildProcess holder(Quoted(Widened(ZELVOR_HOLD_FILE_PATH)) + L" rwd " + Widened(held));
+    ASSERT_TRUE(holder.started());
+    ASSERT_EQ(holder.ReadLine(), "held");
+
+    const RunResult result = RunHere();
+    holder.CloseInput();
+    EXPECT_EQ(holder.Wait(), 0);
+    EXPECT_EQ(result.outcome, RunOutcome::FatWritten);
+    EXPECT_EQ(LeftoverTemporaries(), Lines{held});
 }
 
 }  // namespace

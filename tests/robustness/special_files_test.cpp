@@ -2,12 +2,14 @@
 // without a writer), links that lead nowhere, to themselves, to a directory or
 // to a device, a socket; and archives that cannot be read for want of
 // permission. Each is refused at once with "Cannot open file: <name>" (nothing
-// blocks, nothing is read from a device) and the good archive beside it is
-// still written into the fat.
+// blocks; what is no regular file is not even opened, since opening a device
+// may do something of its own) and the good archive beside it is still
+// written into the fat.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -21,8 +23,12 @@
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/inotify.h>
+#endif
 
 #include <cstring>
 #endif
@@ -35,14 +41,53 @@ namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
 // Makes "odd.big" in the current directory; returns a file descriptor to close
-// after the run, or kNothingHeld.
+// after the run, kNothingHeld, or kCannotMake where this process may not make it.
 using Maker = std::function<int()>;
 constexpr int kNothingHeld = -1;
+constexpr int kCannotMake = -2;
 
 struct SpecialCase {
     const char* label;
     Maker make;
+    // What "odd.big" leads to is the test's own, so any open of it is the run's.
+    bool watched = true;
 };
+
+#ifdef __linux__
+// Counts the opens of what `name` leads to from now on (inotify), until it goes.
+class OpenWatch {
+  public:
+    explicit OpenWatch(const char* name) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (fd_ >= 0 && ::inotify_add_watch(fd_, name, IN_OPEN) < 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~OpenWatch() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+
+    bool watching() const { return fd_ >= 0; }
+    // The events are queued as the opens happen, so all of the run's are here.
+    int Opens() const {
+        alignas(inotify_event) char buffer[4096];
+        int opens = 0;
+        for (ssize_t got; (got = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if ((event->mask & IN_OPEN) != 0) ++opens;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return opens;
+    }
+
+  private:
+    int fd_;
+};
+#endif
 
 // Test names and failure reports show the case by its label.
 void PrintTo(const SpecialCase& c, std::ostream* os) {
@@ -55,11 +100,21 @@ TEST_P(SpecialMatchTest, IsRefusedAtOnceAndTheRunGoesOn) {
     ScopedTempDir dir;
     dir.Put("good.big", GoodArchive());
     const int held = GetParam().make();
+    if (held == kCannotMake) GTEST_SKIP() << "making a device node needs root";
+#ifdef __linux__
+    std::optional<OpenWatch> watch;
+    if (GetParam().watched) watch.emplace("odd.big");
+#endif
     const RunResult result = RunHere();
+#ifdef __linux__
+    if (watch && watch->watching()) {
+        EXPECT_EQ(watch->Opens(), 0) << "odd.big was opened";
+    }
+#endif
 #ifdef _WIN32
     (void)held;
 #else
-    if (held != kNothingHeld) ::close(held);
+    if (held >= 0) ::close(held);
 #endif
     EXPECT_EQ(result.outcome, RunOutcome::FatWritten);
     EXPECT_EQ(result.messages, (Lines{WarningLine(CannotOpenText("odd.big")), kComplete}));
@@ -105,12 +160,30 @@ std::vector<SpecialCase> SpecialCases() {
                          fs::create_symlink("folder", "odd.big");
                          return kNothingHeld;
                      }});
-    cases.push_back({"LinkToDevZero", [] {
+    // Other programs open these too: whether the run did is not told.
+    cases.push_back({"LinkToDevZero",
+                     [] {
                          fs::create_symlink("/dev/zero", "odd.big");
                          return kNothingHeld;
-                     }});
-    cases.push_back({"LinkToDevNull", [] {
+                     },
+                     false});
+    cases.push_back({"LinkToDevNull",
+                     [] {
                          fs::create_symlink("/dev/null", "odd.big");
+                         return kNothingHeld;
+                     },
+                     false});
+    // A node of the test's own for the null device (1, 3), and a link to it.
+    cases.push_back({"DeviceNode", [] {
+                         return ::mknod("odd.big", S_IFCHR | 0666, makedev(1, 3)) == 0
+                                    ? kNothingHeld
+                                    : kCannotMake;
+                     }});
+    cases.push_back({"LinkToADeviceNode", [] {
+                         if (::mknod("device", S_IFCHR | 0666, makedev(1, 3)) != 0) {
+                             return kCannotMake;
+                         }
+                         fs::create_symlink("device", "odd.big");
                          return kNothingHeld;
                      }});
     cases.push_back({"Socket", [] {

@@ -392,20 +392,17 @@ TEST(RegenerationTest, OutOfMemoryAfterTheWriteNeverSaysTheFatWasNotWritten) {
 }
 
 #ifndef _WIN32
-TEST(RegenerationTest, DirectoryTooLargeForMemoryIsReported) {
-    // A sparse file large enough to pass the count check, whose entries (the
-    // zeros of its hole) could never all be held: the run reads them until
-    // memory runs out, under a limit in a child process, and says so. (On
-    // Windows a 32-bit process's own address space is the limit; the window
-    // tests meet it.)
+TEST(RegenerationTest, RecordsTooManyForMemoryAreReported) {
+    // An archive of more entries that get a record than fit under a limit in
+    // a child process: the run reads them until memory runs out, and says so.
+    // (On Windows a 32-bit process's own address space is the limit; the
+    // window tests meet it.)
 #if defined(__SANITIZE_ADDRESS__) || ZELVOR_HAS_ADDRESS_SANITIZER
     GTEST_SKIP() << "AddressSanitizer aborts on a failed new instead of throwing bad_alloc";
 #endif
     ScopedTempDir dir;
-    dir.Put("a.big", BigBuilder().Add("x.fsh").EntryCount(INT32_MAX).Build());
-    std::error_code error;
-    fs::resize_file("a.big", std::uintmax_t{20} << 30, error);
-    if (error) GTEST_SKIP() << "cannot make a sparse file here: " << error.message();
+    // 3 million records of 20 bytes, and their duplicate test, beyond 64 MB.
+    dir.Put("a.big", NumberedEntries(3'000'000));
     if (MappedBytes() == 0) GTEST_SKIP() << "no /proc/self/statm to measure the limit by";
     const int status = RunUnderMemoryLimit(std::size_t{64} << 20, [] {
         RecordingView view;
@@ -417,14 +414,14 @@ TEST(RegenerationTest, DirectoryTooLargeForMemoryIsReported) {
 }
 
 // A sparse archive of many entries without a name (9 bytes each in the file,
-// none of them on the disk) is read whole under a limit that a record per
-// entry with the whole name field would exceed: what the run holds follows
-// what the directory holds, and the warnings are not kept.
-TEST(RegenerationTest, SparseDirectoryOfManyEntriesFitsWhatItHolds) {
+// none of them on the disk) is read whole under a limit that 16 bytes an
+// entry would exceed: an entry that gets no record costs nothing, and the
+// warnings are not kept.
+TEST(RegenerationTest, SparseDirectoryOfUnnamedEntriesCostsNothing) {
 #if defined(__SANITIZE_ADDRESS__) || ZELVOR_HAS_ADDRESS_SANITIZER
     GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
 #endif
-    constexpr std::int32_t kEntries = 200'000;
+    constexpr std::int32_t kEntries = 400'000;
     ScopedTempDir dir;
     dir.Put("a.big", BigBuilder().AddRaw("x.fsh", 0, 0).EntryCount(kEntries).Build());
     std::error_code error;
@@ -444,8 +441,8 @@ TEST(RegenerationTest, SparseDirectoryOfManyEntriesFitsWhatItHolds) {
         }
         int unsupported = 0;
     };
-    // 200,000 records of 116 bytes alone take 23 MB.
-    const int status = RunUnderMemoryLimit(std::size_t{16} << 20, [] {
+    // 400,000 entries of 32 bytes (their fields and keys) alone take 12.8 MB.
+    const int status = RunUnderMemoryLimit(std::size_t{8} << 20, [] {
         CountingView view;
         const bool written = RunRegeneration(view) == RunOutcome::FatWritten;
         return written && view.unsupported == kEntries - 1 ? 0 : 1;

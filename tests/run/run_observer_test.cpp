@@ -48,10 +48,12 @@ TEST_P(RunObserverTest, IsToldWhatTheRunDoes) {
 
 const std::vector<std::string> kFirstArchive = {
     "read 0 a.big as a.big, 2",
+    "entries 0 from 0: x.fsh readme.md",
     "record 0:0 x.fsh",
     "unsupported 0:1 readme.md: Unsupported file type: readme.md (type=md)",
     "message unsupported",
     "read 1 b.big as b.big, 4",
+    "entries 1 from 0: y.fsh x.fsh z.fsh w.txt",
     "record 1:0 y.fsh",
     "duplicate 1:1 x.fsh, kept 0:0",
     "message duplicate",
@@ -176,8 +178,8 @@ TEST(RunObserverTest, IsToldWhyTheFatWasNotWritten) {
     EXPECT_EQ(RunRegeneration(view, recorder), RunOutcome::WriteFailed);
     EXPECT_EQ(recorder.CallsWithout({"found", "taken"}),
               (std::vector<std::string>{
-                  "read 0 a.big as a.big, 1", "record 0:0 x.fsh", "complete, 1 records",
-                  "ending WriteFailed",
+                  "read 0 a.big as a.big, 1", "entries 0 from 0: x.fsh", "record 0:0 x.fsh",
+                  "complete, 1 records", "ending WriteFailed",
                   "not written: Cannot open for writing: fifa.fat (a folder, not a file)",
                   "message write failed", "message complete"}));
     EXPECT_EQ(view.MessageLines(), (std::vector<std::string>{

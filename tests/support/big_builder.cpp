@@ -12,6 +12,30 @@ Bytes CompressedData(std::uint32_t unpackedSize, std::size_t totalSize) {
     return data;
 }
 
+Bytes NumberedEntries(std::uint32_t count) {
+    constexpr std::size_t kEntrySize = 8 + 10 + 1;
+    Bytes bytes(16 + std::size_t{count} * kEntrySize, 0);
+    const auto put32 = [&](std::size_t at, std::uint32_t value, bool big) {
+        for (int k = 0; k < 4; ++k) {
+            bytes[at + static_cast<std::size_t>(big ? 3 - k : k)] =
+                static_cast<unsigned char>(value >> (8 * k));
+        }
+    };
+    std::copy_n("BIGF", 4, bytes.begin());
+    put32(4, static_cast<std::uint32_t>(bytes.size()), false);
+    put32(8, count, true);
+    put32(12, static_cast<std::uint32_t>(bytes.size()), true);
+    for (std::uint32_t k = 0; k < count; ++k) {
+        unsigned char* name = bytes.data() + 16 + std::size_t{k} * kEntrySize + 8;
+        for (std::uint32_t rest = k, d = 8; d-- > 0; rest /= 10) {
+            name[d] = static_cast<unsigned char>('0' + rest % 10);
+        }
+        name[8] = '.';
+        name[9] = 'o';
+    }
+    return bytes;
+}
+
 BigBuilder& BigBuilder::Add(std::string name, Bytes data) {
     entries_.push_back({std::move(name), std::move(data)});
     return *this;

@@ -11,6 +11,10 @@
 
 namespace zelvor {
 
+// An archive of `count` entries that each get a record: "00000000.o",
+// "00000001.o", ... (19 bytes each in the directory), without data.
+Bytes NumberedEntries(std::uint32_t count);
+
 // Data that begins with the RefPack signature and the given unpacked size.
 Bytes CompressedData(std::uint32_t unpackedSize, std::size_t totalSize = 16);
 

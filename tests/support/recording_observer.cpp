@@ -1,5 +1,8 @@
 #include "tests/support/recording_observer.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "formats/fat_keys.h"
 #include "run/regeneration.h"
 
@@ -33,9 +36,20 @@ void RecordingObserver::MatchTaken(std::size_t number) {
 }
 
 void RecordingObserver::ArchiveRead(int slot, const std::string& name, std::string_view slotName,
-                                    const BigArchive& archive) {
+                                    const BigHeader& archive) {
     calls.push_back("read " + std::to_string(slot) + " " + name + " as " + std::string(slotName) +
-                    ", " + std::to_string(archive.entries.size()));
+                    ", " + std::to_string(std::max(archive.entryCount, 0)));
+}
+
+void RecordingObserver::EntriesRead(int slot, std::size_t first,
+                                    std::span<const BigEntry> entries) {
+    std::string call = "entries " + std::to_string(slot) + " from " + std::to_string(first) + ":";
+    for (const BigEntry& entry : entries) {
+        call += " " + std::string(entry.name, ::strnlen(entry.name, sizeof entry.name));
+        if (entry.compressed != 0)
+            call += " (compressed, " + std::to_string(entry.unpackedSize) + ")";
+    }
+    calls.push_back(call);
 }
 
 void RecordingObserver::ArchiveRefused(const std::string& name, const std::string& reason,

@@ -1,6 +1,7 @@
 // A RunObserver for tests: records every call in order, each as one line.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,8 @@ class RecordingObserver : public RunObserver {
     void MatchesFound(std::size_t count) override;
     void MatchTaken(std::size_t number) override;
     void ArchiveRead(int slot, const std::string& name, std::string_view slotName,
-                     const BigArchive& archive) override;
+                     const BigHeader& archive) override;
+    void EntriesRead(int slot, std::size_t first, std::span<const BigEntry> entries) override;
     void ArchiveRefused(const std::string& name, const std::string& reason,
                         const FormatDetail& detail) override;
     void ArchiveLeftOut(const std::string& name) override;

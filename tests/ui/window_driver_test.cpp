@@ -264,19 +264,15 @@ TEST_F(MainWindowTest, AboutBoxOpensFromItsButtonAndFromTheSystemMenu) {
 }
 
 TEST_F(MainWindowTest, OutOfMemoryIsToldAndTheWindowStaysUsable) {
-    // A sparse archive whose directory claims more entries than memory holds,
-    // read by a program left with little free address space: it runs out after
-    // about a million entries.
+    // An archive of more entries that get a record than memory holds, read
+    // by a program left with little free address space.
     if constexpr (sizeof(void*) > 4) {
         GTEST_SKIP() << "Wine cannot reserve a 64-bit address space whole in reasonable "
                         "time, and the machine's memory would end first: this case needs "
                         "the 32-bit build";
     }
     const fs::path archive = folder_.path() / "huge.big";
-    WriteFile(archive.string(), BigBuilder().Add("x.fsh").EntryCount(INT32_MAX).Build());
-    std::error_code error;
-    fs::resize_file(archive, std::uintmax_t{20} << 30, error);
-    if (error) GTEST_SKIP() << "cannot make a sparse file here: " << error.message();
+    WriteFile(archive.string(), NumberedEntries(1'000'000));
     program_->LeaveFreeAddressSpace(std::size_t{16} << 20);
 
     ClickButton(main_, 1002);
