@@ -13,14 +13,15 @@
 
 #include "cli/check_finding.h"
 #include "cli/command_support.h"
+#include "cli/duplicate_pairs.h"
 #include "cli/exit_status.h"
 #include "cli/html_report.h"
 #include "cli/platform.h"
 #include "cli/printable.h"
+#include "cli/report_file.h"
 #include "cli/searched_folder.h"
 #include "formats/ascii_case.h"
 #include "formats/fat_keys.h"
-#include "formats/replacement_file.h"
 
 namespace zelvor {
 
@@ -28,68 +29,9 @@ namespace {
 
 constexpr char kDefaultReportPath[] = "zelvor-report.html";
 
-// The slot of the archive that added each key to the table, for the entries
-// refused later with the same keys. Nothing is looked up in a folder without
-// duplicates, so until the first one the keys are only kept in a list; then
-// they go into an open-addressing table of keys and slots packed in 64 bits
-// (a key is 40 bits: bucket and name hash).
-class KeyOwners {
-  public:
-    void Added(std::uint64_t key, int slot) {
-        const std::uint64_t packed = key << 8 | static_cast<std::uint64_t>(slot + 1);
-        if (table_.empty()) {
-            pending_.push_back(packed);
-        } else {
-            Insert(packed);
-        }
-    }
-
-    // The slot that added `key`, or -1.
-    int OwnerOf(std::uint64_t key) {
-        if (table_.empty()) Build();
-        for (std::size_t at = Home(key);; at = (at + 1) & mask_) {
-            const std::uint64_t packed = table_[at];
-            if (packed == 0) return -1;
-            if (packed >> 8 == key) return static_cast<int>(packed & 0xFF) - 1;
-        }
-    }
-
-  private:
-    std::size_t Home(std::uint64_t key) const {
-        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & mask_;
-    }
-    void Insert(std::uint64_t packed) {
-        if (++used_ * 2 > table_.size()) Grow(table_.size() * 2);
-        std::size_t at = Home(packed >> 8);
-        while (table_[at] != 0) at = (at + 1) & mask_;
-        table_[at] = packed;
-    }
-    void Grow(std::size_t size) {
-        std::vector<std::uint64_t> old(size, 0);
-        old.swap(table_);
-        mask_ = size - 1;
-        for (const std::uint64_t packed : old) {
-            if (packed == 0) continue;
-            std::size_t at = Home(packed >> 8);
-            while (table_[at] != 0) at = (at + 1) & mask_;
-            table_[at] = packed;
-        }
-    }
-    void Build() {
-        std::size_t size = 1024;
-        while (size < pending_.size() * 4) size *= 2;
-        Grow(size);
-        for (const std::uint64_t packed : pending_) Insert(packed);
-        std::vector<std::uint64_t>().swap(pending_);
-    }
-
-    std::vector<std::uint64_t> pending_;
-    std::vector<std::uint64_t> table_;
-    std::size_t mask_ = 0;
-    std::size_t used_ = 0;
-};
-
-// What the report shows, as the run tells it.
+// What the report shows, as the run tells it. Beside the run's own table it
+// keeps a bounded count of extensions an archive and the first names of each
+// list within one budget (NameLists): nothing a record or a refused entry.
 class Survey : public RunObserver {
   public:
     void ArchiveRead(int slot, const std::string& name, std::string_view slotName,
@@ -99,31 +41,51 @@ class Survey : public RunObserver {
         kept.name = name;
         kept.slotName = slotName;
         kept.entries = static_cast<std::uint32_t>(std::max(archive.entryCount, 0));
+        folderNames.push_back(name);
+        repeats_.push_back(lists_.Add(kPairNamesShown));
+        extensions_.emplace_back();
     }
     void ArchiveRefused(const std::string& name, const std::string& reason,
                         const FormatDetail& detail) override {
-        report.refused.push_back({name, reason, detail.why});
+        if (report.refusedCount++ < kMatchesTold)
+            report.refused.push_back({name, reason, detail.why});
+        folderNames.push_back(name);
     }
-    void ArchiveLeftOut(const std::string& name) override { report.leftOut.push_back(name); }
+    void ArchiveLeftOut(const std::string& name) override {
+        if (report.leftOutCount++ < kMatchesTold) report.leftOut.push_back(name);
+        folderNames.push_back(name);
+    }
     void RecordAdded(const FatRecord& record, std::string_view /*entryName*/) override {
         ++report.archives[record.archiveIndex].served;
-        owners_.Added(KeyOf(record), record.archiveIndex);
     }
-    void DuplicateRefused(int slot, std::uint32_t /*entryIndex*/, const FatRecord& record,
-                          std::string_view entryName, const FatRecord& /*kept*/) override {
+    void DuplicateRefused(int slot, std::uint32_t /*entryIndex*/, const FatRecord& /*record*/,
+                          std::string_view entryName, const FatRecord& kept) override {
         ++report.archives[slot].lost;
-        const int winner = owners_.OwnerOf(KeyOf(record));
-        if (winner < 0) return;  // not told by the run; nothing to picture
-        if (pairs_.empty()) pairs_.resize(kSlots * kSlots);
-        ReportPair& pair = pairs_[static_cast<std::size_t>(slot) * kSlots + winner];
-        if (pair.count++ < kPairNamesShown) pair.first.emplace_back(entryName);
+        const int winner = kept.archiveIndex;
+        if (winner == slot) {
+            lists_.Put(repeats_[slot], entryName);
+            return;
+        }
+        if (pairs_.empty()) pairs_.resize(kSlots * kSlots, kNoList);
+        std::size_t& list = pairs_[static_cast<std::size_t>(slot) * kSlots + winner];
+        if (list == kNoList) list = lists_.Add(kPairNamesShown);
+        lists_.Put(list, entryName);
     }
     void EntryUnsupported(int slot, std::uint32_t /*entryIndex*/, std::string_view entryName,
                           const std::string& /*reason*/) override {
         ReportArchive& archive = report.archives[slot];
         ++archive.unsupported;
-        ReportExtension& group = archive.byExtension[AsciiLowered(ExtensionOf(entryName))];
-        if (group.count++ < kExtensionNamesShown) group.first.emplace_back(entryName);
+        std::map<std::string, std::size_t>& groups = extensions_[slot];
+        std::string extension = AsciiLowered(ExtensionOf(entryName));
+        auto group = groups.find(extension);
+        if (group == groups.end()) {
+            if (extension.size() > kExtensionLength || groups.size() >= kExtensionsCounted) {
+                ++archive.otherExtensions;
+                return;
+            }
+            group = groups.emplace(std::move(extension), lists_.Add(kExtensionNamesShown)).first;
+        }
+        lists_.Put(group->second, entryName);
     }
     void ArchiveCutShort(int slot, std::uint32_t entryIndex,
                          std::uint32_t entriesLeftOut) override {
@@ -134,23 +96,47 @@ class Survey : public RunObserver {
         report.records = table.recordList().size();
     }
 
-    // The pairs that lose a name, by loser and winner, into the report.
-    void KeepPairs() {
+    // The lists into the report, once the run is over.
+    void Finish() {
+        for (std::size_t slot = 0; slot < report.archives.size(); ++slot) {
+            for (auto& [extension, list] : extensions_[slot]) {
+                report.archives[slot].byExtension.emplace(extension, std::move(lists_[list]));
+            }
+        }
+        for (std::size_t slot = 0; slot < report.archives.size(); ++slot) {
+            report.archives[slot].repeats = std::move(lists_[repeats_[slot]]);
+        }
         for (std::size_t k = 0; k < pairs_.size(); ++k) {
-            if (pairs_[k].count == 0) continue;
-            pairs_[k].loser = static_cast<int>(k / kSlots);
-            pairs_[k].winner = static_cast<int>(k % kSlots);
-            report.pairs.push_back(std::move(pairs_[k]));
+            if (pairs_[k] == kNoList) continue;
+            report.pairs.push_back({static_cast<int>(k / kSlots), static_cast<int>(k % kSlots),
+                                    std::move(lists_[pairs_[k]])});
         }
         pairs_.clear();
+        for (std::size_t slot = 0; slot < report.archives.size(); ++slot) {
+            ReportArchive& archive = report.archives[slot];
+            archive.losesMost = LosesMost(archive.lost - archive.repeats.count, archive.entries);
+            if (!archive.losesMost) continue;
+            std::vector<std::string> keepers;  // the archives it loses names to
+            for (const ReportPair& pair : report.pairs) {
+                if (pair.loser == static_cast<int>(slot)) {
+                    keepers.push_back(report.archives[pair.winner].name);
+                }
+            }
+            archive.winningName = WinningName(archive.name, keepers, folderNames);
+        }
     }
 
     GameReport report;
+    std::vector<std::string> folderNames;  // of every match of the search
 
   private:
     static constexpr std::size_t kSlots = FatLayout::kSlotCount;
-    KeyOwners owners_;
-    std::vector<ReportPair> pairs_;  // loser * kSlots + winner, once a name is lost
+    static constexpr std::size_t kNoList = SIZE_MAX;
+
+    NameLists lists_;
+    std::vector<std::size_t> repeats_;                            // by slot: its list
+    std::vector<std::map<std::string, std::size_t>> extensions_;  // by slot: lists_ of each
+    std::vector<std::size_t> pairs_;  // loser * kSlots + winner: its list, once a name is lost
 };
 
 ReportFatState FatStateOf(const CheckFinding& finding) {
@@ -168,37 +154,39 @@ void AddSizes(GameReport& report) {
     }
 }
 
-// Writes `page` to `path` in one step: the old file stays whole until the new
-// one is.
-void WritePage(const std::string& path, const std::string& page) {
-    const auto fail = [&](std::string reason) {
-        throw CommandFailure{"cannot write " + path + ": " + reason, kExitOutputFailed};
-    };
-    const std::optional<std::string> filePath = FilePathOf(path);
-    if (!filePath) fail("a name that the ANSI code page cannot hold");
-    errno = 0;
-    ReplacementFile file(filePath->c_str());
-    if (!file.isOpen()) fail(errno != 0 ? std::strerror(errno) : "not a file that can be written");
-    if (!file.Write(page.data(), page.size()) || !file.Commit()) fail(file.error());
-}
-
 }  // namespace
 
 int ReportCommand(const CommandContext& context) {
+    const std::string path = context.output.empty() ? kDefaultReportPath : context.output;
+    const bool toOutput = path == "-";
+    if (!toOutput) {
+        const std::string refusal = ReportTargetRefusal(path);
+        if (!refusal.empty()) throw CommandFailure{refusal, kExitUsage};
+    }
     Survey survey;
     const CheckFinding finding = FindFatState(context, survey);
-    survey.KeepPairs();
+    survey.Finish();
     GameReport& report = survey.report;
     report.fat = FatStateOf(finding);
     report.folder = SearchedFolder(*context.files);
     AddSizes(report);
+    if (!toOutput) {
+        // Also a file that is one of the run's by another path or a link.
+        const std::string refusal = ReportTargetRefusal(path, survey.folderNames);
+        if (!refusal.empty()) throw CommandFailure{refusal, kExitUsage};
+    }
     const std::string page = HtmlReport(report);
 
-    const std::string path = context.output.empty() ? kDefaultReportPath : context.output;
-    if (path == "-") {
+    if (toOutput) {
         WriteText(context.out, page);
     } else {
-        WritePage(path, page);
+        const std::optional<std::string> filePath = FilePathOf(path);
+        if (!filePath) {
+            throw CommandFailure{
+                "cannot write " + Printable(path) + ": a name that the ANSI code page cannot hold",
+                kExitOutputFailed};
+        }
+        WriteReportFile(*context.files, *filePath, path, page);
         PrintLine(context, "Report written to " + PrintableUtf8(path) + ".");
     }
     return ExitStatusOf(finding.outcome);

@@ -10,16 +10,17 @@ namespace zelvor {
 
 namespace {
 
-// Appends the character `c`, whose bytes in the name were `bytes`.
-void AppendCharacter(std::string& page, char32_t c, std::string_view bytes) {
+// Appends the character `c`, whose bytes in the name were `bytes`; an escape
+// marked up unless `inAttribute`.
+void AppendCharacter(std::string& page, char32_t c, std::string_view bytes, bool inAttribute) {
     if (IsControlCharacter(c) || IsHiddenFormatCharacter(c)) {
-        page += "<span class=\"esc\">";
+        if (!inAttribute) page += "<span class=\"esc\">";
         if (IsControlCharacter(c)) {
             AppendByteEscapes(page, bytes);
         } else {
             AppendCharacterEscape(page, c);
         }
-        page += "</span>";
+        if (!inAttribute) page += "</span>";
         return;
     }
     switch (c) {
@@ -48,15 +49,15 @@ void AppendCharacter(std::string& page, char32_t c, std::string_view bytes) {
 namespace {
 
 void AppendCharacters(std::string& page, std::string_view bytes,
-                      const std::vector<NameCharacter>& characters) {
+                      const std::vector<NameCharacter>& characters, bool inAttribute = false) {
     for (const NameCharacter& c : characters) {
         const std::string_view piece = bytes.substr(c.at, c.length);
         if (c.character) {
-            AppendCharacter(page, *c.character, piece);
+            AppendCharacter(page, *c.character, piece, inAttribute);
         } else {
-            page += "<span class=\"esc\">";
+            if (!inAttribute) page += "<span class=\"esc\">";
             AppendByteEscapes(page, piece);
-            page += "</span>";
+            if (!inAttribute) page += "</span>";
         }
     }
 }
@@ -72,6 +73,13 @@ std::string HtmlText(std::string_view bytes) {
     page.reserve(bytes.size());
     AppendHtmlText(page, bytes);
     return page;
+}
+
+std::string HtmlAttribute(std::string_view bytes) {
+    std::string value;
+    value.reserve(bytes.size());
+    AppendCharacters(value, bytes, CharactersOf(bytes), true);
+    return value;
 }
 
 std::string HtmlTextOfSlot(std::string_view slotName) {

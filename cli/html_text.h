@@ -18,6 +18,10 @@ namespace zelvor {
 void AppendHtmlText(std::string& page, std::string_view bytes);
 std::string HtmlText(std::string_view bytes);
 
+// The same for the value of an attribute in double quotes (a title): each
+// escape as text, without markup.
+std::string HtmlAttribute(std::string_view bytes);
+
 // The same for the name in a slot of a fat, in the slots' code page.
 std::string HtmlTextOfSlot(std::string_view slotName);
 

@@ -370,6 +370,8 @@ std::optional<UsageError> Apply(const OptionInfo& info, std::string_view value,
             options.namePatterns.emplace_back(value);
             break;
         case Option::Output:
+            if (value.empty())
+                return UsageError{"-o needs a file name (- for the output)", "invalid-value"};
             options.output.emplace(value);
             break;
         case Option::Help:

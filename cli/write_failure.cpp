@@ -21,6 +21,10 @@ std::string WriteFailureHint(const FormatDetail& detail) {
             return "Make " + fat +
                    " and its folder writable for this user (or run as a user who may write "
                    "there), then run again.";
+        case EBUSY:
+            return "Another program holds " + fat +
+                   " open and lets nobody else write it (the game, for example): close it, then "
+                   "run again.";
         case EROFS:
             return "The folder is on a read-only drive: make it writable, then run again.";
         case ENOSPC:

@@ -176,10 +176,7 @@ void FatTable::Write(const char* path, FileSystem& files) const {
         FormatDetail detail;
         detail.why = file.error();
         detail.systemError = file.errorNumber();
-        throw FormatError(std::string("Cannot write file: ") + path + " (" + file.error() + "). " +
-                              (file.inPlace() ? "The file is incomplete and must be written again."
-                                              : "The previous file was left unchanged."),
-                          std::move(detail));
+        throw FormatError(WriteFailureText(path, file), std::move(detail));
     };
     if (!file.isOpen()) {
         // A refusal with a reason (a link that is not followed) says why.

@@ -104,6 +104,18 @@ class OutputFile {
     virtual int errorNumber() const { return 0; }
 };
 
+// What a failed write of a new version of `path` through `file` says: "Cannot
+// write file: PATH (REASON). " and whether the previous file was left
+// unchanged or the file, overwritten in place, is incomplete and must be
+// written again.
+inline std::string WriteFailureText(std::string_view path, const OutputFile& file) {
+    std::string text("Cannot write file: ");
+    text.append(path).append(" (").append(file.error()).append("). ");
+    text.append(file.inPlace() ? "The file is incomplete and must be written again."
+                               : "The previous file was left unchanged.");
+    return text;
+}
+
 class FileSystem {
   public:
     // The operating system's own.

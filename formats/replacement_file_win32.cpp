@@ -33,12 +33,13 @@ struct Handle {
     bool isOpen() const { return value != INVALID_HANDLE_VALUE; }
 };
 
+// A file that another program holds open, sharing no writing, is busy: no
+// right of this user would let the run write it.
 void SetErrnoFrom(DWORD error) {
-    errno = (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) ? ENOSPC
-            : (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ||
-               error == ERROR_LOCK_VIOLATION)
-                ? EACCES
-                : EIO;
+    errno = (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL)     ? ENOSPC
+            : error == ERROR_SHARING_VIOLATION                                ? EBUSY
+            : (error == ERROR_ACCESS_DENIED || error == ERROR_LOCK_VIOLATION) ? EACCES
+                                                                              : EIO;
 }
 
 // Locks all of the file `handle` for writing until it is closed. False with
@@ -59,7 +60,9 @@ bool CopyInPlace(const std::string& from, const std::string& to, bool& inPlace) 
     Handle target(CreateFileA(to.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!target.isOpen()) {
-        errno = EACCES;  // the refusal of the rename stands
+        // The refusal of the rename stands, or the holder shares no writing.
+        const DWORD error = GetLastError();
+        errno = error == ERROR_SHARING_VIOLATION ? EBUSY : EACCES;
         return false;
     }
     // Another run that overwrites it in place at the same time holds it locked

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "tests/cli/cli_process.h"
 #include "tests/cli/report_page.h"
+#include "tests/support/big_builder.h"
 #include "tests/support/temp_dir.h"
 
 namespace zelvor {
@@ -44,13 +46,10 @@ struct Opened {
     std::string page, dom;
 };
 
-Opened OpenReport(const fs::path& chromium) {
-    Opened opened;
-    const CliResult report = RunCli({"report"});
-    EXPECT_EQ(report.status, 0) << Describe(report);
-    const Bytes bytes = ReadFile("zelvor-report.html");
-    opened.page.assign(bytes.begin(), bytes.end());
-
+// The DOM that Chromium makes of `page` (a file of the current folder), in a
+// window of 1280 x 800.
+std::string DomOf(const fs::path& chromium, const std::string& page,
+                  const std::vector<std::string>& flags = {}) {
     CliRun run;
     run.program = chromium.string();
     // No connection is tried (this machine's network may be closed), nothing
@@ -63,13 +62,64 @@ Opened OpenReport(const fs::path& chromium) {
                 "--disable-component-update",
                 "--disable-sync",
                 "--user-data-dir=" + (fs::current_path() / "browser-profile").string(),
+                "--window-size=1280,800",
                 "--dump-dom",
-                "file://" + (fs::current_path() / "zelvor-report.html").string()};
+                "file://" + (fs::current_path() / page).string()};
+    run.args.insert(run.args.begin(), flags.begin(), flags.end());
     if (::geteuid() == 0) run.args.insert(run.args.begin(), "--no-sandbox");
     const CliResult browser = RunProgram(run);
     EXPECT_EQ(browser.status, 0) << Describe(browser);
-    opened.dom = browser.out;
+    return browser.out;
+}
+
+Opened OpenReport(const fs::path& chromium) {
+    Opened opened;
+    const CliResult report = RunCli({"report"});
+    EXPECT_EQ(report.status, 0) << Describe(report);
+    const Bytes bytes = ReadFile("zelvor-report.html");
+    opened.page.assign(bytes.begin(), bytes.end());
+    opened.dom = DomOf(chromium, "zelvor-report.html");
     return opened;
+}
+
+// Where the report's parts lie on its first screen, 1280 x 800: a page of the
+// test's own shows the report in a frame of that size and writes the top and
+// bottom of each part (in pixels) into its DOM. The report itself runs no
+// script; its frame is read from outside.
+struct Box {
+    int top = -1, bottom = -1;
+};
+
+std::map<std::string, Box> LayoutOf(const fs::path& chromium) {
+    const CliResult report = RunCli({"report"});
+    EXPECT_EQ(report.status, 0) << Describe(report);
+    WriteFile("probe.html", ToBytes(R"(<!DOCTYPE html><html><body style="margin:0">
+<iframe id="f" src="zelvor-report.html" style="border:0;width:1280px;height:800px"></iframe>
+<script>
+document.getElementById('f').addEventListener('load', function () {
+  var d = this.contentDocument, out = [];
+  ['fat', 'refusals', 'conflict-summary', 'archives'].forEach(function (id) {
+    var r = d.getElementById(id).getBoundingClientRect();
+    out.push(id + ' ' + Math.round(r.top) + ' ' + Math.round(r.bottom));
+  });
+  var p = document.createElement('pre');
+  p.id = 'layout';
+  p.textContent = out.join(' ');
+  document.body.appendChild(p);
+});
+</script></body></html>)"));
+    const std::string dom = DomOf(chromium, "probe.html", {"--allow-file-access-from-files"});
+    std::map<std::string, Box> boxes;
+    const std::size_t start = dom.find("<pre id=\"layout\">");
+    if (start == std::string::npos) {
+        ADD_FAILURE() << "no layout: " << dom.substr(0, 2000);
+        return boxes;
+    }
+    std::istringstream layout(dom.substr(start + 17, dom.find("</pre>", start) - start - 17));
+    std::string id;
+    Box box;
+    while (layout >> id >> box.top >> box.bottom) boxes[id] = box;
+    return boxes;
 }
 
 // HTML text as the DOM serializes it: quotes as they are.
@@ -149,6 +199,46 @@ TEST_F(CliReportBrowserTest, NoScriptOfANameRuns) {
     for (const std::string& element : MarkupOf(dom).elements) {
         EXPECT_TRUE(element != "script" && element != "img" && element != "b" && element != "i")
             << "an element of a name: " << element;
+    }
+}
+
+// The state of the fat, the refusals and the conflicts summed up stand in
+// the first screen, above the table of archives: in the sample game, in a
+// modded folder with refusals and a mod that loses all it holds, and in a
+// folder of 101 matches.
+TEST_F(CliReportBrowserTest, TheAnswerStandsAboveTheArchives) {
+    const auto put = [](const ScopedTempDir& dir, const std::string& shape) {
+        if (shape == "sample game") {
+            for (const auto& entry : fs::directory_iterator(SAMPLE_GAME_DIR)) {
+                fs::copy_file(entry.path(), dir.path() / entry.path().filename());
+            }
+            return;
+        }
+        const int archives = shape == "modded" ? 45 : 101;
+        for (int k = 0; k < archives; ++k) {
+            BigBuilder archive;
+            for (int n = 0; n < 30; ++n) archive.Add("data/shared/n" + std::to_string(n) + ".fsh");
+            archive.Add("data/own/a" + std::to_string(k) + ".fsh");
+            const std::string number = (k < 10 ? "00" : k < 100 ? "0" : "") + std::to_string(k);
+            dir.Put("mod" + number + ".big", archive.Build());
+        }
+        if (shape == "modded") {
+            for (const char* name : {"broken.big", "notes.big", "older.big"}) {
+                dir.Put(name, ToBytes("not an archive"));
+            }
+        }
+    };
+    for (const std::string shape : {"sample game", "modded", "101 matches"}) {
+        SCOPED_TRACE(shape);
+        ScopedTempDir dir;
+        put(dir, shape);
+        const std::map<std::string, Box> boxes = LayoutOf(*chromium_);
+        ASSERT_EQ(boxes.size(), 4u);
+        for (const char* part : {"fat", "refusals", "conflict-summary"}) {
+            EXPECT_GE(boxes.at(part).top, 0) << part;
+            EXPECT_LE(boxes.at(part).bottom, 800) << part << " within the first screen";
+            EXPECT_LE(boxes.at(part).bottom, boxes.at("archives").top) << part;
+        }
     }
 }
 

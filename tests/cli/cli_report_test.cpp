@@ -71,6 +71,16 @@ TEST(CliReportTest, MatrixCountsWhoLosesWhatToWhom) {
     EXPECT_EQ(PairNames(page, 1, 0), (Strings{"x.fsh", "b!.txt"}));
     EXPECT_EQ(PairNames(page, 2, 0), (Strings{"y.fsh", "x.fsh"}));
     EXPECT_EQ(PairNames(page, 2, 1), (Strings{"z.fsh"}));
+    // Each column and row names its archive, the full name on hover.
+    for (const char* name : {"a.big", "b.big", "c.big"}) {
+        EXPECT_NE(page.find(std::string("<th class=\"col\" title=\"") + name + "\">"),
+                  std::string::npos)
+            << name;
+        EXPECT_NE(page.find(std::string("<th class=\"row\" title=\"") + name + "\">"),
+                  std::string::npos)
+            << name;
+    }
+    EXPECT_EQ(page.find("<details id=\"p1-0\" open"), std::string::npos) << "folded";
     EXPECT_EQ(PairMore(page, 2, 0), "");
 
     const std::vector<std::tuple<int, std::string, std::string, std::string>> counts = {
@@ -183,9 +193,64 @@ TEST(CliReportTest, WritesThePageWholeOrNotAtAll) {
 
     for (const Strings& args :
          {Strings{"--json", "report"}, Strings{"plan", "-o", "x.html"}, Strings{"-o", "x.html"},
-          Strings{"report", "extra"}, Strings{"report", "-o"}}) {
+          Strings{"report", "extra"}, Strings{"report", "-o"}, Strings{"report", "-o", ""}}) {
         EXPECT_EQ(RunCli(args).status, 64) << args.front();
     }
+}
+
+// mod.big loses 2 of its 3 names to data.big: marked as sorting too late, with
+// the name the console gives; rep.big holds a name twice: its own repeats,
+// not a loss to itself.
+TEST(CliReportTest, MarksTheModThatSortsTooLateAndTellsRepeatsApart) {
+    ScopedTempDir dir;
+    dir.Put("data.big", BigBuilder().Add("x.fsh").Add("y.fsh").Add("z.fsh").Build());
+    dir.Put("mod.big", BigBuilder().Add("x.fsh").Add("y.fsh").Add("own.fsh").Build());
+    dir.Put("rep.big", BigBuilder().Add("r.fsh").Add("r.fsh").Build());
+    const std::string page = ReportOut();
+
+    const std::string winning = "renamed <span class=\"win\">0mod.big</span> it would win";
+    const std::size_t summary = page.find("id=\"conflict-summary\"");
+    const std::size_t table = page.find("id=\"archives\"");
+    ASSERT_LT(summary, table);
+    EXPECT_NE(page.substr(summary, table - summary)
+                  .find("<a href=\"#a1\">slot 1</a> <span class=\"name\">mod.big</span> loses 2 "
+                        "of its 3 names; " +
+                        winning),
+              std::string::npos)
+        << "in the summary at the top";
+    EXPECT_NE(page.find("<tr id=\"a1\" class=\"loses-most\">"), std::string::npos);
+    EXPECT_EQ(page.find("<tr id=\"a0\" class"), std::string::npos) << "the base archive wins";
+    const CliResult run = RunCli({});
+    EXPECT_NE(run.err.find("renamed 0mod.big it would win"), std::string::npos)
+        << "the console's name: " << run.err;
+
+    EXPECT_EQ(MatrixCell(page, 2, 2), std::nullopt);
+    EXPECT_EQ(page.find("id=\"p2-2\""), std::string::npos) << "no pair of rep.big and itself";
+    const auto counts = CountsOf(page, 2);
+    ASSERT_TRUE(counts);
+    EXPECT_EQ(counts->lost, "0");
+    EXPECT_NE(page.find("<span class=\"repeats\">1</span>"), std::string::npos);
+    EXPECT_NE(page.find("Repeats 1 name it holds before (the first of each is kept):</p>\n<ol><li "
+                        "class=\"name\">r.fsh</li></ol>"),
+              std::string::npos);
+}
+
+// The page never replaces a file that a run reads or writes.
+TEST(CliReportTest, RefusesToReplaceAFileOfTheRun) {
+    ScopedTempDir dir;
+    const Bytes archive = BigBuilder().Add("x.fsh").Build();
+    dir.Put("a.big", archive);
+    ASSERT_EQ(RunCli({}).status, 0);
+    const Bytes fat = ReadFile("fifa.fat");
+    for (const char* target : {"a.big", "fifa.fat"}) {
+        const CliResult result = RunCli({"report", "-o", target});
+        EXPECT_EQ(result.status, 64) << Describe(result);
+        EXPECT_EQ(result.err, std::string("zelvor-cli: report: -o ") + target +
+                                  ": a file that a run reads or writes; the page goes to another "
+                                  "file\n");
+    }
+    EXPECT_EQ(ReadFile("a.big"), archive);
+    EXPECT_EQ(ReadFile("fifa.fat"), fat);
 }
 
 // Every name is text: escaped markup and quotes, control bytes as escapes,
@@ -201,21 +266,25 @@ TEST(CliReportTest, HostileNamesAreText) {
               std::string::npos);
     EXPECT_NE(page.find("<span class=\"name\">&lt;i&gt;&quot;&amp;&#39;.big</span>"),
               std::string::npos);
+    EXPECT_NE(page.find("title=\"\\x1b[2J.big\""), std::string::npos);
+    EXPECT_NE(page.find("title=\"&lt;i&gt;&quot;&amp;&#39;.big\""), std::string::npos);
     EXPECT_NE(page.find("<span class=\"name\">&lt;img src=x onerror=alert(1)&gt;.big</span>"),
               std::string::npos)
         << "refused, too long";
     EXPECT_NE(page.find("<span class=\"name\">bad\xc3\xbf.big</span>"), std::string::npos);
     EXPECT_NE(page.find("&lt;script&gt;document.title=&#39;pwned&#39;&lt;/script&gt;.md"),
               std::string::npos);
-    EXPECT_NE(page.find("<span class=\"name\">.&lt;b onclick=alert(1)&gt;</span>"),
-              std::string::npos);
+    EXPECT_NE(page.find("<span class=\"name\">.&lt;b&gt;&quot;&#39;</span>"), std::string::npos);
+    EXPECT_NE(page.find("<p class=\"more\">and 1 entry under other extensions</p>"),
+              std::string::npos)
+        << "an extension too long for a type's";
 
     const std::set<std::string> elements = {
-        "!DOCTYPE", "html", "head", "meta",    "title",   "style", "body",  "h1",    "h2",
-        "h3",       "p",    "nav",  "a",       "section", "table", "thead", "tbody", "tr",
-        "th",       "td",   "span", "details", "summary", "ol",    "ul",    "li",    "pre"};
+        "!DOCTYPE", "html",    "head",    "meta",    "title", "style", "body",  "h1", "h2", "h3",
+        "p",        "nav",     "a",       "section", "table", "thead", "tbody", "tr", "th", "td",
+        "span",     "details", "summary", "ol",      "ul",    "li",    "pre",   "div"};
     const std::set<std::string> attributes = {"html", "lang", "charset", "http-equiv", "content",
-                                              "name", "id",   "class",   "href",       "open"};
+                                              "name", "id",   "class",   "href",       "title"};
     const Markup markup = MarkupOf(page);
     for (const std::string& element : markup.elements) {
         EXPECT_TRUE(elements.contains(element)) << "element " << element;

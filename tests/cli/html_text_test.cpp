@@ -50,6 +50,13 @@ TEST(HtmlTextOfSlotTest, ShowsTheCharactersOfTheCodePage) {
     EXPECT_EQ(HtmlTextOfSlot("st\xc3\xa9"), "st\xc3\x83\xc2\xa9");
 }
 
+// In an attribute's value (a title) nothing can end the quotes or start
+// markup: control characters are the text of their escapes.
+TEST(HtmlAttributeTest, ShowsEveryNameAsTextWithoutMarkup) {
+    EXPECT_EQ(HtmlAttribute("\"><i>&'\x1b[2J\xe2\x80\xae.big"),
+              "&quot;&gt;&lt;i&gt;&amp;&#39;\\x1b[2J\\u202e.big");
+}
+
 }  // namespace
 
 }  // namespace zelvor

@@ -116,6 +116,7 @@ void PutHostileFolder(const ScopedTempDir& dir) {
     }
     second.Add("<script>document.title='pwned'</script>.md");
     second.Add("x.<b onclick=alert(1)>");
+    second.Add("y.<b>\"'");
     dir.Put("\x1b[2J.big", first.Build());
     dir.Put("<i>\"&'.big", second.Build());
     dir.Put("bad\xff.big", BigBuilder().Add("w.fsh").Build());

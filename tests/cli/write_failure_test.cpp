@@ -20,6 +20,7 @@ TEST(WriteFailureTest, HintFollowsTheSystemsError) {
         {EISDIR, "fifa.fat is a folder"},
         {EACCES, "Make fifa.fat and its folder writable"},
         {EPERM, "Make fifa.fat and its folder writable"},
+        {EBUSY, "Another program holds fifa.fat open"},
         {EROFS, "The folder is on a read-only drive"},
         {ENOSPC, "Free some space"},
         {EIO, "Remove the cause"},

@@ -110,6 +110,30 @@ TEST(SimultaneousRunsTest, AllWriteTheFat) {
 // A game holds the fat sharing writes, so that every run overwrites it in
 // place; a lock on it (as another run's in-place write holds it for its whole
 // copy) makes the run give way before it changes a byte.
+// A holder that shares no writing: the console's hint says to close it (no
+// right of this user would help).
+TEST(HeldFatTest, ConsoleSaysToCloseAHolderThatSharesNoWriting) {
+    ScopedTempDir dir;
+    dir.Put("a.big", GoodArchive());
+    dir.Put("fifa.fat", kOldFat);
+    ChildProcess holder(Quoted(Widened(ZELVOR_HOLD_FILE_PATH)) + L" r fifa.fat");
+    ASSERT_TRUE(holder.started());
+    ASSERT_EQ(holder.ReadLine(), "held");
+    ChildProcess run(Quoted(Widened(ZELVOR_CLI_EXE_PATH)) + L" --json");
+    ASSERT_TRUE(run.started());
+    run.CloseInput();
+    std::string failed;
+    for (std::string line = run.ReadLine(); !line.empty(); line = run.ReadLine()) {
+        if (line.find("\"kind\":\"write-failed\"") != std::string::npos) failed = line;
+    }
+    EXPECT_EQ(run.Wait(), 2);
+    holder.CloseInput();
+    EXPECT_EQ(holder.Wait(), 0);
+    EXPECT_NE(failed.find("\"hint\":\"Another program holds fifa.fat open"), std::string::npos)
+        << failed;
+    EXPECT_EQ(ReadFile("fifa.fat"), kOldFat);
+}
+
 TEST(HeldFatTest, InPlaceWriteGivesWayToAWriterThatHoldsItLocked) {
     ScopedTempDir dir;
     dir.Put("a.big", GoodArchive());
