@@ -34,10 +34,12 @@ constexpr OptionInfo kOptions[] = {
      "output is a terminal)"},
     {Option::Quiet, "--quiet", 'q', OptionValue::None, "", "", "", false, true,
      "show only errors, questions asked and the closing line",
-     "show only errors, the questions of\n"
-     "--on-duplicate=ask and the closing line: no warnings,\n"
-     "answers, sums of duplicates, progress nor summary\n"
-     "(unless --summary)"},
+     "show only errors (with their Reason and Hint\n"
+     "lines), the questions of --on-duplicate=ask (with\n"
+     "their Kept line, and the Answer line of one read\n"
+     "from a pipe) and the closing line: no warnings,\n"
+     "other answers, sums, progress nor summary (unless\n"
+     "--summary)"},
     {Option::Strict, "--strict", 0, OptionValue::None, "", "", "", false, false,
      "exit with status 4 when the fat was written but a warning was shown",
      "exit with status 4 when the fat was written but a\n"

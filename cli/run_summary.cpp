@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/printable.h"
+#include "formats/ascii_case.h"
 #include "formats/fat_keys.h"
 
 namespace zelvor {
@@ -39,16 +40,15 @@ void RunCounter::EntryUnsupported(int slot, std::uint32_t, std::string_view entr
         unsupported_.push_back({slot, 0, {}});
     Unsupported& sum = unsupported_.back();
     ++sum.count;
-    std::string extension(ExtensionOf(entryName));
-    for (char& c : extension) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    std::string extension = AsciiLowered(ExtensionOf(entryName));
     const auto same = std::find_if(sum.byExtension.begin(), sum.byExtension.end(),
                                    [&](const auto& counted) { return counted.first == extension; });
-    if (same == sum.byExtension.end()) {
+    if (same != sum.byExtension.end()) {
+        ++same->second;
+    } else if (sum.byExtension.size() < kExtensionsTold) {
         sum.byExtension.emplace_back(std::move(extension), 1);
     } else {
-        ++same->second;
+        ++sum.otherExtensions;
     }
 }
 
@@ -77,6 +77,9 @@ std::vector<std::string> RunCounter::UnsupportedLines() const {
             if (i > 0) line += ", ";
             line += (extension.empty() ? std::string("no extension") : Printable(extension)) + " " +
                     std::to_string(count);
+        }
+        if (sum.otherExtensions > 0) {
+            line += ", other extensions " + std::to_string(sum.otherExtensions);
         }
         lines.push_back(line + "), left out");
     }

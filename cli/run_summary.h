@@ -61,6 +61,11 @@ class RunCounter : public RunObserver {
     RunTally tally_;
 
   private:
+    // The extensions told apart in an archive's sum of unsupported entries;
+    // the others are counted together, so that a line and the memory it takes
+    // stay small whatever the names.
+    static constexpr std::size_t kExtensionsTold = 8;
+
     struct Archive {
         std::string name, slotName;
         std::uint64_t entries = 0;
@@ -70,7 +75,10 @@ class RunCounter : public RunObserver {
     struct Unsupported {
         int slot = 0;
         std::uint64_t count = 0;
-        std::vector<std::pair<std::string, std::uint64_t>> byExtension;  // first seen first
+        // The first extensions seen, each with its count (at most
+        // kExtensionsTold), and how many entries have one of the others.
+        std::vector<std::pair<std::string, std::uint64_t>> byExtension;
+        std::uint64_t otherExtensions = 0;
     };
     std::vector<Unsupported> unsupported_;  // in the order of the archives
     DuplicatePairs pairs_;

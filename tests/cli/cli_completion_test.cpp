@@ -188,12 +188,6 @@ INSTANTIATE_TEST_SUITE_P(Shells, CliCompletionTest,
                                            ShellCase{"Zsh", "zsh", ZshCompletes}),
                          [](const auto& p) { return std::string(p.param.name); });
 
-std::string Contents(const fs::path& path) {
-    std::ifstream file(path);
-    EXPECT_TRUE(file) << path;
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
 // Whether `word` stands in `text` with no letter, digit or '-' on either side.
 bool HasWord(const std::string& text, const std::string& word) {
     const auto partOfWord = [](char c) {

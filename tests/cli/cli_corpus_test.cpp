@@ -20,12 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> Names(const std::vector<Json>& objects, const std::string& key = "name") {
-    std::vector<std::string> names;
-    for (const Json& object : objects) names.push_back(BytesOf(object, key));
-    return names;
-}
-
 std::vector<Json> Json_(const std::vector<std::string>& args, int* status) {
     const CliResult result = RunCli(args);
     *status = result.status;

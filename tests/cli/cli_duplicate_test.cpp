@@ -12,6 +12,7 @@
 #include "tests/cli/cli_process.h"
 #include "tests/support/big_builder.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_search.h"
 
 namespace zelvor {
 
@@ -33,14 +34,6 @@ class CliDuplicateTest : public ::testing::Test {
 
     ScopedTempDir dir_;
 };
-
-std::size_t CountOf(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
-}
 
 struct PolicyCase {
     const char* name;
@@ -113,10 +106,10 @@ TEST_P(CliDuplicateAskTest, ReadsAnAnswerFromStdin) {
     ExpectRun(result, c.answer);
     EXPECT_TRUE(result.err.starts_with(kDuplicateQuestion + kAcceptedAnswers + kPrompt))
         << result.err;
-    EXPECT_EQ(CountOf(result.err, kPrompt), c.prompts) << result.err;
+    EXPECT_EQ(Occurrences(result.err, kPrompt), c.prompts) << result.err;
     // Each answer not understood says again what is accepted.
-    EXPECT_EQ(CountOf(result.err, "Not understood: "), c.prompts - 1) << result.err;
-    EXPECT_EQ(CountOf(result.err, kAcceptedAnswers), c.prompts) << result.err;
+    EXPECT_EQ(Occurrences(result.err, "Not understood: "), c.prompts - 1) << result.err;
+    EXPECT_EQ(Occurrences(result.err, kAcceptedAnswers), c.prompts) << result.err;
     EXPECT_TRUE(result.err.ends_with("\n" + c.answerLines + kDuplicateFolderPair)) << result.err;
 }
 
@@ -208,9 +201,9 @@ TEST_P(CliAnswerForAllTest, AnswersEveryLaterQuestion) {
 
     EXPECT_EQ(result.status, 0) << Describe(result);
     EXPECT_TRUE(SameBytes(ReadFile((dir.path() / "fifa.fat").string()), ThreeArchiveFat(c.answer)));
-    EXPECT_EQ(CountOf(result.err, kPrompt), 1u) << result.err;
-    EXPECT_EQ(CountOf(result.err, "Press Cancel"), c.questions) << result.err;
-    EXPECT_EQ(CountOf(result.err, c.laterAnswer), c.laterAnswers) << result.err;
+    EXPECT_EQ(Occurrences(result.err, kPrompt), 1u) << result.err;
+    EXPECT_EQ(Occurrences(result.err, "Press Cancel"), c.questions) << result.err;
+    EXPECT_EQ(Occurrences(result.err, c.laterAnswer), c.laterAnswers) << result.err;
     // With OK each loses most of what it holds; a Cancel keeps most of both.
     const std::string pairs =
         c.answer == Answer::Ok

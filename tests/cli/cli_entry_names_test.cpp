@@ -13,14 +13,11 @@
 #include "tests/support/big_builder.h"
 #include "tests/support/bytes.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_search.h"
 
 namespace zelvor {
 
 namespace {
-
-bool Contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 // The folder: every name of the table in one archive, and again in one that
 // sorts after it (whose copies are duplicates), then the fat of a run.

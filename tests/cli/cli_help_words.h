@@ -2,6 +2,7 @@
 // read from its text.
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -14,6 +15,10 @@ struct HelpWords {
     std::set<std::string> options;  // "-C", "--on-duplicate", ...
     std::map<std::string, std::string> statuses;
 };
+
+// The text of a file of the source tree (the manual, README, a completion
+// script); one that cannot be opened fails the test.
+std::string Contents(const std::filesystem::path& path);
 
 std::vector<std::string> LinesOf(const std::string& text);
 

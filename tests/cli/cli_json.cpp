@@ -39,4 +39,10 @@ std::string BytesOf(const Json& object, const std::string& key) {
     return bytes;
 }
 
+std::vector<std::string> Names(const std::vector<Json>& objects, const std::string& key) {
+    std::vector<std::string> names;
+    for (const Json& object : objects) names.push_back(BytesOf(object, key));
+    return names;
+}
+
 }  // namespace zelvor

@@ -21,4 +21,7 @@ std::vector<Json> OfType(const std::vector<Json>& lines, const std::string& type
 // there is one, else the string itself.
 std::string BytesOf(const Json& object, const std::string& key);
 
+// The exact bytes of the field `key` of each of `objects`.
+std::vector<std::string> Names(const std::vector<Json>& objects, const std::string& key = "name");
+
 }  // namespace zelvor

@@ -86,12 +86,6 @@ TEST(CliManualTest, SaysWhatTheTablesSay) {
     EXPECT_EQ(fromManual.statuses, statuses);
 }
 
-std::string Contents(const char* path) {
-    std::ifstream file(path);
-    EXPECT_TRUE(file) << path;
-    return std::string((std::istreambuf_iterator<char>(file)), {});
-}
-
 // The names of the option table: "-C", "--quiet", "-q", ...
 std::set<std::string> TableOptions() {
     std::set<std::string> names;

@@ -18,6 +18,7 @@
 #include "tests/cli/report_page.h"
 #include "tests/support/big_builder.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_search.h"
 
 namespace zelvor {
 
@@ -130,14 +131,6 @@ std::string AsInDom(std::string text) {
         }
     }
     return text;
-}
-
-std::size_t Occurrences(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
 }
 
 class CliReportBrowserTest : public testing::Test {

@@ -98,6 +98,21 @@ std::vector<FolderCase> FolderCases() {
          kCompleteLine,
          UnsupportedLine("a.big", "wav 1") + UnsupportedLine("chants.big", "wav 3, md 1", 4),
          ExpectedFat({"a.big", "chants.big"}, {{kLowerFshHash, kLowerFshBucket, 0, 10, 0, 0}})},
+        // The first extensions told apart, the others counted together.
+        {"UnsupportedOfManyExtensions",
+         {{"a.big",
+           [] {
+               BigBuilder archive;
+               archive.Add("a.fsh", kPlain);
+               for (int k = 0; k < 11; ++k) archive.Add("x.e" + std::to_string(k), kPlain);
+               archive.Add("y.e0", kPlain);
+               return archive.Build();
+           }()}},
+         0,
+         kCompleteLine,
+         UnsupportedLine("a.big",
+                         "e0 2, e1 1, e2 1, e3 1, e4 1, e5 1, e6 1, e7 1, other extensions 3", 12),
+         ExpectedFat({"a.big"}, {{kLowerFshHash, kLowerFshBucket, 0, 10, 0, 0}})},
         {"ArchiveNameOf16Bytes",
          {{"a.big", BigBuilder().Add("a.fsh", kPlain).Build()},
           {"abcdefghijkl.big", BigBuilder().Add("A.FSH", kPlain).Build()}},

@@ -6,18 +6,11 @@
 
 #include "cli/html_report.h"
 #include "tests/cli/report_page.h"
+#include "tests/support/text_search.h"
 
 namespace zelvor {
 
 namespace {
-
-std::size_t Occurrences(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
-}
 
 // Every pair of 99 archives losing 20,000 names to each other, 99 x 64
 // extension groups full, and each name 60 control bytes (29 bytes on the

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tests/support/big_builder.h"
+#include "tests/support/text_search.h"
 
 namespace zelvor {
 
@@ -125,14 +126,6 @@ std::string ManifestOf(const std::string& path) {
     if (found == nullptr) return {};
     const auto* data = static_cast<const char*>(LockResource(LoadResource(module.get(), found)));
     return {data, data + SizeofResource(module.get(), found)};
-}
-
-std::size_t Occurrences(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
 }
 
 TEST(PeHeadersTest, ThirtyTwoBitWindowsConsoleProgram) {
