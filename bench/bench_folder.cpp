@@ -212,13 +212,50 @@ void WriteDense(const fs::path& path, std::int64_t size,
     if (::close(fd) != 0) Fail("cannot close", path);
 }
 
+// `length` control bytes (1 to 31) that spell `n`, the same for the same n.
+std::string ControlBytes(std::uint64_t n, std::size_t length) {
+    std::string bytes;
+    for (std::size_t i = 0; i < length; ++i) {
+        bytes.push_back(static_cast<char>(1 + n % 31));
+        n = n / 31 + i * 7;
+    }
+    return bytes;
+}
+
+// The name of entry `index` of archive `archive` in the shapes whose names are
+// not a game's.
+std::string OtherName(FolderShape::Names kind, int archive, int index) {
+    if (kind == FolderShape::Names::OwnExtensions) {
+        const std::string id = Padded(archive, 2) + "_" + Padded(index, 5);
+        return "data/ui/screens/a" + id + ".x" + id;
+    }
+    // Control bytes: 200 names of its own, then the 200 of each of the four
+    // archives before it (those that exist), then 200 unsupported.
+    constexpr int kOwn = 200;
+    const int group = index / kOwn;
+    const int at = index % kOwn;
+    const auto own = [](int a, int i) {
+        return ControlBytes(static_cast<std::uint64_t>(a) * 1000 + static_cast<std::uint64_t>(i),
+                            56) +
+               ".fsh";
+    };
+    if (group == 0) return own(archive, at);
+    if (group <= 4 && archive - group >= 0) return own(archive - group, at);
+    return ControlBytes(
+               static_cast<std::uint64_t>(archive) * 1000 + 500 + static_cast<std::uint64_t>(index),
+               55) +
+           "." + ControlBytes(static_cast<std::uint64_t>(index), 4);
+}
+
 void WriteArchive(const fs::path& path, int archive, const FolderShape& shape, NamePicker& names) {
     std::string directory;
     std::vector<std::string> entryNames;
     entryNames.reserve(static_cast<std::size_t>(shape.entriesPerArchive));
     std::size_t directorySize = 16;
     for (int j = 0; j < shape.entriesPerArchive; ++j) {
-        entryNames.push_back(names.Pick(archive, j));
+        entryNames.push_back(shape.names == FolderShape::Names::Game
+                                 ? names.Pick(archive, j)
+                                 : OtherName(shape.names, archive, j));
         directorySize += 8 + entryNames.back().size() + 1;
     }
     const std::int64_t alignment = std::min<std::int64_t>(shape.entrySpacing, 4096);
@@ -273,6 +310,7 @@ std::string StampText(const FolderShape& shape) {
     // Only the new kinds say so, so that the folders made before them stay valid.
     if (shape.dense) text << " dense";
     if (shape.shuffledEvery > 0) text << " shuffled every " << shape.shuffledEvery;
+    if (shape.names != FolderShape::Names::Game) text << " names " << static_cast<int>(shape.names);
     text << "\n";
     return text.str();
 }
@@ -317,8 +355,20 @@ std::vector<FolderShape> AllShapes() {
     };
 }
 
+std::vector<FolderShape> ReportShapes() {
+    FolderShape extensions{"many-extensions", 99, 20000, 64,
+                           "99 archives x 20,000 entries, each of its own unsupported extension"};
+    extensions.names = FolderShape::Names::OwnExtensions;
+    // 200 names of its own, 800 of the archives before it, 200 unsupported.
+    FolderShape control{"control-bytes", 99, 1200, 64,
+                        "99 archives x 1,200 names of 60 control bytes, 800 of them those of "
+                        "the four archives before"};
+    control.names = FolderShape::Names::ControlBytes;
+    return {extensions, control};
+}
+
 FolderShape FindShape(std::string_view name) {
-    for (const auto& shapes : {AllShapes(), ColdShapes()}) {
+    for (const auto& shapes : {AllShapes(), ColdShapes(), ReportShapes()}) {
         for (const FolderShape& shape : shapes) {
             if (shape.name == name) return shape;
         }

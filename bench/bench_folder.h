@@ -27,6 +27,18 @@ struct FolderShape {
     // its data in an order unrelated to the directory's, as archives rewritten
     // by some tools do; 0: none.
     int shuffledEvery = 0;
+    // What the entries are called: as in a game (the default, no two with
+    // the same keys), or as the folders that try the report's limits name them.
+    enum class Names {
+        Game,
+        // Every entry with an unsupported extension of its own.
+        OwnExtensions,
+        // Names of 60 control bytes: each archive holds 200 names of its own,
+        // the 800 of the four archives before it, and 200 unsupported names
+        // with control-byte extensions.
+        ControlBytes,
+    };
+    Names names = Names::Game;
 
     std::int64_t TotalEntries() const {
         return static_cast<std::int64_t>(archives) * entriesPerArchive;
@@ -45,7 +57,10 @@ FolderShape DenseInstallShape();
 std::vector<FolderShape> AllShapes();
 // The shapes of the cold benchmark.
 std::vector<FolderShape> ColdShapes();
-// The shape called `name` (of either list); archives is 0 when there is none.
+// The folders of the report's benchmark beside the capacity folder: many
+// unsupported extensions, and names of control bytes shared between archives.
+std::vector<FolderShape> ReportShapes();
+// The shape called `name` (of any list); archives is 0 when there is none.
 FolderShape FindShape(std::string_view name);
 
 // Makes sure `root`/`shape.name` holds a folder of that shape and returns its

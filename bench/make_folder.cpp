@@ -12,7 +12,7 @@ using namespace zelvor;
 int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: zelvor-bench-folder ROOT SHAPE...\nshapes:\n");
-        for (const auto& shapes : {AllShapes(), ColdShapes()}) {
+        for (const auto& shapes : {AllShapes(), ColdShapes(), ReportShapes()}) {
             for (const FolderShape& shape : shapes) {
                 std::fprintf(stderr, "  %-14s %s\n", shape.name.c_str(), shape.description.c_str());
             }

@@ -6,8 +6,8 @@
 // against its target, in wall time and in processor time.
 //
 //   zelvor-bench [--folders=DIR] [--repetitions=N] [--statistic=median|min]
-//                [Google Benchmark flags]
-//   zelvor-bench --cold [--folders=DIR] [--repetitions=N]
+//                [--tables=TABLES] [Google Benchmark flags]
+//   zelvor-bench --cold [--folders=DIR] [--repetitions=N] [--tables=TABLES]
 //
 // DIR (default: bench-folders) receives the generated folders; they are made
 // on first use and reused afterwards. Each benchmark runs N times (default 5),
@@ -20,6 +20,10 @@
 // reference that names all probe reads of an archive to the kernel before it
 // reads them) and beside reading every archive from end to end, in a random
 // order in every repetition (default 3).
+//
+// With --tables, the results are also written as Markdown tables, one file
+// each in the folder TABLES (folders.md, ratios.md, growth.md, peak.md; cold.md
+// for --cold), which scripts/bench puts into docs/performance.md.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -42,6 +46,7 @@
 
 #include "bench/bench_folder.h"
 #include "bench/heap_counter.h"
+#include "bench/markdown_table.h"
 #include "bench/reference_run.h"
 #include "bench/silent_view.h"
 #include "formats/big_archive.h"
@@ -281,6 +286,121 @@ void PrintRatios(const SummaryReporter& reporter, Clock clock,
     }
 }
 
+// A count with its thousands apart: 1,980,000.
+std::string Count(std::int64_t value) {
+    const std::string digits = std::to_string(value);
+    std::string text;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+        text += digits[i];
+    }
+    return text;
+}
+
+// Bytes in megabytes or gigabytes (of 10^6 and 10^9 bytes).
+std::string Size(double bytes) {
+    return bytes >= 1e9 ? Formatted("%.2f GB", bytes / 1e9) : Formatted("%.1f MB", bytes / 1e6);
+}
+
+// The apparent size and the disk space of a folder's archives.
+std::pair<double, double> ArchiveBytes(const fs::path& folder) {
+    double apparent = 0, disk = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        struct stat info {};
+        if (entry.path().extension() == ".big" && ::stat(entry.path().c_str(), &info) == 0) {
+            apparent += static_cast<double>(info.st_size);
+            disk += static_cast<double>(info.st_blocks) * 512;
+        }
+    }
+    return {apparent, disk};
+}
+
+std::vector<std::string> FolderRow(const FolderShape& shape, const fs::path& folder) {
+    const auto [apparent, disk] = ArchiveBytes(folder);
+    const std::uint32_t spacing = shape.entrySpacing;
+    return {shape.name,
+            std::to_string(shape.archives),
+            Count(shape.entriesPerArchive),
+            Count(shape.TotalEntries()),
+            spacing % 1024 == 0 ? Formatted("%u KiB", spacing / 1024) : Formatted("%u B", spacing),
+            shape.shuffledEvery == 2   ? "every second archive"
+            : shape.shuffledEvery == 0 ? "none"
+                                       : Formatted("every %dth archive", shape.shuffledEvery),
+            Size(apparent),
+            Size(disk)};
+}
+
+MarkdownTable FolderTable() {
+    return MarkdownTable("", {"Folder", "Archives", "Entries each", "Entries", "Data spacing",
+                              "Data shuffled", "Apparent size", "On disk"});
+}
+
+// The ratios and the time per entry in processor time, with the ratio to
+// the reference in wall time beside them.
+MarkdownTable RatioTable(const SummaryReporter& reporter, const std::vector<FolderShape>& shapes,
+                         const std::string& statistic, int repetitions) {
+    MarkdownTable table(
+        Formatted("Processor time of the benchmark thread, the %s of %d repetitions, page cache "
+                  "warm (target: run / reference at most %.2f on install and capacity).",
+                  statistic.c_str(), repetitions, kRatioTarget),
+        {"Folder", "Entries", "Run", "Reference", "Run / reference", "Run / reference, wall",
+         "Floor", "Run / floor", "Reader / its reference", "Run, ns an entry",
+         "Reference, ns an entry", "Floor, ns an entry", "Target"});
+    auto time = [&](Clock clock, const char* kind, const FolderShape& shape) {
+        return reporter.Time(clock, std::string(kind) + "/" + shape.name);
+    };
+    for (const FolderShape& shape : shapes) {
+        auto run = time(Clock::Processor, "run", shape);
+        auto reference = time(Clock::Processor, "reference", shape);
+        auto floor = time(Clock::Processor, "floor", shape);
+        auto wallRun = time(Clock::Wall, "run", shape);
+        auto wallReference = time(Clock::Wall, "reference", shape);
+        auto reader = time(Clock::Processor, "reader", shape);
+        auto readerReference = time(Clock::Processor, "reader-reference", shape);
+        if (!run || !reference || !floor || !wallRun || !wallReference) continue;
+        const double perEntry = 1e6 / static_cast<double>(shape.TotalEntries());
+        const bool target = shape.name == InstallShape().name || shape.name == CapacityShape().name;
+        table.AddRow(
+            {shape.name, Count(shape.TotalEntries()), Formatted("%.1f ms", *run),
+             Formatted("%.1f ms", *reference), Formatted("%.2f", *run / *reference),
+             Formatted("%.2f", *wallRun / *wallReference), Formatted("%.1f ms", *floor),
+             Formatted("%.2f", *run / *floor),
+             reader && readerReference ? Formatted("%.2f", *reader / *readerReference) : "-",
+             Formatted("%.0f", *run * perEntry), Formatted("%.0f", *reference * perEntry),
+             Formatted("%.0f", *floor * perEntry),
+             target ? Verdict(*run / *reference <= kRatioTarget) : "(step)"});
+    }
+    return table;
+}
+
+// The growth from one step of a curve to the next, in processor time.
+MarkdownTable GrowthTable(const SummaryReporter& reporter) {
+    MarkdownTable table(Formatted("Processor time; each step has 4x the entries (target: the run "
+                                  "takes at most %.2fx the time).",
+                                  kGrowthTarget),
+                        {"Step", "Run", "Reference", "Floor", "Run, wall", "Target"});
+    const std::pair<const char*, const char*> steps[] = {
+        {"install-10", "install"},
+        {"capacity-1250", "capacity-5000"},
+        {"capacity-5000", "capacity"},
+    };
+    for (const auto& [from, to] : steps) {
+        std::vector<double> growth;
+        for (Clock clock : {Clock::Processor, Clock::Wall}) {
+            for (const char* kind : {"run", "reference", "floor"}) {
+                auto before = reporter.Time(clock, std::string(kind) + "/" + from);
+                auto after = reporter.Time(clock, std::string(kind) + "/" + to);
+                if (before && after) growth.push_back(*after / *before);
+            }
+        }
+        if (growth.size() != 6) continue;
+        table.AddRow({Formatted("%s -> %s", from, to), Formatted("x%.2f", growth[0]),
+                      Formatted("x%.2f", growth[1]), Formatted("x%.2f", growth[2]),
+                      Formatted("x%.2f", growth[3]), Verdict(growth[0] <= kGrowthTarget)});
+    }
+    return table;
+}
+
 // Whether this process may drop the page cache.
 bool CanDropPageCache() {
     return ::geteuid() == 0 && ::access("/proc/sys/vm/drop_caches", W_OK) == 0;
@@ -296,22 +416,24 @@ bool DropPageCache() {
 }
 
 // What the block device under `folder` tells of itself.
-void PrintDevice(const fs::path& folder) {
+std::string DeviceText(const fs::path& folder) {
     struct stat info {};
-    if (::stat(folder.c_str(), &info) != 0) return;
+    if (::stat(folder.c_str(), &info) != 0) return "?";
     const fs::path device = "/sys/dev/block/" + std::to_string(major(info.st_dev)) + ":" +
                             std::to_string(minor(info.st_dev));
     std::error_code error;
     fs::path queue = device / "queue";
     if (!fs::exists(queue, error)) queue = device / ".." / "queue";  // a partition
-    std::printf("Device %s:", fs::canonical(device, error).filename().c_str());
+    std::string text = fs::canonical(device, error).filename().string() + ":";
     for (const char* name : {"rotational", "nr_requests", "scheduler", "read_ahead_kb"}) {
         std::ifstream in(queue / name);
         std::string value;
         std::getline(in, value);
-        std::printf(" %s %s;", name, value.empty() ? "?" : value.c_str());
+        value.erase(value.find_last_not_of(' ') + 1);
+        text += Formatted(" %s %s;", name, value.empty() ? "?" : value.c_str());
     }
-    std::printf("\n");
+    text.pop_back();
+    return text;
 }
 
 double Median(std::vector<double> values) {
@@ -321,7 +443,7 @@ double Median(std::vector<double> values) {
 }
 
 // The cold mode: see the top of this file.
-int RunCold(const fs::path& root, int repetitions) {
+int RunCold(const fs::path& root, int repetitions, const std::optional<fs::path>& tables) {
     if (!CanDropPageCache()) {
         std::printf(
             "zelvor-bench: the cold mode drops the page cache before every repetition, which "
@@ -329,11 +451,23 @@ int RunCold(const fs::path& root, int repetitions) {
         return 0;
     }
     bool allIdentical = true;
+    MarkdownTable folderTable = FolderTable();
+    std::string devices;
+    MarkdownTable coldTable(
+        Formatted("The page cache dropped before each of %d repetitions (target: run / cold "
+                  "reference at most %.2f); medians, the run's fastest to slowest in brackets.",
+                  repetitions, kColdRatioTarget),
+        {"Folder", "Run", "Cold reference", "Whole archives", "Run / cold reference",
+         "the same, by repetition", "Run / whole archives", "Whole archives read",
+         "Cold reference's probes", "Same fifa.fat as the reference", "Target"});
     for (const FolderShape& shape : ColdShapes()) {
         std::printf("Folder %s: %s\n", shape.name.c_str(), shape.description.c_str());
         std::fflush(stdout);
         const fs::path folder = EnsureFolder(root, shape);
-        PrintDevice(folder);
+        folderTable.AddRow(FolderRow(shape, folder));
+        const std::string device = DeviceText(folder);
+        std::printf("Device %s\n", device.c_str());
+        devices += (devices.empty() ? "" : "; ") + shape.name + " on " + device;
         InFolder in(folder);
         const auto entries = static_cast<std::size_t>(shape.TotalEntries());
         std::int64_t bytes = 0;
@@ -394,10 +528,12 @@ int RunCold(const fs::path& root, int repetitions) {
         }
         // Each repetition's run against its own cold reference, side by side.
         std::vector<double> paired;
+        std::string pairedText;
         std::printf("  run / cold reference by repetition:");
         for (std::size_t r = 0; r < kinds[0].seconds.size(); ++r) {
             paired.push_back(kinds[0].seconds[r] / kinds[1].seconds[r]);
             std::printf(" %.2f", paired.back());
+            pairedText += Formatted("%s%.2f", pairedText.empty() ? "" : ", ", paired.back());
         }
         std::printf(" (median %.2f)\n", Median(paired));
         const double run = Median(kinds[0].seconds);
@@ -418,6 +554,22 @@ int RunCold(const fs::path& root, int repetitions) {
         const bool identical = written == ReadBytes("fifa.fat");
         std::printf("  same fifa.fat as the reference: %s\n", identical ? "yes" : "NO");
         allIdentical = allIdentical && identical;
+        coldTable.AddRow(
+            {shape.name,
+             Formatted("%.2f s (%.2f to %.2f)", run, Minimum(kinds[0].seconds),
+                       *std::max_element(kinds[0].seconds.begin(), kinds[0].seconds.end())),
+             Formatted("%.2f s", reference), Formatted("%.2f s", whole),
+             Formatted("%.2f", run / reference), pairedText, Formatted("%.2f", run / whole),
+             Formatted("%.0f MB/s", static_cast<double>(bytes) / whole / 1e6),
+             Count(static_cast<std::int64_t>(static_cast<double>(entries) / reference)) +
+                 " a second",
+             identical ? "yes" : "NO", Verdict(run / reference <= kColdRatioTarget)});
+    }
+    if (tables) {
+        fs::create_directories(*tables);
+        std::string text =
+            folderTable.Text() + "\nThe device: " + devices + ".\n\n" + coldTable.Text();
+        std::ofstream(*tables / "cold.md", std::ios::binary) << text;
     }
     return allIdentical ? 0 : 1;
 }
@@ -454,12 +606,16 @@ int main(int argc, char** argv) {
         }
     }
     const int repetitions = std::stoi(TakeFlag(argc, argv, "--repetitions", cold ? "3" : "5"));
+    const std::string tablesFlag = TakeFlag(argc, argv, "--tables", "");
+    const std::optional<fs::path> tables =
+        tablesFlag.empty() ? std::nullopt : std::optional<fs::path>(fs::absolute(tablesFlag));
     if (cold) {
         if (argc > 1) {
-            std::fprintf(stderr, "zelvor-bench: --cold takes only --folders and --repetitions\n");
+            std::fprintf(stderr,
+                         "zelvor-bench: --cold takes only --folders, --repetitions and --tables\n");
             return 64;
         }
-        return RunCold(root, repetitions);
+        return RunCold(root, repetitions, tables);
     }
     const std::string statistic = TakeFlag(argc, argv, "--statistic", "median");
     if (statistic != "median" && statistic != "min") {
@@ -479,10 +635,12 @@ int main(int argc, char** argv) {
     const std::vector<FolderShape> shapes = AllShapes();
     std::map<std::string, fs::path> folders;
     std::printf("Folders under %s:\n", root.c_str());
+    MarkdownTable folderTable = FolderTable();
     for (const FolderShape& shape : shapes) {
         std::fflush(stdout);
         folders[shape.name] = EnsureFolder(root, shape);
         std::printf("  %-14s %s\n", shape.name.c_str(), shape.description.c_str());
+        folderTable.AddRow(FolderRow(shape, folders[shape.name]));
     }
     std::fflush(stdout);
 
@@ -523,6 +681,13 @@ int main(int argc, char** argv) {
         kMemoryTarget, sizeof(BigEntry));
     std::printf("  %-14s %12s %12s %7s   %s\n", "folder", "peak KiB", "need KiB", "ratio",
                 "same fifa.fat as the reference");
+    MarkdownTable peakTable(
+        Formatted("The heap of one run at its peak (target: at most %.2fx the need).",
+                  kMemoryTarget),
+        {"Folder", "Peak",
+         Formatted("Need (20 B a record + %zu B an entry of the largest archive)",
+                   sizeof(BigEntry)),
+         "Ratio", "Same fifa.fat as the reference", "Target"});
     bool allIdentical = true;
     for (const FolderShape& shape : shapes) {
         if (!reporter.Time(Clock::Wall, "run/" + shape.name)) continue;  // filtered out
@@ -533,6 +698,17 @@ int main(int argc, char** argv) {
         std::printf("  %-14s %12zu %12zu %7.2f   %-5s %s\n", shape.name.c_str(), memory.peak / 1024,
                     memory.need / 1024, ratio, identical ? "yes" : "NO",
                     Verdict(ratio <= kMemoryTarget));
+        peakTable.AddRow(
+            {shape.name, Formatted("%.1f MiB", static_cast<double>(memory.peak) / (1 << 20)),
+             Formatted("%.1f MiB", static_cast<double>(memory.need) / (1 << 20)),
+             Formatted("%.2f", ratio), identical ? "yes" : "NO", Verdict(ratio <= kMemoryTarget)});
+    }
+    if (tables) {
+        fs::create_directories(*tables);
+        folderTable.Write(*tables, "folders");
+        RatioTable(reporter, shapes, statistic, repetitions).Write(*tables, "ratios");
+        GrowthTable(reporter).Write(*tables, "growth");
+        peakTable.Write(*tables, "peak");
     }
     return allIdentical ? 0 : 1;
 }

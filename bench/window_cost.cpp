@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zelvor {
@@ -230,6 +231,24 @@ int main(int argc, char** argv) {
     if (entries > 0) {
         std::printf("  the window's cost per entry: %.2f us\n",
                     (windowRun - consoleRun) / entries * 1e6);
+    }
+    // The same as a Markdown table, for docs/performance.md.
+    const auto range = [](const std::vector<double>& times) {
+        return std::make_pair(*std::min_element(times.begin(), times.end()),
+                              *std::max_element(times.begin(), times.end()));
+    };
+    const auto [windowFastest, windowSlowest] = range(windowFull);
+    const auto [consoleFastest, consoleSlowest] = range(consoleFull);
+    std::printf("\n| %u entries | median of %d rounds |\n|---|---|\n", entries, rounds);
+    std::printf("| Zelvor.exe, from Process to \"%s\" | %.2f s (%.2f to %.2f s) |\n",
+                complete.c_str(), Median(windowFull), windowFastest, windowSlowest);
+    std::printf("| the same without archives | %.2f s |\n", Median(windowEmpty));
+    std::printf("| zelvor-cli.exe from start to end | %.2f s (%.2f to %.2f s) |\n",
+                Median(consoleFull), consoleFastest, consoleSlowest);
+    std::printf("| the same without archives | %.2f s |\n", Median(consoleEmpty));
+    if (entries > 0) {
+        std::printf("| **the window's cost per entry** | **%.3f ms** |\n",
+                    (windowRun - consoleRun) / entries * 1e3);
     }
     return 0;
 }

@@ -47,6 +47,7 @@ MessageAnswer JsonView::ShowMessage(const std::string& text, const std::string& 
     json["kind"] = MessageKindName(kind_);
     json.update(MessageJson(message));
     if (!about_.is_null()) {
+        if (about_.contains("text")) json.erase("text_hex");
         json.update(about_);
         about_ = Json();
     }
@@ -63,8 +64,10 @@ void JsonView::ArchiveRefused(const std::string& name, const std::string& reason
                               const FormatDetail& detail) {
     RunCounter::ArchiveRefused(name, reason, detail);
     about_ = Json();
-    PutText(about_, "archive", name);
-    PutText(about_, "reason", reason);
+    PutUtf8Text(about_, "archive", name);
+    PutUtf8Text(about_, "reason", reason);
+    // The warning as the observer has it: the name as the folder holds it.
+    PutUtf8Text(about_, "text", reason);
 }
 
 void JsonView::DuplicateRefused(int slot, std::uint32_t entryIndex, const FatRecord& record,

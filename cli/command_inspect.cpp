@@ -18,6 +18,7 @@
 #include "formats/format_error.h"
 #include "run/directory_search.h"
 #include "run/regeneration.h"
+#include "run/system_names.h"
 
 namespace zelvor {
 
@@ -26,21 +27,21 @@ namespace {
 // How an archive ended up: listed, refused as a run refuses it, or not there.
 enum class Inspection { Listed, Refused, Missing };
 
-// Why a run over the current folder refuses the match `name` of its search
-// by the name alone (too long, a character the slots lack, the twin of an
-// earlier slot's name); empty when it does not, or when no match of the
-// folder has that name.
-std::string RefusalByName(FileSystem& files, const std::string& name) {
+// Why a run over the current folder refuses the match named `path` (as
+// typed, FoundName::text) of its search by the name alone (too long, a
+// character the slots lack, the twin of an earlier slot's name), as text;
+// empty when it does not, or when no match of the folder has that name.
+std::string RefusalByName(FileSystem& files, const std::string& path) {
     DirectorySearch search(files);
     std::vector<FoundName> earlier;
     for (bool more = search.Start("*.big"); more;) {
         more = search.Next();
         const FoundName& found = search.Current();
-        if (found.name != name) {
+        if (found.text != path) {
             earlier.push_back(found);
             continue;
         }
-        if (std::string refusal = NameRefusal(found); !refusal.empty()) return refusal;
+        if (std::string refusal = NameRefusalText(found); !refusal.empty()) return refusal;
         // The twin is the first earlier archive of the same slot name that
         // the run reads, and so gives that name a slot.
         const std::u32string key = SlotNameKey(found.slotName);
@@ -53,7 +54,7 @@ std::string RefusalByName(FileSystem& files, const std::string& name) {
             } catch (const FormatError&) {
                 continue;
             }
-            return TwinRefusal(found.name, other.name);
+            return TextOfName(TwinRefusal(found.name, other.name));
         }
         return {};
     }
@@ -127,20 +128,21 @@ class Listing {
         }
     }
 
-    // `type` is "refused" or "missing".
+    // `type` is "refused" or "missing"; `reason` is text (it names the path
+    // as typed).
     void Refused(const char* type, const std::string& reason, const FormatDetail& detail,
                  const std::string& hint = {}) {
         if (context_.json) {
             Json json;
             json["type"] = type;
             PutUtf8Text(json, "path", path_);
-            PutText(json, "reason", reason);
+            PutUtf8Text(json, "reason", reason);
             if (!detail.why.empty()) json["detail"] = DetailJson(detail);
             if (!hint.empty()) PutUtf8Text(json, "did_you_mean", hint);
             WriteJsonLine(context_.out, json);
             return;
         }
-        std::string line = PrintableUtf8(path_) + ": " + type + ": " + Printable(reason);
+        std::string line = PrintableUtf8(path_) + ": " + type + ": " + PrintableUtf8(reason);
         if (!hint.empty()) line += " (did you mean " + PrintableUtf8(hint) + "?)";
         PrintLine(context_, line);
         if (!detail.why.empty()) PrintLine(context_, "  why:      " + Printable(detail.why));
@@ -177,13 +179,13 @@ Inspection Inspect(const CommandContext& context, const std::string& path) {
     Listing listing(context, path);
     const std::optional<std::string> filePath = FilePathOf(path);
     if (!filePath) {
-        listing.Refused("refused", path + ": a name that the ANSI code page cannot hold", {});
+        listing.Refused("refused", path + ": not a valid name", {});
         return Inspection::Refused;
     }
-    FileSystem& files = *context.files;
+    FileSystem& typed = *context.typedPaths;
     std::optional<BigDirectory> directory;
     try {
-        directory.emplace(filePath->c_str(), files);
+        directory.emplace(filePath->c_str(), typed);
     } catch (const FormatError& error) {
         const int code = error.detail().systemError;
         if (code != ENOENT && code != ENOTDIR) {
@@ -193,14 +195,14 @@ Inspection Inspect(const CommandContext& context, const std::string& path) {
         // A name given without its extension: the archive by its whole name.
         std::string hint;
         if (!EndsWithIgnoringCase(std::string_view(path), ".big") &&
-            files.OpenInput((*filePath + ".big").c_str())) {
+            typed.OpenInput((*filePath + ".big").c_str())) {
             hint = path + ".big";
         }
         listing.Refused("missing", error.message(), error.detail(), hint);
         return Inspection::Missing;
     }
     if (InFolder(path)) {
-        if (const std::string refusal = RefusalByName(files, *filePath); !refusal.empty()) {
+        if (const std::string refusal = RefusalByName(*context.files, path); !refusal.empty()) {
             listing.Refused("refused", refusal, {});
             return Inspection::Refused;
         }

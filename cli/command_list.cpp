@@ -117,7 +117,7 @@ class Listing {
         if (context_.json) {
             Json json;
             json["type"] = "fat";
-            PutText(json, "path", path);
+            PutUtf8Text(json, "path", path);
             json["size"] = fat_.size();
             json["slots_named"] = used;
             json["records"] = fat_.recordCount();
@@ -132,7 +132,7 @@ class Listing {
             }
             return;
         }
-        PrintLine(context_, Printable(path) + ": " + std::to_string(fat_.size()) + " bytes, " +
+        PrintLine(context_, PrintableUtf8(path) + ": " + std::to_string(fat_.size()) + " bytes, " +
                                 std::to_string(used) + " archive slots named, " +
                                 std::to_string(fat_.recordCount()) + " records");
         for (int slot = 0; slot < FatLayout::kSlotCount; ++slot) {
@@ -375,7 +375,7 @@ int ListCommand(const CommandContext& context) {
     ObserveDryRun(context, folder);
     FatReader fat = OpenFatFor(path);
     Listing listing(context, fat, folder);
-    listing.Head(FilePathOf(path).value_or(path));  // as the system names it
+    listing.Head(path);
     ForEachRecord(
         fat, [&](std::uint32_t index, const FatRecord& record) { listing.Record(index, record); });
     listing.Tail();

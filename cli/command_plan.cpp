@@ -16,6 +16,7 @@
 #include "cli/printable.h"
 #include "cli/searched_folder.h"
 #include "run/directory_search.h"
+#include "run/system_names.h"
 
 namespace zelvor {
 
@@ -163,15 +164,15 @@ void PrintJson(const CommandContext& context, const Plan& plan, int status) {
     for (const Refusal& refusal : plan.refused) {
         Json json;
         json["type"] = "refused";
-        PutText(json, "name", refusal.name);
-        PutText(json, "reason", refusal.reason);
+        PutUtf8Text(json, "name", refusal.name);
+        PutUtf8Text(json, "reason", refusal.reason);
         if (!refusal.detail.why.empty()) json["detail"] = DetailJson(refusal.detail);
         WriteJsonLine(context.out, json);
     }
     for (const std::string& name : plan.leftOut) {
         Json json;
         json["type"] = "left-out";
-        PutText(json, "name", name);
+        PutUtf8Text(json, "name", name);
         WriteJsonLine(context.out, json);
     }
     for (const DuplicateGroup& group : plan.duplicates) {
@@ -226,12 +227,15 @@ std::vector<std::string> PairLines(const Plan& plan) {
         }
     }
     std::vector<PairArchive> archives;
-    std::vector<std::string> names = plan.leftOut;
+    // The folder's names as the run opens them, also those told as text.
+    std::vector<std::string> names;
+    for (const std::string& name : plan.leftOut) names.push_back(SystemNameOf(name).value_or(name));
     for (const PlannedArchive& archive : plan.archives) {
         archives.push_back({archive.name, archive.entries});
         names.push_back(archive.name);
     }
-    for (const Refusal& refusal : plan.refused) names.push_back(refusal.name);
+    for (const Refusal& refusal : plan.refused)
+        names.push_back(SystemNameOf(refusal.name).value_or(refusal.name));
     return DuplicateAccount(pairs, archives, names);
 }
 
@@ -263,14 +267,15 @@ void PrintText(const CommandContext& context, const Plan& plan) {
     if (!plan.refused.empty()) {
         PrintLine(context, "Refused:");
         for (const Refusal& refusal : plan.refused) {
-            std::string line = "  " + Printable(refusal.name) + ": " + Printable(refusal.reason);
+            std::string line =
+                "  " + PrintableUtf8(refusal.name) + ": " + PrintableUtf8(refusal.reason);
             if (!refusal.detail.why.empty()) line += " (" + Printable(refusal.detail.why) + ")";
             PrintLine(context, line);
         }
     }
     if (!plan.leftOut.empty()) {
         PrintLine(context, "Left out, after the 99th archive:");
-        for (const std::string& name : plan.leftOut) PrintLine(context, "  " + Printable(name));
+        for (const std::string& name : plan.leftOut) PrintLine(context, "  " + PrintableUtf8(name));
     }
     if (!plan.duplicates.empty()) {
         // The sums first, then each name.

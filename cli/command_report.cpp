@@ -22,6 +22,7 @@
 #include "cli/searched_folder.h"
 #include "formats/ascii_case.h"
 #include "formats/fat_keys.h"
+#include "run/system_names.h"
 
 namespace zelvor {
 
@@ -49,11 +50,12 @@ class Survey : public RunObserver {
                         const FormatDetail& detail) override {
         if (report.refusedCount++ < kMatchesTold)
             report.refused.push_back({name, reason, detail.why});
-        folderNames.push_back(name);
+        // Told as text: among the others as the run opens it.
+        folderNames.push_back(SystemNameOf(name).value_or(name));
     }
     void ArchiveLeftOut(const std::string& name) override {
         if (report.leftOutCount++ < kMatchesTold) report.leftOut.push_back(name);
-        folderNames.push_back(name);
+        folderNames.push_back(SystemNameOf(name).value_or(name));
     }
     void RecordAdded(const FatRecord& record, std::string_view /*entryName*/) override {
         ++report.archives[record.archiveIndex].served;
@@ -144,13 +146,12 @@ ReportFatState FatStateOf(const CheckFinding& finding) {
     return {finding.missing ? "missing" : "damaged", {*finding.failure}};
 }
 
-void AddSizes(GameReport& report) {
+// Each archive opened through `files` under the name the run read it by (the
+// system's narrow name, in the ANSI code page on Windows).
+void AddSizes(FileSystem& files, GameReport& report) {
     for (ReportArchive& archive : report.archives) {
-        const std::optional<std::string> path = FilePathOf(archive.name);
-        if (!path) continue;
-        std::error_code error;
-        const std::uintmax_t size = std::filesystem::file_size(*path, error);
-        if (!error) archive.size = size;
+        const std::unique_ptr<InputFile> file = files.OpenInput(archive.name.c_str());
+        if (file) archive.size = static_cast<std::uint64_t>(file->size());
     }
 }
 
@@ -169,7 +170,7 @@ int ReportCommand(const CommandContext& context) {
     GameReport& report = survey.report;
     report.fat = FatStateOf(finding);
     report.folder = SearchedFolder(*context.files);
-    AddSizes(report);
+    AddSizes(*context.files, report);
     if (!toOutput) {
         // Also a file that is one of the run's by another path or a link.
         const std::string refusal = ReportTargetRefusal(path, survey.folderNames);
@@ -182,11 +183,10 @@ int ReportCommand(const CommandContext& context) {
     } else {
         const std::optional<std::string> filePath = FilePathOf(path);
         if (!filePath) {
-            throw CommandFailure{
-                "cannot write " + Printable(path) + ": a name that the ANSI code page cannot hold",
-                kExitOutputFailed};
+            throw CommandFailure{"cannot write " + PrintableUtf8(path) + ": not a valid name",
+                                 kExitOutputFailed};
         }
-        WriteReportFile(*context.files, *filePath, path, page);
+        WriteReportFile(*context.typedPaths, *filePath, path, page);
         PrintLine(context, "Report written to " + PrintableUtf8(path) + ".");
     }
     return ExitStatusOf(finding.outcome);

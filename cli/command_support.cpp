@@ -40,17 +40,9 @@ RunOutcome ObserveDryRun(const CommandContext& context, RunObserver& observer) {
 
 FatReader OpenFatFor(const std::string& path) {
     const std::optional<std::string> filePath = FilePathOf(path);
-    if (!filePath) {
-        // The name as the code page can show it, "?" for each character it
-        // lacks, and the first of these.
-        char32_t unheld = 0;
-        const std::string shown = SystemNameShown(path, unheld);
-        throw CommandFailure{
-            shown + ": a name that the ANSI code page cannot hold (" + CodePointText(unheld) + ")",
-            kExitNoFat};
-    }
+    if (!filePath) throw CommandFailure{PrintableUtf8(path) + ": not a valid name", kExitNoFat};
     try {
-        return FatReader(filePath->c_str());
+        return FatReader(filePath->c_str(), FileSystem::Utf8Paths());
     } catch (const FormatError& error) {
         const std::string& why = error.detail().why;
         throw CommandFailure{error.message() + (why.empty() ? "" : " (" + why + ")"), kExitNoFat};

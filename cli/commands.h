@@ -76,6 +76,8 @@ struct CommandContext {
     std::FILE* out = stdout;
     std::FILE* err = stderr;
     FileSystem* files = &FileSystem::Default();  // what the command reads, searches and writes
+    // What opens the paths typed on the command line (UTF-8).
+    FileSystem* typedPaths = &FileSystem::Utf8Paths();
 };
 
 // A failure that ends a command (or the program): the text that tells it, the

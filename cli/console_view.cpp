@@ -114,27 +114,37 @@ MessageAnswer ConsoleView::ShowMessage(const std::string& text, const std::strin
     if (kind_ == MessageKind::Unsupported) return MessageAnswer::AnswerOk;
     // Every message before the closing ones is a warning.
     if (!console_.quiet || ending_) {
-        const bool refusal = kind_ == MessageKind::Refused && !refusalWhy_.empty();
-        Print(icon == MessageIcon::IconInformation ? console_.out : console_.err,
-              refusal ? text + " (" + refusalWhy_ + ")" : text, caption, buttons);
+        std::FILE* stream = icon == MessageIcon::IconInformation ? console_.out : console_.err;
+        if (kind_ == MessageKind::Refused && refusal_) {
+            // As the observer was told it: the name as the folder holds it.
+            PrintShown(stream, PrintableUtf8(*refusal_) + refusalWhy_, caption);
+        } else {
+            Print(stream, text, caption, buttons);
+        }
     }
+    refusal_.reset();
     refusalWhy_.clear();
     return MessageAnswer::AnswerOk;
 }
 
 void ConsoleView::Print(std::FILE* stream, const std::string& text, const std::string& caption,
                         MessageButtons buttons) {
-    progress_.Erase();
-    WriteText(stream, Caption(caption, console_.colour && stream == console_.err));
-    WriteText(stream, ": ");
-    WriteText(stream, PrintableMessage(text, buttons));
-    WriteText(stream, "\n");
-    std::fflush(stream);
+    PrintShown(stream, PrintableMessage(text, buttons), caption);
     if (kind_ == MessageKind::WriteFailed) {
         const std::string reason = WriteFailureReason(text, writeDetail_);
         if (!reason.empty()) WriteLine("Reason: " + Printable(reason));
         WriteLine("Hint: " + WriteFailureHint(writeDetail_));
     }
+}
+
+void ConsoleView::PrintShown(std::FILE* stream, const std::string& shown,
+                             const std::string& caption) {
+    progress_.Erase();
+    WriteText(stream, Caption(caption, console_.colour && stream == console_.err));
+    WriteText(stream, ": ");
+    WriteText(stream, shown);
+    WriteText(stream, "\n");
+    std::fflush(stream);
 }
 
 std::optional<ConsoleView::Unasked> ConsoleView::AnswerWithoutAsking() const {
@@ -245,7 +255,8 @@ void ConsoleView::ArchiveRead(int slot, const std::string& name, std::string_vie
 void ConsoleView::ArchiveRefused(const std::string& name, const std::string& reason,
                                  const FormatDetail& detail) {
     RunCounter::ArchiveRefused(name, reason, detail);
-    refusalWhy_ = Printable(detail.why);
+    refusal_ = reason;
+    refusalWhy_ = detail.why.empty() ? std::string() : " (" + Printable(detail.why) + ")";
 }
 
 void ConsoleView::DuplicateRefused(int slot, std::uint32_t entryIndex, const FatRecord& record,

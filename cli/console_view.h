@@ -93,6 +93,8 @@ class ConsoleView : public RunView, public RunCounter {
     MessageAnswer AskOkOrCancel();
     void Print(std::FILE* stream, const std::string& text, const std::string& caption,
                MessageButtons buttons);
+    // Prints `shown`, a text made printable, after the caption.
+    void PrintShown(std::FILE* stream, const std::string& shown, const std::string& caption);
     void SayAnswer(MessageAnswer answer, const std::string& why);
     void WriteLine(const std::string& line);
     void TellLeftOut();
@@ -110,8 +112,12 @@ class ConsoleView : public RunView, public RunCounter {
     MessageKind kind_ = MessageKind::Complete;  // of the message shown next
     bool fatNotWritten_ = false;
     FormatDetail writeDetail_;  // of the write that failed, to explain its error
-    std::string refusalWhy_;    // the reader's reason for the archive refused next
-    std::string kept_;          // KeptText of the duplicate whose question comes next
+    // The warning about the archive refused next, as the observer is told it
+    // (text, FoundName::text), and the reader's reason, printable, with its
+    // brackets, or empty.
+    std::optional<std::string> refusal_;
+    std::string refusalWhy_;
+    std::string kept_;  // KeptText of the duplicate whose question comes next
     bool leftOutTold_ = false;
     std::size_t matchCount_ = 0;  // of the folder, for the progress line
     ProgressLine progress_;

@@ -109,6 +109,12 @@ std::string NameSpan(std::string_view name) {
     return "<span class=\"name\">" + HtmlText(name) + "</span>";
 }
 
+// The same for text that is UTF-8 wherever it can be: the folder, a refused
+// or left-out match.
+std::string TextSpan(std::string_view text) {
+    return "<span class=\"name\">" + HtmlTextOfUtf8(text) + "</span>";
+}
+
 // "slot 3 name", linked to the archive's row.
 std::string ArchiveLink(const GameReport& report, int slot) {
     return "<a href=\"#" + Id("a", slot) + "\">slot " + std::to_string(slot) + "</a> " +
@@ -191,8 +197,9 @@ void AppendRefusalSummary(std::string& page, const GameReport& report) {
             "<p>" + Plural(report.refusedCount, "match is", "matches are") + " not read:</p>\n<ul>";
         for (std::size_t k = 0; k < report.refused.size() && k < kSummaryRows; ++k) {
             const ReportRefusal& refusal = report.refused[k];
-            page += "<li>" + NameSpan(refusal.name) + ": " +
-                    HtmlText(refusal.why.empty() ? refusal.reason : refusal.why) + "</li>";
+            page += "<li>" + TextSpan(refusal.name) + ": " +
+                    (refusal.why.empty() ? HtmlTextOfUtf8(refusal.reason) : HtmlText(refusal.why)) +
+                    "</li>";
         }
         page += "</ul>\n";
         if (report.refusedCount > kSummaryRows) {
@@ -264,7 +271,7 @@ void AppendConflictSummary(std::string& page, const GameReport& report) {
 }
 
 void AppendGlance(std::string& page, const GameReport& report) {
-    page += "<h1>Zelvor report</h1>\n<p class=\"folder\">Folder: " + NameSpan(report.folder) +
+    page += "<h1>Zelvor report</h1>\n<p class=\"folder\">Folder: " + TextSpan(report.folder) +
             "</p>\n<div class=\"glance\" id=\"glance\">\n";
     AppendFatState(page, report);
     AppendRefusalSummary(page, report);
@@ -312,7 +319,8 @@ void AppendArchives(std::string& page, const GameReport& report) {
             "<th>Why</th></tr></thead><tbody>\n";
         for (const ReportRefusal& refusal : report.refused) {
             // The run's warning, then what the reader found wrong and where.
-            page += "<tr><td>" + NameSpan(refusal.name) + "</td><td>" + HtmlText(refusal.reason);
+            page +=
+                "<tr><td>" + TextSpan(refusal.name) + "</td><td>" + HtmlTextOfUtf8(refusal.reason);
             if (!refusal.why.empty())
                 page += "<br><span class=\"why\">" + HtmlText(refusal.why) + "</span>";
             page += "</td></tr>\n";
@@ -328,7 +336,7 @@ void AppendArchives(std::string& page, const GameReport& report) {
             "<h3 id=\"left-out\">Left out</h3>\n<table class=\"left-out\"><thead><tr><th>Name</th>"
             "<th>Why</th></tr></thead><tbody>\n";
         for (const std::string& name : report.leftOut) {
-            page += "<tr><td>" + NameSpan(name) +
+            page += "<tr><td>" + TextSpan(name) +
                     "</td><td>after the 99th archive: a fat has 99 slots</td></tr>\n";
         }
         page += "</tbody></table>\n";

@@ -88,4 +88,10 @@ std::string HtmlTextOfSlot(std::string_view slotName) {
     return page;
 }
 
+std::string HtmlTextOfUtf8(std::string_view text) {
+    std::string page;
+    AppendCharacters(page, text, TextCharactersOf(text));
+    return page;
+}
+
 }  // namespace zelvor

@@ -25,4 +25,8 @@ std::string HtmlAttribute(std::string_view bytes);
 // The same for the name in a slot of a fat, in the slots' code page.
 std::string HtmlTextOfSlot(std::string_view slotName);
 
+// The same for text that is UTF-8 wherever it can be (TextCharactersOf in
+// run/system_names.h): an argument, a folder's path, a refused match.
+std::string HtmlTextOfUtf8(std::string_view text);
+
 }  // namespace zelvor

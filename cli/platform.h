@@ -43,9 +43,10 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 // failure returns false with errno set.
 bool ChangeDirectory(const std::string& directory);
 
-// `argument` (as ProgramArguments gives it) as the path that the file
-// functions take: on Windows in the ANSI code page, converted without best
-// fit (SystemNameOf); nothing when that code page cannot hold it exactly.
+// `argument` (as ProgramArguments gives it) as the path that
+// FileSystem::Utf8Paths() opens: on Windows the UTF-8 itself, which reaches
+// the wide API, so that any name opens whatever the ANSI code page; nothing
+// when it is not valid UTF-8. On POSIX the argument as it is.
 std::optional<std::string> FilePathOf(const std::string& argument);
 
 // Makes a write to a pipe or socket that nobody reads fail (EPIPE) instead of

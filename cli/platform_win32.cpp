@@ -103,7 +103,8 @@ bool ChangeDirectory(const std::string& directory) {
 }
 
 std::optional<std::string> FilePathOf(const std::string& argument) {
-    return SystemNameOf(argument);
+    if (!WideOfUtf8(argument)) return std::nullopt;
+    return argument;
 }
 
 void IgnoreBrokenPipes() {

@@ -5,6 +5,7 @@
 #include "cli/printable.h"
 #include "formats/ascii_case.h"
 #include "formats/fat_keys.h"
+#include "run/system_names.h"
 
 namespace zelvor {
 
@@ -17,14 +18,16 @@ void RunCounter::ArchiveRead(int slot, const std::string& name, std::string_view
     matchNames_.push_back(name);
 }
 
+// The names of refused and left-out matches come as text: among the names
+// of read archives they are the names as the run opens them.
 void RunCounter::ArchiveRefused(const std::string& name, const std::string&, const FormatDetail&) {
     ++tally_.archivesRefused;
-    matchNames_.push_back(name);
+    matchNames_.push_back(SystemNameOf(name).value_or(name));
 }
 
 void RunCounter::ArchiveLeftOut(const std::string& name) {
     tally_.archivesLeftOut.push_back(name);
-    matchNames_.push_back(name);
+    matchNames_.push_back(SystemNameOf(name).value_or(name));
 }
 
 void RunCounter::DuplicateRefused(int slot, std::uint32_t, const FatRecord&, std::string_view,
@@ -96,7 +99,7 @@ std::string RunCounter::KeptText(int slot, int keptSlot) const {
 }
 
 std::string LeftOutText(const std::string& name) {
-    return Printable(name) + " (after the 99th archive)";
+    return PrintableUtf8(name) + " (after the 99th archive)";
 }
 
 namespace {
@@ -122,7 +125,7 @@ std::string SummaryText(const RunTally& tally, RunOutcome outcome, bool namesLef
             Counted(tally.entriesSkipped, "entry", "entries") + " after a Cancel\n";
     if (!namesLeftOut) return text;
     for (const std::string& name : tally.archivesLeftOut) {
-        text += "Summary: left out after the 99th archive: " + Printable(name) + "\n";
+        text += "Summary: left out after the 99th archive: " + PrintableUtf8(name) + "\n";
     }
     return text;
 }

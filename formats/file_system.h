@@ -116,10 +116,19 @@ inline std::string WriteFailureText(std::string_view path, const OutputFile& fil
     return text;
 }
 
+// Every path is a name relative to the current directory or a whole path, in
+// the system's narrow names (Default) or in UTF-8 (Utf8Paths). On Windows both
+// reach the wide API: a narrow name is converted from the ANSI code page, as
+// the ANSI API would convert it, a UTF-8 one holds any name, also one that
+// the code page lacks. Elsewhere a path is bytes, and both are the same.
 class FileSystem {
   public:
-    // The operating system's own.
+    // The operating system's own, for paths in the system's narrow names: the
+    // names that DirectorySearch gives and that the game opens.
     static FileSystem& Default();
+    // The operating system's own, for paths in UTF-8: the paths typed on the
+    // command line.
+    static FileSystem& Utf8Paths();
 
     virtual ~FileSystem() = default;
 

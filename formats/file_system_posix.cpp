@@ -162,4 +162,8 @@ FileSystem& FileSystem::Default() {
     return system;
 }
 
+FileSystem& FileSystem::Utf8Paths() {
+    return Default();
+}
+
 }  // namespace zelvor

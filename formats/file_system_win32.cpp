@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -348,8 +349,8 @@ class WindowsListing final : public DirectoryListing {
 };
 
 // errno for an open of `path` that failed with `error`, as OpenInput tells it.
-void SetErrnoOfOpen(const char* path, DWORD error) {
-    const DWORD attributes = GetFileAttributesA(path);
+void SetErrnoOfOpen(const wchar_t* path, DWORD error) {
+    const DWORD attributes = GetFileAttributesW(path);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         errno = EISDIR;
         return;
@@ -369,16 +370,50 @@ void SetErrnoOfOpen(const char* path, DWORD error) {
     }
 }
 
+// `path` in UTF-16 from code page `codePage`; nothing when its bytes are no
+// text there (no file has such a name).
+std::optional<std::wstring> WideOf(UINT codePage, const char* path) {
+    const int length = static_cast<int>(std::strlen(path));
+    if (length == 0) return std::wstring();
+    const int size = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, path, length, nullptr, 0);
+    if (size <= 0) return std::nullopt;
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, path, length, wide.data(), size);
+    return wide;
+}
+
+// `path` from code page `codePage` in UTF-8, the paths of ReplacementFile.
+std::string Utf8Of(UINT codePage, const char* path) {
+    if (codePage == CP_UTF8) return path;
+    const std::optional<std::wstring> wide = WideOf(codePage, path);
+    if (!wide || wide->empty()) return path;
+    const int length = static_cast<int>(wide->size());
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, wide->data(), length, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(std::max(size, 0)), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide->data(), length, text.data(), size, nullptr, nullptr);
+    return text;
+}
+
+// Paths in code page `codePage` (the ANSI code page, or UTF-8), opened
+// through the wide API.
 class WindowsFileSystem final : public FileSystem {
   public:
+    explicit WindowsFileSystem(UINT codePage) : codePage_(codePage) {}
+
     std::unique_ptr<InputFile> OpenInput(const char* path) override {
+        const std::optional<std::wstring> wide = WideOf(codePage_, path);
+        if (!wide) {
+            errno = ENOENT;
+            return nullptr;
+        }
         // Others may read, write, rename and delete meanwhile: a look at an
         // archive or at "fifa.fat" never keeps another run from replacing the fat.
-        HANDLE handle =
-            CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE handle = CreateFileW(wide->c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {  // also a directory
-            SetErrnoOfOpen(path, GetLastError());
+            SetErrnoOfOpen(wide->c_str(), GetLastError());
             return nullptr;
         }
         // Only files on disk: not a console, printer or pipe behind a reserved name.
@@ -410,14 +445,22 @@ class WindowsFileSystem final : public FileSystem {
     }
 
     std::unique_ptr<OutputFile> ReplaceFile(const char* path) override {
-        return std::make_unique<ReplacementFile>(path);
+        return std::make_unique<ReplacementFile>(Utf8Of(codePage_, path).c_str());
     }
+
+  private:
+    const UINT codePage_;
 };
 
 }  // namespace
 
 FileSystem& FileSystem::Default() {
-    static WindowsFileSystem system;
+    static WindowsFileSystem system(CP_ACP);
+    return system;
+}
+
+FileSystem& FileSystem::Utf8Paths() {
+    static WindowsFileSystem system(CP_UTF8);
     return system;
 }
 

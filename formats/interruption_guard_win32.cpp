@@ -1,6 +1,7 @@
 #include "formats/interruption_guard_win32.h"
 
 #include <atomic>
+#include <string>
 
 #include "formats/interruption_guard.h"
 
@@ -15,8 +16,11 @@ namespace {
 int activeGuards = 0;
 bool handlerAdded = false;
 
-std::atomic<const char*> watchedName{nullptr};
-static_assert(std::atomic<const char*>::is_always_lock_free);
+// The watched name (UTF-8, as ReplacementFile names files) for the wide API,
+// made before it is watched: the handler only reads it.
+std::wstring watchedWide;
+std::atomic<const wchar_t*> watchedName{nullptr};
+static_assert(std::atomic<const wchar_t*>::is_always_lock_free);
 
 }  // namespace
 
@@ -33,7 +37,7 @@ BOOL WINAPI EndOnConsoleEvent(DWORD event) {
     }
     // The temporary file is opened sharing deletion: removed now, it is gone
     // once the process ends, and it can no longer be renamed over the fat.
-    if (const char* name = watchedName.exchange(nullptr)) DeleteFileA(name);
+    if (const wchar_t* name = watchedName.exchange(nullptr)) DeleteFileW(name);
     ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
 }
 
@@ -50,7 +54,12 @@ InterruptionGuard::~InterruptionGuard() {
 }
 
 void InterruptionGuard::Watch(const std::string& name) {
-    watchedName.store(name.c_str());
+    watchedName.store(nullptr);
+    const int length = static_cast<int>(name.size());
+    const int size = MultiByteToWideChar(CP_UTF8, 0, name.data(), length, nullptr, 0);
+    watchedWide.assign(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, name.data(), length, watchedWide.data(), size);
+    watchedName.store(watchedWide.c_str());
 }
 
 void InterruptionGuard::Unwatch() {

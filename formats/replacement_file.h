@@ -12,7 +12,8 @@
 // target overwritten in place, locked against another writer doing the same
 // (which makes this one fail rather than mix the two). A target that exists but is no regular file
 // is never written to or replaced. A target with other hard links is split off
-// from them: they keep the old content.
+// from them: they keep the old content. On Windows every path is UTF-8 and
+// reaches the wide API, so that any name can be written.
 #pragma once
 
 #include <cstddef>

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <string>
@@ -33,6 +34,28 @@ struct Handle {
     bool isOpen() const { return value != INVALID_HANDLE_VALUE; }
 };
 
+// `path` (UTF-8) for the wide API; an invalid byte as U+FFFD, which names no
+// file that can be made.
+std::wstring Wide(const std::string& path) {
+    if (path.empty()) return {};
+    const int length = static_cast<int>(path.size());
+    const int size = MultiByteToWideChar(CP_UTF8, 0, path.data(), length, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(std::max(size, 0)), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, path.data(), length, wide.data(), size);
+    return wide;
+}
+
+// `wide` in UTF-8, as the paths here are.
+std::string Utf8(std::wstring_view wide) {
+    if (wide.empty()) return {};
+    const int length = static_cast<int>(wide.size());
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(std::max(size, 0)), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, text.data(), size, nullptr, nullptr);
+    return text;
+}
+
 // A file that another program holds open, sharing no writing, is busy: no
 // right of this user would let the run write it.
 void SetErrnoFrom(DWORD error) {
@@ -57,7 +80,7 @@ bool LockForWriting(HANDLE handle) {
 
 // Overwrites `to` with the bytes of `from`, then removes `from`.
 bool CopyInPlace(const std::string& from, const std::string& to, bool& inPlace) {
-    Handle target(CreateFileA(to.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
+    Handle target(CreateFileW(Wide(to).c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!target.isOpen()) {
         // The refusal of the rename stands, or the holder shares no writing.
@@ -68,8 +91,8 @@ bool CopyInPlace(const std::string& from, const std::string& to, bool& inPlace) 
     // Another run that overwrites it in place at the same time holds it locked
     // for its whole copy: two copies would mix, so this one gives way.
     if (!LockForWriting(target.value)) return false;
-    Handle source(CreateFileA(from.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    Handle source(CreateFileW(Wide(from).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!source.isOpen()) {
         SetErrnoFrom(GetLastError());
         return false;
@@ -96,7 +119,7 @@ bool CopyInPlace(const std::string& from, const std::string& to, bool& inPlace) 
     }
     CloseHandle(source.value);
     source.value = INVALID_HANDLE_VALUE;
-    DeleteFileA(from.c_str());
+    DeleteFileW(Wide(from).c_str());
     return true;
 }
 
@@ -107,7 +130,8 @@ int ReplacementFile::CurrentProcessId() {
 }
 
 ReplacementFile::TargetState ReplacementFile::ProbeTarget(const char* path) {
-    HANDLE handle = CreateFileA(path, GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
+    const std::wstring wide = Wide(path);
+    HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
         CloseHandle(handle);
@@ -115,7 +139,7 @@ ReplacementFile::TargetState ReplacementFile::ProbeTarget(const char* path) {
     }
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND) return TargetState::Missing;
-    const DWORD attributes = GetFileAttributesA(path);
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         errno = EISDIR;
     } else {
@@ -142,7 +166,7 @@ bool ReplacementFile::GiveName(std::FILE*, const std::string&) {
 // Shares deletion, so that a console control handler can remove it while it
 // is open (InterruptionGuard): it goes when the last handle closes.
 int ReplacementFile::CreateExclusive(const std::string& name) {
-    HANDLE handle = CreateFileA(name.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW,
+    HANDLE handle = CreateFileW(Wide(name).c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
@@ -164,7 +188,7 @@ int ReplacementFile::CreateExclusive(const std::string& name) {
 }
 
 int ReplacementFile::OpenInPlace(const std::string& target) {
-    Handle file(CreateFileA(target.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
+    Handle file(CreateFileW(Wide(target).c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.isOpen()) {
         SetErrnoFrom(GetLastError());
@@ -205,11 +229,12 @@ void ReplacementFile::RemoveLeftovers(const std::string& target) {
     const std::string folder =
         slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     const std::string stem = target.substr(folder.size());
-    WIN32_FIND_DATAA found{};
-    HANDLE search = FindFirstFileA((target + ".new-*").c_str(), &found);
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW(Wide(target + ".new-*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return;
     do {
-        const std::optional<int> maker = MakerOf(found.cFileName, stem);
+        const std::string name = Utf8(found.cFileName);
+        const std::optional<int> maker = MakerOf(name, stem);
         if (!maker || *maker == CurrentProcessId() || ProcessExists(static_cast<DWORD>(*maker))) {
             continue;
         }
@@ -217,10 +242,9 @@ void ReplacementFile::RemoveLeftovers(const std::string& target) {
             0) {
             continue;
         }
-        Handle file(CreateFileA((folder + found.cFileName).c_str(), DELETE, 0, nullptr,
-                                OPEN_EXISTING,
+        Handle file(CreateFileW(Wide(folder + name).c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
                                 FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    } while (FindNextFileA(search, &found));
+    } while (FindNextFileW(search, &found));
     FindClose(search);
 }
 
@@ -237,7 +261,8 @@ bool ReplacementFile::SyncToDisk(std::FILE* stream) {
 }
 
 bool ReplacementFile::RenameOver(const std::string& from, const std::string& to, bool& inPlace) {
-    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         return true;
     }
     const DWORD error = GetLastError();
@@ -255,7 +280,7 @@ bool ReplacementFile::RenameOver(const std::string& from, const std::string& to,
 void ReplacementFile::SyncFolder(const std::string&) {}
 
 void ReplacementFile::RemoveFile(const std::string& name) {
-    _unlink(name.c_str());
+    _wunlink(Wide(name).c_str());
 }
 
 }  // namespace zelvor

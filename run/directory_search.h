@@ -31,6 +31,11 @@ struct FoundName {
     // The first character of the name that the slot's code page cannot hold
     // exactly (then the archive cannot be named in the fat), or 0.
     char32_t unheld = 0;
+    // The name as the folder holds it, as text that is UTF-8 wherever it can
+    // be (TextCharactersOf in run/system_names.h): on Windows its wide name in
+    // UTF-8, also where the ANSI code page lacks a character of it; on POSIX
+    // `name` as it is. For the front ends that show text in UTF-8.
+    std::string text;
 };
 
 // The number of the code page that the slots are written in: the ANSI code

@@ -46,6 +46,7 @@ Match MatchOf(std::string name) {
             match.sortKey.push_back(byte < 0x80 ? UpperCaseOf(byte) : byte);
         match.found.slotName = name;
     }
+    match.found.text = name;
     match.found.name = std::move(name);
     return match;
 }

@@ -3,7 +3,8 @@
 // converted to the ANSI code page, in which the game opens the archives named
 // in the fat, without best fit: a name that the code page cannot hold exactly
 // is reported as such instead of becoming another name ("ā.big" would
-// otherwise be read as "a.big").
+// otherwise be read as "a.big"), and told in its own characters to the front
+// ends that show UTF-8 (FoundName::text).
 #include <windows.h>
 
 #include <string>
@@ -20,6 +21,7 @@ FoundName FoundNameOf(std::wstring_view wide) {
     FoundName found;
     found.name = AnsiShownOfWide(wide, found.unheld);
     if (found.unheld == 0) found.slotName = found.name;
+    found.text = Utf8OfWide(wide);
     return found;
 }
 

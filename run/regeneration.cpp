@@ -20,6 +20,7 @@
 #include "formats/format_error.h"
 #include "formats/name_hash_set.h"
 #include "run/directory_search.h"
+#include "run/system_names.h"
 
 namespace zelvor {
 
@@ -63,9 +64,11 @@ std::string NameTooLongMessage(const std::string& archiveName) {
 
 // A name with a character that the slots' code page lacks: the game could not
 // open the archive by the name the fat would hold.
-std::string UnheldCharacterMessage(const FoundName& found) {
-    return "File " + Quoted(found.name) + " has a character in its name (" +
-           CodePointText(found.unheld) + ") that code page " + std::to_string(SlotCodePage()) +
+// `shownName` is the name as the message shows it: FoundName::name for the
+// view, FoundName::text for the observer.
+std::string UnheldCharacterMessage(const std::string& shownName, char32_t unheld) {
+    return "File " + Quoted(shownName) + " has a character in its name (" + CodePointText(unheld) +
+           ") that code page " + std::to_string(SlotCodePage()) +
            " cannot hold, which is not supported by the fat format and therefore will not be "
            "added.";
 }
@@ -94,6 +97,17 @@ const TakenSlot* FindTwin(const std::vector<TakenSlot>& taken, const std::u32str
 std::string DuplicateMessage(std::string_view entryName, const std::string& archiveName) {
     return "Could not add file " + Quoted(entryName) + " from " + Quoted(archiveName) +
            ". File already exists in fat.\nPress Cancel " + "to skip processing rest of big file.";
+}
+
+// Tells `observer` that `found` is refused with the warning `message` (the
+// view's text, in the system's narrow names), both as text (FoundName::text):
+// the name as the folder holds it.
+void TellRefused(RunObserver& observer, const FoundName& found, const std::string& message,
+                 const FormatDetail& detail) {
+    observer.ArchiveRefused(
+        found.text,
+        found.unheld != 0 ? UnheldCharacterMessage(found.text, found.unheld) : TextOfName(message),
+        detail);
 }
 
 // A message of `kind`, told to the observer before it is shown.
@@ -245,7 +259,7 @@ RunOutcome Regenerate(RunView& view, RunObserver& observer, FatOutput output, Fi
             Warn(view, observer, MessageKind::Capacity, kCapacityReached);
             while (moreMatches) {
                 moreMatches = search.Next();
-                observer.ArchiveLeftOut(search.CurrentName());
+                observer.ArchiveLeftOut(search.Current().text);
             }
             break;
         }
@@ -254,14 +268,14 @@ RunOutcome Regenerate(RunView& view, RunObserver& observer, FatOutput output, Fi
         const FoundName found = search.Current();
         const std::string& name = found.name;  // opened and shown; the slot gets slotName
         if (const std::string message = NameRefusal(found); !message.empty()) {
-            observer.ArchiveRefused(name, message, {});
+            TellRefused(observer, found, message, {});
             Warn(view, observer, MessageKind::Refused, message);
             continue;
         }
         std::u32string key = SlotNameKey(found.slotName);
         if (const TakenSlot* twin = FindTwin(taken, key)) {
             const std::string message = TwinRefusal(name, twin->name);
-            observer.ArchiveRefused(name, message, {});
+            TellRefused(observer, found, message, {});
             Warn(view, observer, MessageKind::Refused, message);
             continue;
         }
@@ -278,7 +292,7 @@ RunOutcome Regenerate(RunView& view, RunObserver& observer, FatOutput output, Fi
             directory = std::make_unique<BigDirectory>(name.c_str(), files);
             records = KeyEntries(*directory, archiveCount);
         } catch (const FormatError& error) {
-            observer.ArchiveRefused(name, error.message(), error.detail());
+            TellRefused(observer, found, error.message(), error.detail());
             Warn(view, observer, MessageKind::Refused, error.message());
             continue;
         }
@@ -341,9 +355,14 @@ RunOutcome RunGuarded(RunView& view, RunObserver& observer, FatOutput output, Fi
 }  // namespace
 
 std::string NameRefusal(const FoundName& found) {
-    if (found.unheld != 0) return UnheldCharacterMessage(found);
+    if (found.unheld != 0) return UnheldCharacterMessage(found.name, found.unheld);
     if (found.slotName.size() > kMaxNameLength) return NameTooLongMessage(found.name);
     return {};
+}
+
+std::string NameRefusalText(const FoundName& found) {
+    if (found.unheld != 0) return UnheldCharacterMessage(found.text, found.unheld);
+    return TextOfName(NameRefusal(found));
 }
 
 std::string TwinRefusal(const std::string& name, const std::string& earlierName) {

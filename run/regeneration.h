@@ -49,6 +49,10 @@ RunOutcome DryRunRegeneration(RunView& view, RunObserver& observer,
 // hold; empty when the name can take a slot.
 std::string NameRefusal(const FoundName& found);
 
+// The same warning as text (FoundName::text), as the observer of a run is
+// told it: the name as the folder holds it.
+std::string NameRefusalText(const FoundName& found);
+
 // The warning with which a run refuses the match `name` because its slot would
 // name the same file as that of `earlierName`, read before it.
 std::string TwinRefusal(const std::string& name, const std::string& earlierName);

@@ -59,10 +59,14 @@ class RunObserver {
                              std::span<const BigEntry> /*entries*/) {}
     // The match `name` was not read; `reason` is the warning the run shows,
     // `detail` why and where the reader refused it (empty for a refusal by
-    // name).
+    // name). Unlike the names of the other calls, `name` and `reason` are
+    // text that is UTF-8 wherever it can be (FoundName::text): on Windows
+    // they name the file as the folder holds it, also where the ANSI code
+    // page lacks a character of its name.
     virtual void ArchiveRefused(const std::string& /*name*/, const std::string& /*reason*/,
                                 const FormatDetail& /*detail*/) {}
-    // A match after the 99th archive; the run does not look at it.
+    // A match after the 99th archive; the run does not look at it. `name` as
+    // in ArchiveRefused.
     virtual void ArchiveLeftOut(const std::string& /*name*/) {}
     // `record` was added to the table for the entry `entryName` (of the
     // archive in slot record.archiveIndex, at record.entryIndex).

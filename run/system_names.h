@@ -61,6 +61,11 @@ std::vector<NameCharacter> TextCharactersOf(std::string_view text);
 // `name` in UTF-8, by CharactersOf; each byte that is no character as U+FFFD.
 std::string Utf8OfName(std::string_view name);
 
+// `name`, or a message that holds such names, as text that is UTF-8 wherever
+// it can be (TextCharactersOf): on Windows Utf8OfName; on POSIX as it is,
+// where TextCharactersOf reads it as CharactersOf does.
+std::string TextOfName(std::string_view name);
+
 // A slot's name in UTF-8, by SlotCharactersOf.
 std::string Utf8OfSlotName(std::string_view slotName);
 

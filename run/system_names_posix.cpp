@@ -17,6 +17,10 @@ std::vector<NameCharacter> CharactersOf(std::string_view name) {
     return TextCharactersOf(name);
 }
 
+std::string TextOfName(std::string_view name) {
+    return std::string(name);
+}
+
 std::vector<NameCharacter> SlotCharactersOf(std::string_view slotName) {
     return Windows1252CharactersOf(slotName);
 }

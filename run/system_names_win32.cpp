@@ -157,6 +157,10 @@ std::vector<NameCharacter> CharactersOf(std::string_view name) {
     return characters;
 }
 
+std::string TextOfName(std::string_view name) {
+    return Utf8OfName(name);
+}
+
 std::vector<NameCharacter> SlotCharactersOf(std::string_view slotName) {
     return CharactersOf(slotName);
 }

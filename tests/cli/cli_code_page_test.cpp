@@ -54,31 +54,45 @@ std::string Refusal(const std::string& shown, const char* code, unsigned codePag
     return "  " + shown + ": " + Warning(shown, code, codePage);
 }
 
+// The names in UTF-8, as the lines show them.
+const std::string kSportText = "sport\xE2\x82\xAC.big";
+const std::string kStadeText = "stad\xC3\xA9.big";
+const std::string kCyrillicText = "\xD1\x81\xD1\x82\xD0\xB0\xD0\xB4.big";
+const std::string kJapaneseText = "\xE8\xA9\xA6\xE5\x90\x88.big";
+
+// A name that the code page cannot hold is refused under its own characters,
+// in text and in JSON (the "name" of its refusal, without "_hex").
 const std::vector<CodePageCase> kCases = {
     {1252,
      {"sport\x80.big", "stad\xE9.big"},
-     {"  slot 0  sport\xE2\x82\xAC.big", "  slot 1  stad\xC3\xA9.big",
-      Refusal("????.big", "U+0441", 1252), Refusal("??.big", "U+8A66", 1252)},
+     {"  slot 0  " + kSportText, "  slot 1  " + kStadeText, Refusal(kCyrillicText, "U+0441", 1252),
+      Refusal(kJapaneseText, "U+8A66", 1252)},
      {R"("name":"sport\u20ac.big","name_hex":"73706f7274802e626967")",
-      R"("name":"stad\u00e9.big","name_hex":"73746164e92e626967")"},
-     {"Warning: " + Warning("????.big", "U+0441", 1252),
-      "Warning: " + Warning("??.big", "U+8A66", 1252)}},
+      R"("name":"stad\u00e9.big","name_hex":"73746164e92e626967")",
+      R"("type":"refused","name":"\u0441\u0442\u0430\u0434.big","reason":)",
+      R"("type":"refused","name":"\u8a66\u5408.big","reason":)"},
+     {"Warning: " + Warning(kCyrillicText, "U+0441", 1252),
+      "Warning: " + Warning(kJapaneseText, "U+8A66", 1252)}},
     {1251,
      {"sport\x88.big", "\xF1\xF2\xE0\xE4.big"},
-     {"  slot 0  sport\xE2\x82\xAC.big", "  slot 1  \xD1\x81\xD1\x82\xD0\xB0\xD0\xB4.big",
-      Refusal("stad?.big", "U+00E9", 1251), Refusal("??.big", "U+8A66", 1251)},
+     {"  slot 0  " + kSportText, "  slot 1  " + kCyrillicText, Refusal(kStadeText, "U+00E9", 1251),
+      Refusal(kJapaneseText, "U+8A66", 1251)},
      {R"("name":"sport\u20ac.big","name_hex":"73706f7274882e626967")",
-      R"("name":"\u0441\u0442\u0430\u0434.big","name_hex":"f1f2e0e42e626967")"},
-     {"Warning: " + Warning("stad?.big", "U+00E9", 1251),
-      "Warning: " + Warning("??.big", "U+8A66", 1251)}},
+      R"("name":"\u0441\u0442\u0430\u0434.big","name_hex":"f1f2e0e42e626967")",
+      R"("type":"refused","name":"stad\u00e9.big","reason":)",
+      R"("type":"refused","name":"\u8a66\u5408.big","reason":)"},
+     {"Warning: " + Warning(kStadeText, "U+00E9", 1251),
+      "Warning: " + Warning(kJapaneseText, "U+8A66", 1251)}},
     {932,
      {"\x84\x83\x84\x84\x84\x70\x84\x74.big", "\x8E\x8E\x8D\x87.big"},
-     {"  slot 0  \xD1\x81\xD1\x82\xD0\xB0\xD0\xB4.big", "  slot 1  \xE8\xA9\xA6\xE5\x90\x88.big",
-      Refusal("sport?.big", "U+20AC", 932), Refusal("stad?.big", "U+00E9", 932)},
+     {"  slot 0  " + kCyrillicText, "  slot 1  " + kJapaneseText,
+      Refusal(kSportText, "U+20AC", 932), Refusal(kStadeText, "U+00E9", 932)},
      {R"("name":"\u0441\u0442\u0430\u0434.big","name_hex":"84838484847084742e626967")",
-      R"("name":"\u8a66\u5408.big","name_hex":"8e8e8d872e626967")"},
-     {"Warning: " + Warning("sport?.big", "U+20AC", 932),
-      "Warning: " + Warning("stad?.big", "U+00E9", 932)}},
+      R"("name":"\u8a66\u5408.big","name_hex":"8e8e8d872e626967")",
+      R"("type":"refused","name":"sport\u20ac.big","reason":)",
+      R"("type":"refused","name":"stad\u00e9.big","reason":)"},
+     {"Warning: " + Warning(kSportText, "U+20AC", 932),
+      "Warning: " + Warning(kStadeText, "U+00E9", 932)}},
     // UTF-8 as the ANSI code page holds every name; the JSON strings are then
     // the bytes themselves, without "_hex".
     {65001,
@@ -283,6 +297,167 @@ TEST(CliCodePageTest, EntryNamesAsTheCodePageReadsThem) {
         }
     }
     EXPECT_EQ(jsonNames, expectedJson);
+}
+
+// `wide` in UTF-8.
+std::string Utf8(const std::wstring& wide) {
+    std::string text;
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        char32_t c = wide[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < wide.size()) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (wide[++i] - 0xDC00);
+        }
+        if (c < 0x80) {
+            text += static_cast<char>(c);
+        } else if (c < 0x800) {
+            text += static_cast<char>(0xC0 | (c >> 6));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            text += static_cast<char>(0xE0 | (c >> 12));
+            text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            text += static_cast<char>(0xF0 | (c >> 18));
+            text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return text;
+}
+
+bool Exists(const std::wstring& path) {
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Names typed on the command line: in every code page, in 1252 alone, in
+// 1251 alone, in none of 1252, 1251 and 932.
+struct TypedName {
+    const char* label;
+    std::wstring name;
+};
+
+const TypedName kTypedNames[] = {
+    {"Ascii", L"jeux"},
+    {"Western", L"Jeux \u00e9"},
+    {"Cyrillic", L"\u0418\u0433\u0440\u044b"},
+    {"Latvian", L"sp\u0113les \u0101"},
+};
+
+// Every path typed on the command line is opened under the name typed,
+// whatever the ANSI code page lacks of it: the folder of -C, the archive of
+// inspect, the fat of list and the page of report -o; each is shown as typed.
+TEST(CliCodePageTest, OpensEveryTypedPathUnderItsName) {
+    ScopedTempDir dir;
+    if (!NamesRoundTrip(kTypedNames[2].name + L".probe") ||
+        !NamesRoundTrip(kTypedNames[3].name + L".probe")) {
+        GTEST_SKIP() << "file names beyond ASCII do not round-trip: the system lacks the "
+                        "locale behind code page "
+                     << GetACP();
+    }
+    for (const TypedName& typed : kTypedNames) {
+        SCOPED_TRACE(typed.label);
+        const std::wstring& name = typed.name;
+        const std::string text = Utf8(name);
+
+        ASSERT_TRUE(CreateDirectoryW(name.c_str(), nullptr));
+        ASSERT_TRUE(PutFile(name + L"\\a.big", BigBuilder().Add("x.fsh").Build()));
+        EXPECT_EQ(RunToFiles(L"-C " + Quoted(name), L"c.out", L"c.err"), 0);
+        EXPECT_EQ(LinesIn(ReadFile("c.out")),
+                  std::vector<std::string>{"Zelvor: Fat Regeneration Complete."});
+        EXPECT_EQ(LinesIn(ReadFile("c.err")), std::vector<std::string>{});
+        EXPECT_TRUE(Exists(name + L"\\fifa.fat"));
+
+        // In a folder of its own: not a match of the current folder, which a
+        // run would refuse by its name where the code page lacks it.
+        const std::wstring archive = name + L"\\" + name + L".big";
+        ASSERT_TRUE(PutFile(archive, BigBuilder().Add("x.fsh").Build()));
+        EXPECT_EQ(RunToFiles(L"inspect " + Quoted(archive), L"i.out", L"i.err"), 0);
+        const std::vector<std::string> inspected = LinesIn(ReadFile("i.out"));
+        ASSERT_FALSE(inspected.empty());
+        EXPECT_EQ(inspected[0].rfind(Utf8(archive) + ": BIGF, 1 entry,", 0), 0u) << inspected[0];
+
+        ASSERT_TRUE(PutFile(name + L".fat", LayOutFat({"a.big"}, {})));
+        EXPECT_EQ(RunToFiles(L"list " + Quoted(name + L".fat"), L"l.out", L"l.err"), 0);
+        const std::vector<std::string> listed = LinesIn(ReadFile("l.out"));
+        ASSERT_FALSE(listed.empty());
+        EXPECT_EQ(listed[0], text + ".fat: 1612 bytes, 1 archive slots named, 0 records");
+        EXPECT_EQ(RunToFiles(L"list --json " + Quoted(name + L".fat"), L"j.out", L"j.err"), 0);
+        const std::vector<std::string> json = LinesIn(ReadFile("j.out"));
+        ASSERT_FALSE(json.empty());
+        const nlohmann::json head = nlohmann::json::parse(json[0]);
+        EXPECT_EQ(head["path"], text + ".fat");
+        EXPECT_FALSE(head.contains("path_hex"));
+
+        const std::wstring page = L"rapport-" + name + L".html";
+        RunToFiles(L"report -o " + Quoted(page), L"r.out", L"r.err");
+        EXPECT_TRUE(Exists(page));
+        EXPECT_EQ(LinesIn(ReadFile("r.out")),
+                  std::vector<std::string>{"Report written to rapport-" + text + ".html."});
+    }
+}
+
+// An archive whose name the ANSI code page cannot hold is refused with the
+// warning that names the character, under the name the folder holds: on the
+// console, in the run's JSON, in the plan's and by inspect. Where the code page holds it
+// (1251), it is read into a slot of those bytes.
+TEST(CliCodePageTest, RefusesANameBeyondTheCodePageUnderItsOwnName) {
+    const unsigned codePage = GetACP();
+    if (codePage != 1252 && codePage != 1251) {
+        GTEST_SKIP() << "the ANSI code page is " << codePage << ", neither 1252 nor 1251";
+    }
+    ScopedTempDir dir;
+    const std::wstring stadium = L"\u0441\u0442\u0430\u0434\u0438\u043e\u043d.big";
+    if (!NamesRoundTrip(stadium + L".probe")) {
+        GTEST_SKIP() << "file names beyond ASCII do not round-trip under code page " << codePage;
+    }
+    const std::string text = Utf8(stadium);
+    ASSERT_TRUE(PutFile(L"a.big", BigBuilder().Add("a/a.fsh").Build()));
+    ASSERT_TRUE(PutFile(stadium, BigBuilder().Add("a/b.fsh").Build()));
+
+    EXPECT_EQ(RunToFiles(L"inspect " + stadium, L"inspect.out", L"inspect.err"),
+              codePage == 1252 ? 7 : 0);
+    const std::vector<std::string> inspected = LinesIn(ReadFile("inspect.out"));
+    ASSERT_FALSE(inspected.empty());
+    EXPECT_EQ(RunToFiles(L"", L"run.out", L"run.err"), 0);
+    EXPECT_EQ(RunToFiles(L"--json", L"json.out", L"json.err"), 0);
+    std::vector<nlohmann::json> refusals;
+    for (const std::string& line : LinesIn(ReadFile("json.out"))) {
+        const nlohmann::json object = nlohmann::json::parse(line);
+        if (object.value("kind", "") == "refused") refusals.push_back(object);
+    }
+    EXPECT_EQ(RunToFiles(L"plan --json", L"plan.out", L"plan.err"), 0);
+    std::vector<nlohmann::json> planned;
+    for (const std::string& line : LinesIn(ReadFile("plan.out"))) {
+        const nlohmann::json object = nlohmann::json::parse(line);
+        if (object["type"] == "refused" || object["type"] == "archive") planned.push_back(object);
+    }
+    const FatImage fat = ReadFatImage(ReadFile("fifa.fat"));
+    ASSERT_TRUE(fat.wellFormed);
+
+    if (codePage == 1252) {
+        const std::string warning = Warning(text, "U+0441", 1252);
+        EXPECT_EQ(LinesIn(ReadFile("run.err")), std::vector<std::string>{"Warning: " + warning});
+        EXPECT_EQ(inspected[0], text + ": refused: " + warning);
+        ASSERT_EQ(refusals.size(), 1u);
+        EXPECT_EQ(refusals[0]["archive"], text);
+        EXPECT_EQ(refusals[0]["text"], warning);
+        EXPECT_FALSE(refusals[0].contains("archive_hex"));
+        EXPECT_FALSE(refusals[0].contains("text_hex"));
+        ASSERT_EQ(planned.size(), 2u);
+        EXPECT_EQ(planned[1]["type"], "refused");
+        EXPECT_EQ(planned[1]["name"], text);
+        EXPECT_FALSE(planned[1].contains("name_hex"));
+        EXPECT_EQ(fat.NamedSlots(), std::vector<std::string>{"a.big"});
+    } else {
+        EXPECT_EQ(LinesIn(ReadFile("run.err")), std::vector<std::string>{});
+        EXPECT_EQ(inspected[0].rfind(text + ": BIGF, 1 entry,", 0), 0u) << inspected[0];
+        EXPECT_TRUE(refusals.empty());
+        ASSERT_EQ(planned.size(), 2u);
+        EXPECT_EQ(planned[1]["name"], text);
+        EXPECT_EQ(fat.NamedSlots(),
+                  (std::vector<std::string>{"a.big", "\xF1\xF2\xE0\xE4\xE8\xEE\xED.big"}));
+    }
 }
 
 }  // namespace

@@ -106,7 +106,9 @@ TEST(CliConsoleTest, ShowsNamesAsTheirCharacters) {
     EXPECT_EQ(rows[1].substr(0, 20), L"  slot 0  sport\u20ac.big");
     EXPECT_EQ(rows[2].substr(0, 19), L"  slot 1  stad\u00e9.big");
     EXPECT_EQ(rows[3], L"Refused:");
-    EXPECT_EQ(rows[4].substr(0, 35), L"  ????.big: File \"????.big\" has a c");
+    // Refused under the name the folder holds, which code page 1252 lacks.
+    EXPECT_EQ(rows[4].substr(0, 35),
+              L"  \u0441\u0442\u0430\u0434.big: File \"\u0441\u0442\u0430\u0434.big\" has a c");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // zelvor-cli.exe under Windows: its arguments come through the wide API, so a
 // folder named outside the ANSI code page, or one deeper than MAX_PATH, can be
-// entered with -C, and list opens a fat named in the ANSI code page.
+// entered with -C, and list opens a fat named beyond the ANSI code page.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -121,22 +121,13 @@ TEST(CliListTest, OpensAFatNamedBeyondAscii) {
               "saved-\xC3\xA9.fat: 1612 bytes, 1 archive slots named, 0 records");
     EXPECT_EQ(inCodePage.Wait(), 0);
 
+    // ā is opened through the wide API too, and shown as typed.
     ChildProcess lacking(kCli + L" list saved-\u0101.fat");
     ASSERT_TRUE(lacking.started());
     lacking.CloseInput();
-    EXPECT_EQ(lacking.ReadLine(), "");
-    EXPECT_EQ(lacking.Wait(), 6);
-
-    // The name as the code page shows it, and the character that it lacks.
-    ChildProcess told(kCli + L" list --json saved-\u0101.fat");
-    ASSERT_TRUE(told.started());
-    told.CloseInput();
-    const std::string expected =
-        R"x({"type":"error","command":"list","code":"no-fat","text":"saved-?.fat: a name )x"
-        R"x(that the ANSI )x"
-        R"x(code page cannot hold (U+0101)","status":6})x";
-    EXPECT_EQ(told.ReadLine(), expected);
-    EXPECT_EQ(told.Wait(), 6);
+    EXPECT_EQ(lacking.ReadLine(),
+              "saved-\xC4\x81.fat: 1612 bytes, 1 archive slots named, 0 records");
+    EXPECT_EQ(lacking.Wait(), 0);
 }
 
 TEST(CliWhichTest, FindsANameTypedBeyondAscii) {
