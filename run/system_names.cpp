@@ -18,21 +18,7 @@ std::string Utf8Of(const std::vector<NameCharacter>& characters) {
 }  // namespace
 
 std::vector<NameCharacter> Utf8CharactersOf(std::string_view text) {
-    std::vector<NameCharacter> characters;
-    for (std::size_t at = 0; at < text.size();) {
-        NameCharacter c;
-        c.at = at;
-        char32_t decoded = 0;
-        c.length = Utf8SequenceAt(text, at, decoded);
-        if (c.length == 0) {
-            c.length = 1;
-        } else {
-            c.character = decoded;
-        }
-        characters.push_back(c);
-        at += c.length;
-    }
-    return characters;
+    return CharactersReadBy(text, Utf8SequenceAt);
 }
 
 std::vector<NameCharacter> Windows1252CharactersOf(std::string_view bytes) {

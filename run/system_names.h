@@ -33,6 +33,28 @@ struct NameCharacter {
     std::optional<char32_t> character;
 };
 
+// The characters of `text` as `sequenceAt(text, at, c)` reads them: it gives
+// the length of the character at `at` and sets `c`, or gives 0 where the byte
+// there begins none (that byte then stands alone, without a character).
+template <typename SequenceAt>
+std::vector<NameCharacter> CharactersReadBy(std::string_view text, SequenceAt sequenceAt) {
+    std::vector<NameCharacter> characters;
+    for (std::size_t at = 0; at < text.size();) {
+        NameCharacter c;
+        c.at = at;
+        char32_t decoded = 0;
+        c.length = sequenceAt(text, at, decoded);
+        if (c.length == 0) {
+            c.length = 1;
+        } else {
+            c.character = decoded;
+        }
+        characters.push_back(c);
+        at += c.length;
+    }
+    return characters;
+}
+
 // The one reading of the bytes that the game reads as names (an entry's name,
 // a file of the folder, a name typed to look one up) as characters: on
 // Windows in the ANSI code page (one or two bytes; in 65001 a UTF-8

@@ -140,21 +140,7 @@ std::size_t NameCharacterAt(std::string_view name, std::size_t at, char32_t& c) 
 }  // namespace
 
 std::vector<NameCharacter> CharactersOf(std::string_view name) {
-    std::vector<NameCharacter> characters;
-    for (std::size_t at = 0; at < name.size();) {
-        NameCharacter c;
-        c.at = at;
-        char32_t decoded = 0;
-        c.length = NameCharacterAt(name, at, decoded);
-        if (c.length == 0) {
-            c.length = 1;
-        } else {
-            c.character = decoded;
-        }
-        characters.push_back(c);
-        at += c.length;
-    }
-    return characters;
+    return CharactersReadBy(name, NameCharacterAt);
 }
 
 std::string TextOfName(std::string_view name) {
